@@ -1,0 +1,93 @@
+#include "frmMain.h"
+
+#include <sstream>
+
+#include "../forms/RuntimeError.h"
+#include "../forms/Twips.h"
+#include "../startup/IniNumbers.h"
+#include "../startup/ReadWrite.h"
+#include "MakeAlwaysOnTop.h"
+#include "Slim.h"
+
+namespace {
+constexpr UINT_PTR kSlideDownId = 1;
+constexpr UINT_PTR kPosTimerId = 2;
+constexpr UINT_PTR kSlideUpId = 3;
+constexpr UINT kTimerIntervalMs = 2;
+}  // namespace
+
+frmMain::frmMain()
+    : forms::Form("Form1"),
+      Next(*this),
+      Play(*this),
+      Stop(*this),
+      Pause(*this),
+      Prev(*this),
+      NextPic(Next, true, this),
+      PlayPic(Play, true, this),
+      StopPic(Stop, true, this),
+      PausePic(Pause, true, this),
+      PrevPic(Prev, true, this),
+      Testbox(*this, false),
+      SlideDown(*this, kSlideDownId, kTimerIntervalMs),
+      PosTimer(*this, kPosTimerId, kTimerIntervalMs),
+      SlideUp(*this, kSlideUpId, kTimerIntervalMs) {}
+
+frmMain::~frmMain() { Destroy(); }
+
+void frmMain::Form_Start() {
+    Slim::TrimWorkingSet(hWnd());
+    // skin.ini is still the current file: the handle height belongs to the skin.
+    HandleHeight = IniNumbers::ReadTwips16("ops", "handle", forms::Screen::TwipsPerPixelY());
+    ReadWrite::SetIniFile("settings.ini");
+    // The horizontal factor, although the margin applies on all four sides.
+    Padding = IniNumbers::ReadTwips16("gen", "padding", forms::Screen::TwipsPerPixelX());
+    const float hiddenTop = static_cast<float>(HandleHeight) - Height();
+    const auto rounded = twips::Round16(hiddenTop);
+    if (!rounded) {
+        std::ostringstream message;
+        message << "Overflow: the hidden position (handle " << HandleHeight << " twips minus bar height "
+                << Height() << " twips) is outside -32768..32767.";
+        throw forms::RuntimeError(message.str());
+    }
+    HiddenTop = *rounded;
+    Top(0);
+    MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
+    // Polling begins only now, so no tick ever sees the bar half set up.
+    PosTimer.Enabled(true);
+}
+
+LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        Form_DblClick();
+        return 0;
+    case WM_TIMER:
+        switch (wParam) {
+        case kPosTimerId:
+            PosTimer_Timer();
+            return 0;
+        case kSlideDownId:
+            SlideDown_Timer();
+            return 0;
+        case kSlideUpId:
+            SlideUp_Timer();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return Form::HandleMessage(message, wParam, lParam);
+}
+
+void frmMain::Form_DblClick() { Unload(); }
+
+// The auto-hide poll and slides, and the buttons, are added with their own behaviour.
+void frmMain::PosTimer_Timer() {}
+void frmMain::SlideDown_Timer() {}
+void frmMain::SlideUp_Timer() {}
+void frmMain::Image_MouseDown(forms::Image&, int, int, float, float) {}
+void frmMain::Image_MouseUp(forms::Image&, int, int, float, float) {}

@@ -1,0 +1,36 @@
+#pragma once
+// The bar: the program's only window, its controls, timers and state.
+#include <cstdint>
+
+#include "../forms/Forms_win.h"
+
+class frmMain final : public forms::Form, private forms::MouseEvents {
+public:
+    frmMain();  // loads the window and its controls, invisible
+    ~frmMain() override;
+
+    // Finishes start-up once the skin is loaded and laid out; the window is still hidden.
+    void Form_Start();
+
+    // Buttons: a clipping container one frame wide and the image with the two-frame strip.
+    forms::PictureBox Next, Play, Stop, Pause, Prev;
+    forms::Image NextPic, PlayPic, StopPic, PausePic, PrevPic;
+    forms::Image Testbox;  // invisible; measures the background bitmap
+
+    forms::Timer SlideDown, PosTimer, SlideUp;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Image_MouseDown(forms::Image& image, int button, int shift, float x, float y) override;
+    void Image_MouseUp(forms::Image& image, int button, int shift, float x, float y) override;
+
+    void Form_DblClick();
+    void PosTimer_Timer();
+    void SlideDown_Timer();
+    void SlideUp_Timer();
+
+    bool Hidden = false;
+    std::int16_t HandleHeight = 0;  // twips
+    std::int16_t Padding = 0;       // twips
+    std::int16_t HiddenTop = 0;     // twips
+};

@@ -1,0 +1,354 @@
+#include "Forms_win.h"
+
+#include <oleauto.h>
+
+#include <utility>
+#include <vector>
+
+#include "RuntimeError.h"
+#include "Twips.h"
+
+namespace forms {
+
+namespace {
+
+bool g_taskVisible = true;
+std::exception_ptr g_pendingError;
+
+// The window that received the last message and its object: timer ticks all go to one window,
+// so the lookup in the window's data is done once, not on every tick.
+HWND g_lastWindow = nullptr;
+Window* g_lastObject = nullptr;
+
+struct Dpi {
+    int x;
+    int y;
+};
+
+Dpi ScreenDpi() noexcept {
+    static const Dpi dpi = [] {
+        WindowDc screen(nullptr);
+        return Dpi{GetDeviceCaps(screen.get(), LOGPIXELSX), GetDeviceCaps(screen.get(), LOGPIXELSY)};
+    }();
+    return dpi;
+}
+
+void RegisterOnce(const char* className, UINT classStyle, WNDPROC procedure) {
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (GetClassInfoExA(instance, className, &existing)) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, 0, 0,
+                                             LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    wc.lpszClassName = className;
+    if (!RegisterClassExA(&wc)) throw RuntimeError(std::string("Cannot register window class ") + className);
+}
+
+int ShiftState() noexcept {
+    int shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
+    if (GetKeyState(VK_MENU) < 0) shift |= 4;
+    return shift;
+}
+
+}  // namespace
+
+// ---- App, Screen, message box, numbers -------------------------------------------------------
+
+std::string App::Path() {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) throw RuntimeError("Cannot find the program's folder.");
+        if (length < buffer.size()) {
+            std::string path(buffer.data(), length);
+            path.erase(path.find_last_of('\\') + 1);
+            // A root keeps its backslash ("C:\"); any other folder loses it.
+            if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':') path.pop_back();
+            return path;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void App::TaskVisible(bool visible) noexcept { g_taskVisible = visible; }
+bool App::TaskVisible() noexcept { return g_taskVisible; }
+
+double Screen::TwipsPerPixelX() noexcept { return twips::PerPixel(ScreenDpi().x); }
+double Screen::TwipsPerPixelY() noexcept { return twips::PerPixel(ScreenDpi().y); }
+
+int MsgBox(const std::string& prompt, UINT style, const std::string& title) {
+    return MessageBoxA(nullptr, prompt.c_str(), title.c_str(), style);
+}
+
+Number CDbl(const std::string& text) noexcept {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<size_t>(length));
+    double value = 0;
+    const HRESULT result = VarR8FromStr(wide.data(), LOCALE_USER_DEFAULT, 0, &value);
+    if (result == S_OK) return {Conversion::Ok, value};
+    if (result == DISP_E_OVERFLOW) return {Conversion::Overflow, 0};
+    return {Conversion::TypeMismatch, 0};
+}
+
+int RunMessageLoop() {
+    MSG message{};
+    for (;;) {
+        if (g_pendingError) std::rethrow_exception(std::exchange(g_pendingError, nullptr));
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (g_pendingError) std::rethrow_exception(std::exchange(g_pendingError, nullptr));
+    return static_cast<int>(message.wParam);
+}
+
+// ---- Picture ---------------------------------------------------------------------------------
+
+Picture Picture::Load(const std::string& path) {
+    Picture picture;
+    picture.bitmap_.reset(static_cast<HBITMAP>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+    if (!picture.bitmap_) {
+        const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        throw RuntimeError((exists ? "Invalid picture: " : "File not found: ") + path);
+    }
+    BITMAP info{};
+    GetObjectA(picture.bitmap_.get(), sizeof info, &info);
+    picture.width_ = info.bmWidth;
+    picture.height_ = info.bmHeight;
+    return picture;
+}
+
+void Picture::Draw(HDC target) const noexcept {
+    if (!bitmap_) return;
+    OwnedMemoryDc source(CreateCompatibleDC(target));
+    SelectedObject selected(source.get(), bitmap_.get());
+    BitBlt(target, 0, 0, width_, height_, source.get(), 0, 0, SRCCOPY);
+}
+
+// ---- Window ----------------------------------------------------------------------------------
+
+Window::~Window() { Destroy(); }
+
+void Window::Create(const char* className, UINT classStyle, DWORD exStyle, DWORD style, const char* caption,
+                    HWND parent) {
+    RegisterOnce(className, classStyle, &Window::Procedure);
+    CreateWindowExA(exStyle, className, caption, style, 0, 0, 0, 0, parent, nullptr, GetModuleHandleA(nullptr),
+                    this);
+    if (!hwnd_) throw RuntimeError(std::string("Cannot create a window of class ") + className);
+}
+
+void Window::Destroy() noexcept {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return Default(message, wParam, lParam);
+}
+
+LRESULT Window::Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    Window* self = nullptr;
+    if (hwnd == g_lastWindow) {
+        self = g_lastObject;
+    } else if (message == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        if (hwnd == g_lastWindow) g_lastWindow = nullptr;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    g_lastWindow = hwnd;
+    g_lastObject = self;
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        // Carried to the message loop and reported there; the first error is the one that counts.
+        if (!g_pendingError) g_pendingError = std::current_exception();
+        return 0;
+    }
+}
+
+// ---- Control ---------------------------------------------------------------------------------
+
+void Control::Left(float value) noexcept {
+    left_ = value;
+    Place();
+}
+void Control::Top(float value) noexcept {
+    top_ = value;
+    Place();
+}
+void Control::Width(float value) noexcept {
+    width_ = value;
+    Place();
+}
+void Control::Height(float value) noexcept {
+    height_ = value;
+    Place();
+}
+
+void Control::Place() noexcept {
+    const double tx = Screen::TwipsPerPixelX();
+    const double ty = Screen::TwipsPerPixelY();
+    const RECT wanted{twips::ToPixels(left_, tx), twips::ToPixels(top_, ty), twips::ToPixels(width_, tx),
+                      twips::ToPixels(height_, ty)};
+    // A change that does not move the window by a whole pixel costs no call at all.
+    if (wanted.left == placed_.left && wanted.top == placed_.top && wanted.right == placed_.right &&
+        wanted.bottom == placed_.bottom)
+        return;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (wanted.right == placed_.right && wanted.bottom == placed_.bottom) flags |= SWP_NOSIZE;
+    placed_ = wanted;
+    SetWindowPos(hWnd(), nullptr, wanted.left, wanted.top, wanted.right, wanted.bottom, flags);
+}
+
+// ---- Form ------------------------------------------------------------------------------------
+
+Form::Form(const char* caption) {
+    const DWORD exStyle = App::TaskVisible() ? 0 : WS_EX_TOOLWINDOW;
+    Create("brivelForm", CS_DBLCLKS, exStyle, WS_POPUP | WS_CLIPCHILDREN, caption, nullptr);
+}
+
+void Form::Picture(forms::Picture picture) noexcept {
+    picture_ = std::move(picture);
+    InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void Form::Show() noexcept {
+    ShowWindow(hWnd(), SW_SHOW);
+    UpdateWindow(hWnd());
+}
+
+void Form::Unload() noexcept {
+    unloading_ = true;
+    Destroy();
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PaintScope paint(hWnd());
+        picture_.Draw(paint.dc());
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;  // the picture covers the whole window
+    case WM_CLOSE:  // the system's close gesture unloads the form like ours does
+        Unload();
+        return 0;
+    case WM_DESTROY:
+        if (unloading_) PostQuitMessage(0);
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+// ---- PictureBox ------------------------------------------------------------------------------
+
+PictureBox::PictureBox(Window& parent) {
+    Create("brivelPictureBox", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+           "", parent.hWnd());
+}
+
+LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        RECT area{};
+        GetClientRect(hWnd(), &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return Default(message, wParam, lParam);
+}
+
+// ---- Image -----------------------------------------------------------------------------------
+
+Image::Image(Window& parent, bool visible, MouseEvents* events) : events_(events) {
+    Create("brivelImage", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), "",
+           parent.hWnd());
+}
+
+void Image::Picture(forms::Picture picture) noexcept {
+    picture_ = std::move(picture);
+    Width(static_cast<float>(picture_.WidthPx() * Screen::TwipsPerPixelX()));
+    Height(static_cast<float>(picture_.HeightPx() * Screen::TwipsPerPixelY()));
+    InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void Image::Mouse(bool down, int button, LPARAM position) {
+    const float x = static_cast<float>(static_cast<short>(LOWORD(position)) * Screen::TwipsPerPixelX());
+    const float y = static_cast<float>(static_cast<short>(HIWORD(position)) * Screen::TwipsPerPixelY());
+    if (!events_) return;
+    if (down)
+        events_->Image_MouseDown(*this, button, ShiftState(), x, y);
+    else
+        events_->Image_MouseUp(*this, button, ShiftState(), x, y);
+}
+
+LRESULT Image::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+    switch (message) {
+    case WM_PAINT: {
+        PaintScope paint(hWnd());
+        picture_.Draw(paint.dc());
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        SetCapture(hWnd());
+        Mouse(true, message == WM_LBUTTONDOWN ? kLeftButton : message == WM_RBUTTONDOWN ? kRightButton : kMiddleButton,
+              lParam);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if ((wParam & kAnyButton) == 0) ReleaseCapture();
+        Mouse(false, message == WM_LBUTTONUP ? kLeftButton : message == WM_RBUTTONUP ? kRightButton : kMiddleButton,
+              lParam);
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+// ---- Timer -----------------------------------------------------------------------------------
+
+void Timer::Enabled(bool enabled) noexcept {
+    if (enabled == enabled_) return;  // a second SetTimer would restart the schedule
+    enabled_ = enabled;
+    if (!owner_.hWnd()) return;
+    if (enabled)
+        SetTimer(owner_.hWnd(), id_, interval_, nullptr);
+    else
+        KillTimer(owner_.hWnd(), id_);
+}
+
+}  // namespace forms

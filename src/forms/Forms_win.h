@@ -1,0 +1,176 @@
+#pragma once
+// Our small forms layer: the services the bar's modules expect from a forms runtime. Geometry is
+// kept in twips, single precision, as the modules see it; pixels exist only inside this layer.
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "Owned_win.h"
+
+namespace forms {
+
+namespace App {
+// The program's name, also the caption of every message box it shows.
+constexpr const char* kTitle = "brivel";
+// Folder of the executable, without a trailing backslash unless it is a drive root ("C:\").
+[[nodiscard]] std::string Path();
+// False keeps every window made from then on out of the task list and the taskbar.
+void TaskVisible(bool visible) noexcept;
+[[nodiscard]] bool TaskVisible() noexcept;
+}  // namespace App
+
+namespace Screen {
+[[nodiscard]] double TwipsPerPixelX() noexcept;
+[[nodiscard]] double TwipsPerPixelY() noexcept;
+}  // namespace Screen
+
+// A modal message box that belongs to no window; returns the button pressed.
+int MsgBox(const std::string& prompt, UINT style, const std::string& title = App::kTitle);
+
+// String to number with the user's locale and OLE Automation's rules ("1.5", " 12 ", "1e3", "&H10").
+enum class Conversion { Ok, TypeMismatch, Overflow };
+struct Number {
+    Conversion status;
+    double value;
+};
+[[nodiscard]] Number CDbl(const std::string& text) noexcept;
+
+// Runs the window messages until the program ends; a fatal error raised in an event is
+// rethrown here, so it is reported like one raised during start-up.
+int RunMessageLoop();
+
+// A bitmap read from a file.
+class Picture {
+public:
+    Picture() = default;
+    static Picture Load(const std::string& path);  // RuntimeError naming the path
+    [[nodiscard]] HBITMAP Handle() const noexcept { return bitmap_.get(); }
+    [[nodiscard]] int WidthPx() const noexcept { return width_; }
+    [[nodiscard]] int HeightPx() const noexcept { return height_; }
+    void Draw(HDC target) const noexcept;  // at (0, 0), unscaled
+
+private:
+    OwnedBitmap bitmap_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// A window bound to its C++ object from WM_NCCREATE on.
+class Window {
+public:
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    virtual ~Window();
+    [[nodiscard]] HWND hWnd() const noexcept { return hwnd_; }
+
+protected:
+    Window() = default;
+    void Create(const char* className, UINT classStyle, DWORD exStyle, DWORD style, const char* caption,
+                HWND parent);
+    void Destroy() noexcept;
+    // Handlers may throw a fatal error; it is carried out to the message loop.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    HWND hwnd_ = nullptr;
+};
+
+// A window with a position and size in twips.
+class Control : public Window {
+public:
+    [[nodiscard]] float Left() const noexcept { return left_; }
+    [[nodiscard]] float Top() const noexcept { return top_; }
+    [[nodiscard]] float Width() const noexcept { return width_; }
+    [[nodiscard]] float Height() const noexcept { return height_; }
+    void Left(float value) noexcept;
+    void Top(float value) noexcept;
+    void Width(float value) noexcept;
+    void Height(float value) noexcept;
+
+protected:
+    void Place() noexcept;  // the one place where twips become pixels
+
+private:
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    RECT placed_{};  // left, top, width, height in pixels as last given to the window
+};
+
+// Borderless top-level window with a background picture drawn at its top-left corner.
+class Form : public Control {
+public:
+    void Picture(forms::Picture picture) noexcept;
+    void Show() noexcept;
+    // Destroys the window and ends the message loop.
+    void Unload() noexcept;
+
+protected:
+    explicit Form(const char* caption);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    forms::Picture picture_;
+    bool unloading_ = false;
+};
+
+// Borderless container that clips what it holds.
+class PictureBox : public Control {
+public:
+    explicit PictureBox(Window& parent);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class Image;
+
+// Mouse buttons as a forms runtime numbers them.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+class MouseEvents {
+public:
+    virtual void Image_MouseDown(Image& image, int button, int shift, float x, float y) = 0;
+    virtual void Image_MouseUp(Image& image, int button, int shift, float x, float y) = 0;
+
+protected:
+    ~MouseEvents() = default;
+};
+
+// Shows a picture and takes its size. The release of a press always comes back to the image
+// that took the press (mouse capture), wherever the pointer is by then.
+class Image : public Control {
+public:
+    Image(Window& parent, bool visible, MouseEvents* events = nullptr);
+    void Picture(forms::Picture picture) noexcept;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Mouse(bool down, int button, LPARAM position);
+    forms::Picture picture_;
+    MouseEvents* events_;
+};
+
+// A window timer. Enabling a running timer leaves its schedule alone.
+class Timer {
+public:
+    Timer(const Window& owner, UINT_PTR id, UINT intervalMs) noexcept
+        : owner_(owner), id_(id), interval_(intervalMs) {}
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    [[nodiscard]] bool Enabled() const noexcept { return enabled_; }
+    void Enabled(bool enabled) noexcept;
+    [[nodiscard]] UINT_PTR Id() const noexcept { return id_; }
+
+private:
+    const Window& owner_;
+    UINT_PTR id_;
+    UINT interval_;
+    bool enabled_ = false;
+};
+
+}  // namespace forms

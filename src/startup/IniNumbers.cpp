@@ -1,0 +1,64 @@
+#include "IniNumbers.h"
+
+#include <sstream>
+#include <string>
+
+#include "../forms/Forms_win.h"
+#include "../forms/RuntimeError.h"
+#include "../forms/Twips.h"
+#include "ReadWrite.h"
+
+namespace IniNumbers {
+
+namespace {
+
+struct Value {
+    const char* section;
+    const char* key;
+    std::string text;
+};
+
+Value ReadValue(const char* section, const char* key) { return {section, key, ReadWrite::ReadIni(section, key)}; }
+
+[[noreturn]] void Fail(const char* what, const Value& value, const std::string& detail) {
+    std::ostringstream message;
+    message << what << " in " << ReadWrite::IniFile << ", section [" << value.section << "], key " << value.key
+            << " = \"" << value.text << "\": " << detail;
+    throw forms::RuntimeError(message.str());
+}
+
+double ToNumber(const Value& value) {
+    const forms::Number number = forms::CDbl(value.text);
+    if (number.status == forms::Conversion::Overflow) Fail("Overflow", value, "the number is too large.");
+    if (number.status != forms::Conversion::Ok) Fail("Type mismatch", value, "not a number.");
+    return number.value;
+}
+
+std::string Twips(double twipsValue) {
+    std::ostringstream text;
+    text.precision(10);
+    text << twipsValue << " twips";
+    return text.str();
+}
+
+}  // namespace
+
+double Read(const char* section, const char* key) { return ToNumber(ReadValue(section, key)); }
+
+float ReadTwips(const char* section, const char* key, double twipsPerPixel) {
+    const Value value = ReadValue(section, key);
+    const double product = ToNumber(value) * twipsPerPixel;
+    const auto single = twips::ToSingle(product);
+    if (!single) Fail("Overflow", value, Twips(product) + " is beyond the range of a position.");
+    return *single;
+}
+
+std::int16_t ReadTwips16(const char* section, const char* key, double twipsPerPixel) {
+    const Value value = ReadValue(section, key);
+    const double product = ToNumber(value) * twipsPerPixel;
+    const auto rounded = twips::Round16(product);
+    if (!rounded) Fail("Overflow", value, Twips(product) + " is outside -32768..32767.");
+    return *rounded;
+}
+
+}  // namespace IniNumbers
