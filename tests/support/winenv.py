@@ -1,0 +1,112 @@
+"""Isolated Wine sessions for tests.
+
+Each session has its own Xvfb display and its own copy of one prepared Wine prefix, so runs in
+parallel never meet. A copy takes well under a second; preparing the prefix takes a few seconds
+and happens once per build folder.
+"""
+import fcntl
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+
+# No Mono or Gecko installers, no debug chatter.
+WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
+
+
+def _env(**extra):
+    env = dict(os.environ)
+    env.update(WINE_ENV)
+    env.update(extra)
+    return env
+
+
+def prepare_base(base):
+    """Creates the shared Wine prefix at `base` unless it is already there."""
+    base = pathlib.Path(base).resolve()
+    stamp = base / ".brivel-ready"
+    base.parent.mkdir(parents=True, exist_ok=True)
+    with open(base.parent / (base.name + ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if stamp.exists():
+            return base
+        work = base.with_name(base.name + ".tmp")
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(base, ignore_errors=True)
+        env = _env(WINEPREFIX=str(work))
+        env.pop("DISPLAY", None)
+        subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=120)
+        work.rename(base)
+        stamp.touch()
+    return base
+
+
+class Session:
+    """A Wine prefix copy on a virtual display of its own. Use as a context manager."""
+
+    def __init__(self, base, dpi=None, screen="1024x768x24"):
+        self.base = pathlib.Path(base)
+        self.dpi = dpi
+        self.screen = screen
+        self.dir = None
+        self.xvfb = None
+        self.env = None
+        self.display = None
+
+    def __enter__(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-wine-"))
+        self.prefix = self.dir / "prefix"
+        subprocess.run(["cp", "-a", str(self.base), str(self.prefix)], check=True)
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.__exit__(None, None, None)
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = _env(WINEPREFIX=str(self.prefix), DISPLAY=self.display)
+        if self.dpi:
+            self.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                      "/d", str(self.dpi), "/f"], timeout=120)
+        return self
+
+    def __exit__(self, *exc):
+        if self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL, timeout=60)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=30)
+        if self.dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
+        return False
+
+    def map_drive(self, letter, folder):
+        """Makes `folder` the root of drive `letter` (for programs that live at a drive root)."""
+        link = self.prefix / "dosdevices" / (letter.lower() + ":")
+        if link.is_symlink() or link.exists():
+            link.unlink()
+        link.symlink_to(pathlib.Path(folder).resolve())
+
+    def spawn(self, args, **kw):
+        """Starts a Windows program (`args[0]` a Unix or Windows path) without waiting."""
+        kw.setdefault("stdout", subprocess.PIPE)
+        kw.setdefault("stderr", subprocess.PIPE)
+        return subprocess.Popen(["wine"] + [str(a) for a in args], env=self.env, **kw)
+
+    def run(self, args, timeout=120, **kw):
+        kw.setdefault("capture_output", True)
+        return subprocess.run(["wine"] + [str(a) for a in args], env=self.env, timeout=timeout,
+                              text=True, **kw)
+
+    def x(self, args, **kw):
+        """Runs an X client (xdotool, import, xwininfo) on this session's display."""
+        kw.setdefault("capture_output", True)
+        return subprocess.run([str(a) for a in args], env=self.env, text=True, **kw)
