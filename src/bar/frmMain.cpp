@@ -1,6 +1,6 @@
 #include "frmMain.h"
 
-#include <sstream>
+#include <cstdio>
 
 #include "../forms/RuntimeError.h"
 #include "../forms/Twips.h"
@@ -45,10 +45,12 @@ void frmMain::Form_Start() {
     const float hiddenTop = static_cast<float>(HandleHeight) - Height();
     const auto rounded = twips::Round16(hiddenTop);
     if (!rounded) {
-        std::ostringstream message;
-        message << "Overflow: the hidden position (handle " << HandleHeight << " twips minus bar height "
-                << Height() << " twips) is outside -32768..32767.";
-        throw forms::RuntimeError(message.str());
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "Overflow: the hidden position (handle %d twips minus bar height %.10g twips) is "
+                      "outside -32768..32767.",
+                      HandleHeight, static_cast<double>(Height()));
+        throw forms::RuntimeError(message);
     }
     HiddenTop = *rounded;
     Top(0);

@@ -1,6 +1,6 @@
 #include "IniNumbers.h"
 
-#include <sstream>
+#include <cstdio>
 #include <string>
 
 #include "../forms/Forms_win.h"
@@ -21,10 +21,8 @@ struct Value {
 Value ReadValue(const char* section, const char* key) { return {section, key, ReadWrite::ReadIni(section, key)}; }
 
 [[noreturn]] void Fail(const char* what, const Value& value, const std::string& detail) {
-    std::ostringstream message;
-    message << what << " in " << ReadWrite::IniFile << ", section [" << value.section << "], key " << value.key
-            << " = \"" << value.text << "\": " << detail;
-    throw forms::RuntimeError(message.str());
+    throw forms::RuntimeError(std::string(what) + " in " + ReadWrite::IniFile + ", section [" + value.section +
+                              "], key " + value.key + " = \"" + value.text + "\": " + detail);
 }
 
 double ToNumber(const Value& value) {
@@ -35,10 +33,9 @@ double ToNumber(const Value& value) {
 }
 
 std::string Twips(double twipsValue) {
-    std::ostringstream text;
-    text.precision(10);
-    text << twipsValue << " twips";
-    return text.str();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g twips", twipsValue);
+    return text;
 }
 
 }  // namespace

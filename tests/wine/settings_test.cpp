@@ -1,0 +1,136 @@
+// INI reading and number conversion on the real Win32 functions.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "forms/Forms_win.h"
+#include "forms/RuntimeError.h"
+#include "startup/IniNumbers.h"
+#include "startup/ReadWrite.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[MAX_PATH];
+        GetTempPathA(MAX_PATH, folder);
+        char file[MAX_PATH];
+        GetTempFileNameA(folder, "ini", 0, file);
+        path_ = file;
+    }
+    void TearDown() override { DeleteFileA(path_.c_str()); }
+
+    void Write(const std::string& text) {
+        std::ofstream(path_, std::ios::binary) << text;
+        ReadWrite::SetIniPath(path_);
+    }
+
+    std::string path_;
+};
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyReadsOne) {
+    Write("[gen]\nskin=dark\n");
+    EXPECT_EQ(ReadWrite::ReadIni("gen", "skin"), "dark");
+    EXPECT_EQ(ReadWrite::ReadIni("gen", "padding"), "1");
+    EXPECT_EQ(ReadWrite::ReadIni("pos", "x"), "1");
+    ReadWrite::SetIniPath(path_ + ".absent");
+    EXPECT_EQ(ReadWrite::ReadIni("gen", "skin"), "1");
+}
+
+TEST_F(IniFileTest, SectionAndKeyNamesIgnoreCase) {
+    Write("[GEN]\nSkin=bright\n[Pos]\nX=12\n");
+    EXPECT_EQ(ReadWrite::ReadIni("gen", "skin"), "bright");
+    EXPECT_EQ(ReadWrite::ReadIni("pos", "x"), "12");
+}
+
+TEST_F(IniFileTest, LongValuesAreCutTo254Characters) {
+    const std::string value(300, 'v');
+    Write("[gen]\nskin=" + value + "\nexact=" + value.substr(0, 254) + "\n");
+    EXPECT_EQ(ReadWrite::ReadIni("gen", "skin"), value.substr(0, 254));
+    EXPECT_EQ(ReadWrite::ReadIni("gen", "exact"), value.substr(0, 254));
+}
+
+TEST_F(IniFileTest, AnEmptyValueIsEmptyNotTheDefault) {
+    Write("[ops]\nhandle=\n");
+    EXPECT_EQ(ReadWrite::ReadIni("ops", "handle"), "");
+}
+
+TEST(SetIniFile, NamesAFileInTheProgramFolder) {
+    ReadWrite::SetIniFile("settings.ini");
+    char exe[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder(exe, length);
+    folder.erase(folder.find_last_of('\\'));
+    EXPECT_EQ(ReadWrite::IniFile, folder + "\\settings.ini");
+    ReadWrite::SetIniPath("D:\\skins\\x\\skin.ini");
+    EXPECT_EQ(ReadWrite::IniFile, "D:\\skins\\x\\skin.ini");
+}
+
+TEST(CDbl, ConvertsWhatTheLocaleCallsANumber) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case numbers[] = {{"1", 1},     {"1.5", 1.5},   {" 12 ", 12},  {"-4", -4},
+                            {"+7", 7},    {"1e3", 1000},  {"0.25", .25}, {"&H10", 16}};
+    for (const Case& c : numbers) {
+        const forms::Number number = forms::CDbl(c.text);
+        EXPECT_EQ(number.status, forms::Conversion::Ok) << c.text;
+        EXPECT_DOUBLE_EQ(number.value, c.value) << c.text;
+    }
+    for (const char* text : {"", "abc", "12px", "1.2.3", "--1"})
+        EXPECT_EQ(forms::CDbl(text).status, forms::Conversion::TypeMismatch) << '"' << text << '"';
+    EXPECT_EQ(forms::CDbl("1e400").status, forms::Conversion::Overflow);
+}
+
+// Run once as the machine is and once under a comma locale (see CMakeLists.txt).
+TEST(DecimalSeparator, FollowsTheUsersLocale) {
+    char separator[8] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
+    if (const char* expected = std::getenv("BRIVEL_EXPECT_DECIMAL")) ASSERT_STREQ(separator, expected);
+    const forms::Number local = forms::CDbl(std::string("2") + separator + "5");
+    ASSERT_EQ(local.status, forms::Conversion::Ok);
+    EXPECT_DOUBLE_EQ(local.value, 2.5);
+    if (std::string(separator) != ".") {
+        const forms::Number dotted = forms::CDbl("2.5");
+        EXPECT_FALSE(dotted.status == forms::Conversion::Ok && dotted.value == 2.5);
+    }
+}
+
+// Number keys: the error names the file, section, key and value.
+TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreFatalAndNamed) {
+    Write("[pos]\nx=abc\nprevX=\n[ops]\nhandle=99999\nfine=2.5\n");
+    EXPECT_FLOAT_EQ(IniNumbers::ReadTwips("ops", "fine", 15.0), 37.5f);
+    EXPECT_EQ(IniNumbers::ReadTwips16("ops", "fine", 15.0), 38);  // 37.5 ties to even
+    EXPECT_EQ(IniNumbers::ReadTwips16("ops", "absent", 15.0), 15);
+    struct Case {
+        const char* section;
+        const char* key;
+        bool sixteenBits;
+        std::string message;
+    };
+    const Case failures[] = {
+        {"pos", "x", false, "Type mismatch in " + path_ + ", section [pos], key x = \"abc\": not a number."},
+        {"pos", "prevX", false, "Type mismatch in " + path_ + ", section [pos], key prevX = \"\": not a number."},
+        {"ops", "handle", true,
+         "Overflow in " + path_ + ", section [ops], key handle = \"99999\": 1499985 twips is outside -32768..32767."},
+    };
+    for (const Case& c : failures) {
+        try {
+            if (c.sixteenBits)
+                (void)IniNumbers::ReadTwips16(c.section, c.key, 15.0);
+            else
+                (void)IniNumbers::ReadTwips(c.section, c.key, 15.0);
+            ADD_FAILURE() << c.key << " was accepted";
+        } catch (const forms::RuntimeError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
+}  // namespace
