@@ -41,7 +41,7 @@ void frmMain::Form_Start() {
     HandleHeight = IniNumbers::ReadTwips16("ops", "handle", forms::Screen::TwipsPerPixelY());
     ReadWrite::SetIniFile("settings.ini");
     // The horizontal factor, although the margin applies on all four sides.
-    Padding = IniNumbers::ReadTwips16("gen", "padding", forms::Screen::TwipsPerPixelX());
+    Padding = IniNumbers::ReadMargin16("gen", "padding", forms::Screen::TwipsPerPixelX());
     const float hiddenTop = static_cast<float>(HandleHeight) - Height();
     const auto rounded = twips::Round16(hiddenTop);
     if (!rounded) {

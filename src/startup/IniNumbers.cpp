@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../bar/AutoHide.h"
 #include "../forms/Forms_win.h"
 #include "../forms/RuntimeError.h"
 #include "../forms/Twips.h"
@@ -50,12 +51,25 @@ float ReadTwips(const char* section, const char* key, double twipsPerPixel) {
     return *single;
 }
 
-std::int16_t ReadTwips16(const char* section, const char* key, double twipsPerPixel) {
-    const Value value = ReadValue(section, key);
+namespace {
+std::int16_t ToTwips16(const Value& value, double twipsPerPixel) {
     const double product = ToNumber(value) * twipsPerPixel;
     const auto rounded = twips::Round16(product);
     if (!rounded) Fail("Overflow", value, Twips(product) + " is outside -32768..32767.");
     return *rounded;
+}
+}  // namespace
+
+std::int16_t ReadTwips16(const char* section, const char* key, double twipsPerPixel) {
+    return ToTwips16(ReadValue(section, key), twipsPerPixel);
+}
+
+std::int16_t ReadMargin16(const char* section, const char* key, double twipsPerPixel) {
+    const Value value = ReadValue(section, key);
+    const std::int16_t margin = ToTwips16(value, twipsPerPixel);
+    if (!AutoHide::PaddingCanBeNegated(margin))
+        Fail("Overflow", value, "-32768 twips cannot be negated in 16 bits.");
+    return margin;
 }
 
 }  // namespace IniNumbers

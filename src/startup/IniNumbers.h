@@ -11,5 +11,7 @@ namespace IniNumbers {
 [[nodiscard]] float ReadTwips(const char* section, const char* key, double twipsPerPixel);
 // value × twipsPerPixel rounded (ties to even) into a signed 16-bit member.
 [[nodiscard]] std::int16_t ReadTwips16(const char* section, const char* key, double twipsPerPixel);
+// As ReadTwips16, for a margin that is also used negated: -32768 has no 16-bit negation.
+[[nodiscard]] std::int16_t ReadMargin16(const char* section, const char* key, double twipsPerPixel);
 
 }  // namespace IniNumbers

@@ -92,7 +92,9 @@ TEST(CDbl, ConvertsWhatTheLocaleCallsANumber) {
 TEST(DecimalSeparator, FollowsTheUsersLocale) {
     char separator[8] = {};
     GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-    if (const char* expected = std::getenv("BRIVEL_EXPECT_DECIMAL")) ASSERT_STREQ(separator, expected);
+    if (const char* expected = std::getenv("BRIVEL_EXPECT_DECIMAL")) {
+        ASSERT_STREQ(separator, expected);
+    }
     const forms::Number local = forms::CDbl(std::string("2") + separator + "5");
     ASSERT_EQ(local.status, forms::Conversion::Ok);
     EXPECT_DOUBLE_EQ(local.value, 2.5);
@@ -122,10 +124,11 @@ TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreFatalAndNamed) {
     };
     for (const Case& c : failures) {
         try {
-            if (c.sixteenBits)
+            if (c.sixteenBits) {
                 (void)IniNumbers::ReadTwips16(c.section, c.key, 15.0);
-            else
+            } else {
                 (void)IniNumbers::ReadTwips(c.section, c.key, 15.0);
+            }
             ADD_FAILURE() << c.key << " was accepted";
         } catch (const forms::RuntimeError& error) {
             EXPECT_EQ(error.what(), c.message);

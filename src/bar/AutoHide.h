@@ -1,0 +1,51 @@
+#pragma once
+// When the bar slides, and how far each tick moves it. Plain values in, plain values out: the
+// window shell reads the pointer, asks these rules, and applies what they return.
+#include <cstdint>
+
+namespace AutoHide {
+
+// What the rules read of the bar and the screen. Twips, screen coordinates.
+struct Geometry {
+    float left;
+    float width;
+    float height;
+    std::int16_t padding;    // hover margin on all four sides
+    std::int16_t hiddenTop;  // the bar's top when fully hidden
+    double twipsPerPixelX;
+    double twipsPerPixelY;
+};
+
+// What the rules change.
+struct State {
+    float top = 0;
+    bool hidden = false;
+    bool slideDown = false;  // the timers' Enabled
+    bool slideUp = false;
+
+    friend bool operator==(const State& a, const State& b) {
+        return a.top == b.top && a.hidden == b.hidden && a.slideDown == b.slideDown && a.slideUp == b.slideUp;
+    }
+};
+
+enum class PollAction {
+    Nothing,
+    SlideDown,  // put the bar back into the topmost band, then enable the downward slide
+    SlideUp,    // enable the upward slide
+};
+
+// The pointer at (pointerX, pointerY) screen pixels: is it within the margin of the bar?
+// Lower bounds are strict, upper bounds inclusive.
+[[nodiscard]] bool IsNear(const Geometry& bar, float top, int pointerX, int pointerY) noexcept;
+
+// One tick of the poll.
+[[nodiscard]] PollAction Poll(const Geometry& bar, const State& state, int pointerX, int pointerY) noexcept;
+
+// One tick of each slide: 5 pixels, the last step clamped; the slide ends on the tick after.
+[[nodiscard]] State SlideDownTick(const Geometry& bar, State state) noexcept;
+[[nodiscard]] State SlideUpTick(const Geometry& bar, State state) noexcept;
+
+// A margin of -32768 twips has no 16-bit negation, which the near test needs.
+[[nodiscard]] constexpr bool PaddingCanBeNegated(std::int16_t padding) noexcept { return padding != -32768; }
+
+}  // namespace AutoHide
