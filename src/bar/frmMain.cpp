@@ -87,9 +87,26 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void frmMain::Form_DblClick() { Unload(); }
 
-// The auto-hide poll and slides, and the buttons, are added with their own behaviour.
+// The auto-hide poll and slides come with their own change.
 void frmMain::PosTimer_Timer() {}
 void frmMain::SlideDown_Timer() {}
 void frmMain::SlideUp_Timer() {}
-void frmMain::Image_MouseDown(forms::Image&, int, int, float, float) {}
-void frmMain::Image_MouseUp(forms::Image&, int, int, float, float) {}
+
+// Any mouse button, with any shift keys, presses a button; the command goes on release.
+void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {
+    image.Left(static_cast<float>(-(image.Width() * 0.5)));  // the pressed frame, on the right
+}
+
+void frmMain::Image_MouseUp(forms::Image& image, int, int, float, float) {
+    image.Left(0);  // the normal frame is back before the command is sent
+    if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
+    Winamp->Execute(CommandOf(image));
+}
+
+std::int32_t frmMain::CommandOf(const forms::Image& image) const noexcept {
+    if (&image == &PrevPic) return WinampCommand::kPrevious;
+    if (&image == &PausePic) return WinampCommand::kPause;
+    if (&image == &StopPic) return WinampCommand::kStop;
+    if (&image == &PlayPic) return WinampCommand::kPlay;
+    return WinampCommand::kNext;
+}

@@ -1,8 +1,10 @@
 #pragma once
 // The bar: the program's only window, its controls, timers and state.
 #include <cstdint>
+#include <memory>
 
 #include "../forms/Forms_win.h"
+#include "../remote/cls_Winamp.h"
 
 class frmMain final : public forms::Form, private forms::MouseEvents {
 public:
@@ -24,6 +26,8 @@ private:
     void Image_MouseDown(forms::Image& image, int button, int shift, float x, float y) override;
     void Image_MouseUp(forms::Image& image, int button, int shift, float x, float y) override;
 
+    [[nodiscard]] std::int32_t CommandOf(const forms::Image& image) const noexcept;
+
     void Form_DblClick();
     void PosTimer_Timer();
     void SlideDown_Timer();
@@ -33,4 +37,5 @@ private:
     std::int16_t HandleHeight = 0;  // twips
     std::int16_t Padding = 0;       // twips
     std::int16_t HiddenTop = 0;     // twips
+    std::unique_ptr<cls_Winamp> Winamp;  // made on the first button release
 };
