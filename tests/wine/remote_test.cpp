@@ -40,10 +40,12 @@ public:
         GetTempPathA(MAX_PATH, folder);
         log_ = std::string(folder) + "brivel-" + name + "-" + std::to_string(GetCurrentProcessId()) + ".log";
         DeleteFileA(log_.c_str());
-        std::string exe = std::getenv("BRIVEL_PLAYER");  // a Unix path: Wine's Z: drive holds it
+        std::string exe = std::getenv("BRIVEL_PLAYER");
+        // Under Wine this is a Unix path, which Wine's Z: drive holds.
+        if (exe.size() > 1 && exe[0] == '/') exe = "Z:" + exe;
         for (char& c : exe)
             if (c == '/') c = '\\';
-        std::string command = "\"Z:" + exe + "\" \"" + log_ + "\" " + extra;
+        std::string command = "\"" + exe + "\" \"" + log_ + "\" " + extra;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
