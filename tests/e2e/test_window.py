@@ -1,0 +1,123 @@
+"""The bar window as the desktop sees it: where it is, what kind of window it is, and its pixels."""
+import pathlib
+import sys
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
+
+WS_EX_TOPMOST = 0x8
+WS_EX_TOOLWINDOW = 0x80
+WS_EX_APPWINDOW = 0x40000
+WS_EX_LAYERED = 0x80000
+WS_POPUP = 0x80000000
+WS_CAPTION = 0xC00000
+WS_THICKFRAME = 0x40000
+LWA_COLORKEY = 1
+NEAR_MAGENTA = (254, 0, 255)
+
+
+def start_bar(test_case, settings, skin, pointer):
+    """A desktop for the whole class with the bar shown; the pointer stays over it so it stays down."""
+    desk = test_case.enterClassContext(e2e.Desktop())
+    skin.write(desk.app / "skins" / "t")
+    e2e.write_ini(desk.app / "settings.ini", settings)
+    desk.move(*pointer)
+    desk.start()
+    return desk, desk.wait_bar()
+
+
+class BarWindow(unittest.TestCase):
+    shared_desktop = True
+    LEFT = 37
+
+    @classmethod
+    def setUpClass(cls):
+        cls.skin = e2e.TestSkin(size=(201, 29), frame=(24, 20), positions={
+            "prev": (8, 4), "pause": (44, 5), "stop": (80, 6), "play": (116, 3), "next": (152, 4)})
+        # See-through along the right end, a near miss along the left end, and both inside a button.
+        cls.skin.bg_patches += [(184, 0, 201, 29, e2e.MAGENTA), (0, 0, 4, 29, NEAR_MAGENTA)]
+        cls.skin.button_patches["prev"] += [(0, 0, 6, 6, e2e.MAGENTA), (18, 14, 24, 20, NEAR_MAGENTA)]
+        cls.desk, cls.window = start_bar(cls, {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": cls.LEFT}},
+                                         cls.skin, pointer=(cls.LEFT + 38, 14))
+
+    def test_window_has_the_background_size_at_the_top_left_from_settings(self):
+        w = self.window
+        self.assertEqual(w["rect"], [self.LEFT, 0, self.LEFT + 201, 29])
+        self.assertEqual(w["class"], "brivelForm")
+        self.assertEqual(w["text"], "Form1")
+
+    def test_window_is_a_borderless_layered_topmost_tool_window(self):
+        w = self.window
+        self.assertTrue(w["style"] & WS_POPUP, hex(w["style"]))
+        self.assertFalse(w["style"] & (WS_CAPTION | WS_THICKFRAME), hex(w["style"]))
+        self.assertTrue(w["layered"] and w["exstyle"] & WS_EX_LAYERED, hex(w["exstyle"]))
+        self.assertEqual(w["key"], list(e2e.MAGENTA))
+        self.assertEqual(w["lwa"], LWA_COLORKEY)
+        self.assertTrue(w["topmost"] and w["exstyle"] & WS_EX_TOPMOST, hex(w["exstyle"]))
+        # Out of the taskbar: a tool window, and nothing that would put it back there.
+        self.assertTrue(w["toolwindow"], hex(w["exstyle"]))
+        self.assertFalse(w["appwindow"], hex(w["exstyle"]))
+        self.assertEqual(w["owner"], 0)
+
+    def test_each_button_is_a_one_frame_container_holding_the_whole_strip(self):
+        boxes = e2e.buttons(self.window)
+        self.assertEqual(len(boxes), 5)
+        # Which box is which shows in the pixels; here every skin position has exactly one box.
+        wanted = sorted([x, y, x + 24, y + 20] for x, y in self.skin.positions.values())
+        self.assertEqual(sorted(b["relative"] for b in boxes), wanted)
+        for box in boxes:
+            with self.subTest(box=box["relative"]):
+                self.assertTrue(box["visible"])
+                self.assertIsNotNone(box["image"], "one image per container")
+                self.assertTrue(box["image"]["visible"])
+                self.assertEqual(box["image"]["relative"], [0, 0, 48, 20])
+        # The measuring image sits directly on the form, hidden.
+        loose = e2e.children(self.window, "brivelImage", self.window["hwnd"])
+        self.assertEqual(len(loose), 1)
+        self.assertFalse(loose[0]["visible"])
+        self.assertEqual(len(self.window["children"]), 11)
+
+    def test_screen_shows_the_skin_with_magenta_see_through(self):
+        # The top of the screen, wider and taller than the bar: nothing may show beside or below it.
+        rect = [0, 0, self.LEFT + 260, 40]
+        shot = self.desk.stable_shot(rect)
+        e2e.keep(shot, "bar_window")
+        found = e2e.mismatches(shot, lambda x, y: self.skin.looks(x, y, self.LEFT))
+        if found:
+            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
+        pressed = {e2e.PRESSED[name] for name in e2e.BUTTONS} & shot.colours(rect)
+        self.assertFalse(pressed, "a pressed frame shows")
+        # The comparison above has teeth only if the skin's special pixels are on screen.
+        colours = shot.colours(rect)
+        self.assertIn(NEAR_MAGENTA, colours)
+        self.assertNotIn(e2e.MAGENTA, colours)
+
+
+class KeysComeFromTheirOwnFile(unittest.TestCase):
+    """Each key is read from one file; the same key in the other file must change nothing. The
+    decoys are numbers that would move things, or text that would stop the program if read."""
+    shared_desktop = True
+    LEFT = 60
+
+    @classmethod
+    def setUpClass(cls):
+        cls.skin = e2e.TestSkin()
+        cls.skin.ini["pos"]["x"] = "300"
+        cls.skin.ini["gen"] = {"padding": "abc", "skin": "missing"}
+        settings = {"gen": {"skin": "t", "padding": "4"}, "pos": {"x": cls.LEFT, "prevX": "120", "prevY": "9"},
+                    "ops": {"handle": "abc"}}
+        x, y = cls.skin.positions["pause"]
+        cls.desk, cls.window = start_bar(cls, settings, cls.skin, pointer=(cls.LEFT + x + 30, y + 10))
+
+    def test_left_comes_from_settings_and_buttons_from_the_skin(self):
+        self.assertEqual(self.window["rect"][:2], [self.LEFT, 0])
+        rect = [0, 0, 400, 40]
+        shot = self.desk.stable_shot(rect)
+        found = e2e.mismatches(shot, lambda x, y: self.skin.looks(x, y, self.LEFT))
+        if found:
+            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,213 @@
+// Looks at brivel from outside, as another program on the same desktop would, and prints what it
+// sees as JSON, one object per line, for the end-to-end tests.
+//
+//   inspector window     one line per top-level "brivelForm" window, with all its descendants
+//   inspector dialogs    one line per visible top-level dialog ("#32770"), with its controls
+//   inspector press-ok   presses OK on every visible dialog that has one; prints how many
+//   inspector serve      reads those commands from stdin, one per line, and answers each with
+//                        its lines followed by a line "." (saves a Wine start per question)
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(long long value) { return std::to_string(value); }
+std::string Bool(bool value) { return value ? "true" : "false"; }
+std::string Handle(HWND hwnd) { return Number(static_cast<long long>(reinterpret_cast<INT_PTR>(hwnd))); }
+
+std::string ClassOf(HWND hwnd) {
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return Utf8(name);
+}
+
+std::string TextOf(HWND hwnd) {
+    // The text the system keeps for the window: no message goes to its thread, which may be busy
+    // or ending.
+    std::vector<wchar_t> text(4096, L'\0');
+    const int length = InternalGetWindowText(hwnd, text.data(), static_cast<int>(text.size()));
+    return Utf8(std::wstring(text.data(), static_cast<size_t>(length > 0 ? length : 0)));
+}
+
+// [left, top, right, bottom]
+std::string Rect(const RECT& r) {
+    return "[" + Number(r.left) + "," + Number(r.top) + "," + Number(r.right) + "," + Number(r.bottom) + "]";
+}
+
+// The fields every window gets: screen rect, and the rect in the parent's client coordinates.
+std::string Common(HWND hwnd) {
+    RECT screen{};
+    GetWindowRect(hwnd, &screen);
+    RECT relative = screen;
+    const HWND parent = GetAncestor(hwnd, GA_PARENT);
+    const bool child = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+    if (child && parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&relative), 2);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    return "\"hwnd\":" + Handle(hwnd) + ",\"class\":" + Quoted(ClassOf(hwnd)) + ",\"text\":" + Quoted(TextOf(hwnd)) +
+           ",\"pid\":" + Number(pid) + ",\"visible\":" + Bool(IsWindowVisible(hwnd)) +
+           ",\"style\":" + Number(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE))) +
+           ",\"exstyle\":" + Number(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))) +
+           ",\"id\":" + Number(GetDlgCtrlID(hwnd)) + ",\"parent\":" + Handle(child ? parent : nullptr) +
+           ",\"rect\":" + Rect(screen) + ",\"relative\":" + Rect(relative);
+}
+
+std::vector<HWND> TopLevel(const wchar_t* className) {
+    std::vector<HWND> found;
+    for (HWND hwnd = FindWindowExW(nullptr, nullptr, className, nullptr); hwnd;
+         hwnd = FindWindowExW(nullptr, hwnd, className, nullptr))
+        found.push_back(hwnd);
+    return found;
+}
+
+std::vector<HWND> Descendants(HWND hwnd) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        hwnd,
+        [](HWND child, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string Children(HWND hwnd) {
+    std::string out = "[";
+    for (const HWND child : Descendants(hwnd)) {
+        if (out.size() > 1) out += ",";
+        out += "{" + Common(child) + "}";
+    }
+    return out + "]";
+}
+
+void Print(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void Windows() {
+    for (const HWND hwnd : TopLevel(L"brivelForm")) {
+        const DWORD exstyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+        COLORREF key = 0;
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        const bool layered = GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags) != FALSE;
+        std::string line = "{" + Common(hwnd);
+        line += ",\"owner\":" + Handle(GetWindow(hwnd, GW_OWNER));
+        line += ",\"topmost\":" + Bool(exstyle & WS_EX_TOPMOST);
+        line += ",\"toolwindow\":" + Bool(exstyle & WS_EX_TOOLWINDOW);
+        line += ",\"appwindow\":" + Bool(exstyle & WS_EX_APPWINDOW);
+        line += ",\"layered\":" + Bool(exstyle & WS_EX_LAYERED);
+        if (layered) {
+            line += ",\"key\":[" + Number(GetRValue(key)) + "," + Number(GetGValue(key)) + "," +
+                    Number(GetBValue(key)) + "],\"alpha\":" + Number(alpha) + ",\"lwa\":" + Number(flags);
+        } else {
+            line += ",\"key\":null,\"alpha\":null,\"lwa\":null";
+        }
+        line += ",\"children\":" + Children(hwnd) + "}";
+        Print(line);
+    }
+}
+
+std::vector<HWND> VisibleDialogs() {
+    std::vector<HWND> found;
+    for (const HWND hwnd : TopLevel(L"#32770"))
+        if (IsWindowVisible(hwnd)) found.push_back(hwnd);
+    return found;
+}
+
+void Dialogs() {
+    for (const HWND hwnd : VisibleDialogs()) Print("{" + Common(hwnd) + ",\"children\":" + Children(hwnd) + "}");
+}
+
+void PressOk() {
+    int pressed = 0;
+    for (const HWND dialog : VisibleDialogs()) {
+        const HWND ok = GetDlgItem(dialog, IDOK);
+        if (!ok) continue;
+        // What the button tells its dialog when clicked; posted, so the dialog's own thread ends
+        // its modal loop and nothing here waits on it.
+        const WPARAM clicked = MAKEWPARAM(IDOK, BN_CLICKED);
+        if (PostMessageW(dialog, WM_COMMAND, clicked, reinterpret_cast<LPARAM>(ok))) ++pressed;
+    }
+    Print("{\"pressed\":" + Number(pressed) + "}");
+}
+
+bool Run(const std::string& command) {
+    if (command == "window") {
+        Windows();
+    } else if (command == "dialogs") {
+        Dialogs();
+    } else if (command == "press-ok") {
+        PressOk();
+    } else {
+        Print("{\"error\":" + Quoted("unknown command: " + command) + "}");
+        return false;
+    }
+    return true;
+}
+
+int Serve() {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+        std::string command(buffer);
+        while (!command.empty() && (command.back() == '\n' || command.back() == '\r' || command.back() == ' '))
+            command.pop_back();
+        if (command.empty()) continue;
+        if (command == "quit") break;
+        Run(command);
+        Print(".");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: inspector window | dialogs | press-ok | serve\n", stderr);
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "serve") return Serve();
+    const bool known = Run(command);
+    std::fflush(stdout);
+    return known ? 0 : 2;
+}
