@@ -3,12 +3,15 @@
 Every move of the bar's X window is recorded with xev, so the tests see each step of a slide,
 not samples of it.
 """
+import pathlib
 import re
 import subprocess
+import sys
 import time
 import unittest
 
-import e2e
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
 
 BAR_LEFT = 100
 PADDING = 6
