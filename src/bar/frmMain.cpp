@@ -87,10 +87,42 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void frmMain::Form_DblClick() { Unload(); }
 
-// The auto-hide poll and slides come with their own change.
-void frmMain::PosTimer_Timer() {}
-void frmMain::SlideDown_Timer() {}
-void frmMain::SlideUp_Timer() {}
+AutoHide::Geometry frmMain::BarGeometry() const noexcept {
+    return {Left(),  Width(), Height(), Padding, HiddenTop, forms::Screen::TwipsPerPixelX(),
+            forms::Screen::TwipsPerPixelY()};
+}
+
+AutoHide::State frmMain::SlideState() const noexcept {
+    return {Top(), Hidden, SlideDown.Enabled(), SlideUp.Enabled()};
+}
+
+void frmMain::Apply(const AutoHide::State& state) noexcept {
+    if (state.top != Top()) Top(state.top);
+    Hidden = state.hidden;
+    SlideDown.Enabled(state.slideDown);
+    SlideUp.Enabled(state.slideUp);
+}
+
+// Runs every tick all day: one pointer read, and nothing else unless the bar has to move.
+void frmMain::PosTimer_Timer() {
+    POINT pointer{0, 0};  // an unreadable pointer counts as (0, 0)
+    GetCursorPos(&pointer);
+    switch (AutoHide::Poll(BarGeometry(), SlideState(), pointer.x, pointer.y)) {
+    case AutoHide::PollAction::SlideDown:
+        MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());  // back into the topmost band before it shows
+        SlideDown.Enabled(true);
+        break;
+    case AutoHide::PollAction::SlideUp:
+        SlideUp.Enabled(true);
+        break;
+    case AutoHide::PollAction::Nothing:
+        break;
+    }
+}
+
+void frmMain::SlideDown_Timer() { Apply(AutoHide::SlideDownTick(BarGeometry(), SlideState())); }
+
+void frmMain::SlideUp_Timer() { Apply(AutoHide::SlideUpTick(BarGeometry(), SlideState())); }
 
 // Any mouse button, with any shift keys, presses a button; the command goes on release.
 void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../forms/Forms_win.h"
+#include "AutoHide.h"
 #include "../remote/cls_Winamp.h"
 
 class frmMain final : public forms::Form, private forms::MouseEvents {
@@ -32,6 +33,9 @@ private:
     void PosTimer_Timer();
     void SlideDown_Timer();
     void SlideUp_Timer();
+    [[nodiscard]] AutoHide::Geometry BarGeometry() const noexcept;
+    [[nodiscard]] AutoHide::State SlideState() const noexcept;
+    void Apply(const AutoHide::State& state) noexcept;
 
     bool Hidden = false;
     std::int16_t HandleHeight = 0;  // twips

@@ -1,0 +1,124 @@
+"""The five buttons, clicked with a real pointer, against a stand-in player that logs commands."""
+import os
+import pathlib
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
+
+BAR_LEFT = 60
+IDS = {"prev": 40044, "play": 40045, "pause": 40046, "stop": 40047, "next": 40048}
+
+
+class Player:
+    """The stand-in player in the desktop's session, with its log."""
+
+    def __init__(self, desk, *options):
+        self.log = desk.session.dir / f"player-{time.monotonic_ns()}.log"
+        desk.session.spawn([os.environ["BRIVEL_PLAYER"], e2e.windows_path(self.log), *options],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        e2e.wait_for(lambda: self.log.exists() and "ready" in self.log.read_text(), 30, "the player")
+
+    def lines(self):
+        return self.log.read_text().splitlines()[1:]
+
+    def commands(self):
+        return [int(line.split()[0]) for line in self.lines() if line[0].isdigit()]
+
+    def wait_commands(self, count):
+        return e2e.wait_for(lambda: len(self.commands()) >= count and self.commands(), 30,
+                            f"{count} commands at the player")
+
+
+class Bar:
+    def __init__(self, desk):
+        self.desk = desk
+        self.skin = e2e.TestSkin()
+        self.skin.write(desk.app / "skins" / "t")
+        e2e.write_ini(desk.app / "settings.ini",
+                      {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": str(BAR_LEFT)}})
+        desk.move(*self.centre("stop"))  # on the bar, so it stays shown
+        desk.start()
+        desk.wait_bar()
+
+    def centre(self, name):
+        left, top, right, bottom = self.skin.button_rect(name, BAR_LEFT)
+        return (left + right) // 2, (top + bottom) // 2
+
+    def colours(self, name):
+        return self.desk.screenshot(self.skin.button_rect(name, BAR_LEFT)).colours(
+            self.skin.button_rect(name, BAR_LEFT))
+
+    def wait_frame(self, name, colour):
+        e2e.wait_for(lambda: self.colours(name) == {colour}, 10, f"{name} showing {colour}")
+
+
+class Buttons(unittest.TestCase):
+    def test_every_button_and_every_mouse_button_sends_its_command_on_release(self):
+        with e2e.Desktop() as desk:
+            player = Player(desk)
+            bar = Bar(desk)
+            clicks = [("prev", 1), ("pause", 1), ("stop", 1), ("play", 1), ("next", 1),
+                      ("play", 3), ("stop", 2)]
+            for name, button in clicks:
+                desk.click(*bar.centre(name), button=button)
+            self.assertEqual(player.wait_commands(len(clicks)), [IDS[name] for name, _ in clicks])
+            self.assertTrue(all(line.endswith(" 0") for line in player.lines()), player.lines())
+
+    def test_a_held_button_shows_its_pressed_frame_and_sends_nothing_until_released(self):
+        with e2e.Desktop() as desk:
+            player = Player(desk)
+            bar = Bar(desk)
+            bar.wait_frame("play", e2e.NORMAL["play"])
+            desk.press(*bar.centre("play"))
+            bar.wait_frame("play", e2e.PRESSED["play"])
+            self.assertEqual(player.commands(), [])
+            desk.release()
+            self.assertEqual(player.wait_commands(1), [IDS["play"]])
+            bar.wait_frame("play", e2e.NORMAL["play"])
+
+    def test_a_press_dragged_off_the_bar_still_sends_on_release(self):
+        with e2e.Desktop() as desk:
+            player = Player(desk)
+            bar = Bar(desk)
+            desk.press(*bar.centre("next"))
+            bar.wait_frame("next", e2e.PRESSED["next"])
+            desk.move(700, 500)
+            desk.release()
+            self.assertEqual(player.wait_commands(1), [IDS["next"]])
+
+    def test_a_double_click_on_a_button_sends_twice_and_the_bar_stays(self):
+        with e2e.Desktop() as desk:
+            player = Player(desk)
+            bar = Bar(desk)
+            desk.double_click(*bar.centre("pause"))
+            self.assertEqual(player.wait_commands(2), [IDS["pause"]] * 2)
+            time.sleep(0.5)
+            self.assertTrue(desk.running())
+            self.assertIsNotNone(desk.bar())
+
+    def test_without_a_player_a_click_shows_nothing_and_changes_nothing(self):
+        with e2e.Desktop() as desk:
+            bar = Bar(desk)
+            desk.click(*bar.centre("play"))
+            bar.wait_frame("play", e2e.NORMAL["play"])
+            time.sleep(0.5)
+            self.assertEqual(desk.dialogs(), [])
+            self.assertTrue(desk.running())
+
+    def test_a_hung_player_does_not_stop_the_bar_from_sliding(self):
+        with e2e.Desktop() as desk:
+            player = Player(desk, "--hang-ms", "60000")
+            bar = Bar(desk)
+            desk.click(*bar.centre("play"))
+            player.wait_commands(1)
+            desk.move(700, 500)
+            e2e.wait_for(lambda: desk.bar()["rect"][1] < 0 and desk.bar(), 30, "the bar to slide up")
+            self.assertNotIn("answering", player.lines(), "the player woke up: the test proved nothing")
+
+
+if __name__ == "__main__":
+    unittest.main()
