@@ -59,7 +59,15 @@ class Session:
     def __enter__(self):
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-wine-"))
         self.prefix = self.dir / "prefix"
-        subprocess.run(["cp", "-a", str(self.base), str(self.prefix)], check=True)
+        # Hard links: many sessions at once would otherwise write gigabytes. The files Wine may
+        # rewrite (registry hives, the system INI files) are real copies, so that nothing a
+        # session does can reach the shared prefix.
+        subprocess.run(["cp", "-al", str(self.base), str(self.prefix)], check=True)
+        for name in [p.name for p in self.base.glob("*.reg")] + [
+                "drive_c/windows/" + p.name for p in (self.base / "drive_c/windows").glob("*.ini")]:
+            copy = self.prefix / (name + ".copy")
+            shutil.copy2(self.base / name, copy)
+            os.replace(copy, self.prefix / name)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
