@@ -41,6 +41,10 @@ CASES = {
                              '1499985 twips is outside -32768..32767.', skin_ini={"ops": {"handle": "99999"}}),
     # -2184 px is -32760 twips, in range; less the bar's height it is not.
     "hidden_position_overflows": Case("Overflow: the hidden position...", skin_ini={"ops": {"handle": "-2184"}}),
+    # -2184.54 px is -32768 twips: it fits, but the hover test needs its negation, which does not.
+    "padding_cannot_be_negated": Case('Overflow in {app}\\settings.ini, section [gen], key padding = "-2184.54": '
+                                      '-32768 twips cannot be negated in 16 bits.',
+                                      settings={"gen": {"padding": "-2184.54"}}),
     "missing_bitmap_at_a_drive_root": Case("File not found: X:\\skins\\t\\next.bmp", files={"next.bmp": None},
                                            drive_root=True),
 }
