@@ -20,6 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 find_program(PYTHON3 python3 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PYTHON3};${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_run.py)
 
-# Small release binaries: drop unused sections and symbols.
+# Small release binaries: drop unused sections and symbols. A GUI program has nowhere to print
+# the default terminate handler's report, and that handler drags in the whole C++ demangler.
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-Wl,--gc-sections -s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT
+    "-Wl,--gc-sections -s -Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort")

@@ -92,10 +92,10 @@ int MsgBox(const std::string& prompt, UINT style, const std::string& title) {
 }
 
 Number CDbl(const std::string& text) noexcept {
-    std::wstring wide(text.size() + 1, L'\0');
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           wide.data(), static_cast<int>(wide.size()));
-    wide.resize(static_cast<size_t>(length));
+    // A vector, not a std::wstring: nothing else needs the wide string code in the program.
+    std::vector<wchar_t> wide(text.size() + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        static_cast<int>(wide.size()) - 1);
     double value = 0;
     const HRESULT result = VarR8FromStr(wide.data(), LOCALE_USER_DEFAULT, 0, &value);
     if (result == S_OK) return {Conversion::Ok, value};
