@@ -61,26 +61,26 @@ void frmMain::Form_Start() {
 
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_LBUTTONDBLCLK:
-        Form_DblClick();
-        return 0;
-    case WM_TIMER:
-        switch (wParam) {
-        case kPosTimerId:
-            PosTimer_Timer();
+        case WM_LBUTTONDBLCLK:
+            Form_DblClick();
             return 0;
-        case kSlideDownId:
-            SlideDown_Timer();
-            return 0;
-        case kSlideUpId:
-            SlideUp_Timer();
-            return 0;
+        case WM_TIMER:
+            switch (wParam) {
+                case kPosTimerId:
+                    PosTimer_Timer();
+                    return 0;
+                case kSlideDownId:
+                    SlideDown_Timer();
+                    return 0;
+                case kSlideUpId:
+                    SlideUp_Timer();
+                    return 0;
+                default:
+                    break;
+            }
+            break;
         default:
             break;
-        }
-        break;
-    default:
-        break;
     }
     return Form::HandleMessage(message, wParam, lParam);
 }
@@ -88,7 +88,12 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void frmMain::Form_DblClick() { Unload(); }
 
 AutoHide::Geometry frmMain::BarGeometry() const noexcept {
-    return {Left(),  Width(), Height(), Padding, HiddenTop, forms::Screen::TwipsPerPixelX(),
+    return {Left(),
+            Width(),
+            Height(),
+            Padding,
+            HiddenTop,
+            forms::Screen::TwipsPerPixelX(),
             forms::Screen::TwipsPerPixelY()};
 }
 
@@ -108,15 +113,15 @@ void frmMain::PosTimer_Timer() {
     POINT pointer{0, 0};  // an unreadable pointer counts as (0, 0)
     GetCursorPos(&pointer);
     switch (AutoHide::Poll(BarGeometry(), SlideState(), pointer.x, pointer.y)) {
-    case AutoHide::PollAction::SlideDown:
-        MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());  // back into the topmost band before it shows
-        SlideDown.Enabled(true);
-        break;
-    case AutoHide::PollAction::SlideUp:
-        SlideUp.Enabled(true);
-        break;
-    case AutoHide::PollAction::Nothing:
-        break;
+        case AutoHide::PollAction::SlideDown:
+            MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());  // back into the topmost band before it shows
+            SlideDown.Enabled(true);
+            break;
+        case AutoHide::PollAction::SlideUp:
+            SlideUp.Enabled(true);
+            break;
+        case AutoHide::PollAction::Nothing:
+            break;
     }
 }
 

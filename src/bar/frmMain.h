@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "../forms/Forms_win.h"
-#include "AutoHide.h"
 #include "../remote/cls_Winamp.h"
+#include "AutoHide.h"
 
 class frmMain final : public forms::Form, private forms::MouseEvents {
 public:
@@ -38,8 +38,8 @@ private:
     void Apply(const AutoHide::State& state) noexcept;
 
     bool Hidden = false;
-    std::int16_t HandleHeight = 0;  // twips
-    std::int16_t Padding = 0;       // twips
-    std::int16_t HiddenTop = 0;     // twips
+    std::int16_t HandleHeight = 0;       // twips
+    std::int16_t Padding = 0;            // twips
+    std::int16_t HiddenTop = 0;          // twips
     std::unique_ptr<cls_Winamp> Winamp;  // made on the first button release
 };

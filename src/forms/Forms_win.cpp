@@ -44,11 +44,11 @@ void RegisterOnce(const char* className, UINT classStyle, WNDPROC procedure) {
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, 0, 0,
-                                             LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIcon = static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                               LR_SHARED));
     wc.lpszClassName = className;
     if (!RegisterClassExA(&wc)) throw RuntimeError(std::string("Cannot register window class ") + className);
 }
@@ -120,8 +120,8 @@ int RunMessageLoop() {
 
 Picture Picture::Load(const std::string& path) {
     Picture picture;
-    picture.bitmap_.reset(static_cast<HBITMAP>(
-        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+    picture.bitmap_.reset(
+        static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     if (!picture.bitmap_) {
         const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
         throw RuntimeError((exists ? "Invalid picture: " : "File not found: ") + path);
@@ -147,8 +147,8 @@ Window::~Window() { Destroy(); }
 void Window::Create(const char* className, UINT classStyle, DWORD exStyle, DWORD style, const char* caption,
                     HWND parent) {
     RegisterOnce(className, classStyle, &Window::Procedure);
-    CreateWindowExA(exStyle, className, caption, style, 0, 0, 0, 0, parent, nullptr, GetModuleHandleA(nullptr),
-                    this);
+    CreateWindowExA(exStyle, className, caption, style, 0, 0, 0, 0, parent, nullptr,
+                    GetModuleHandleA(nullptr), this);
     if (!hwnd_) throw RuntimeError(std::string("Cannot create a window of class ") + className);
 }
 
@@ -251,29 +251,29 @@ void Form::Unload() noexcept {
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PaintScope paint(hWnd());
-        picture_.Draw(paint.dc());
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // the picture covers the whole window
-    case WM_CLOSE:  // the system's close gesture unloads the form like ours does
-        Unload();
-        return 0;
-    case WM_DESTROY:
-        if (unloading_) PostQuitMessage(0);
-        return 0;
-    default:
-        return Default(message, wParam, lParam);
+        case WM_PAINT: {
+            PaintScope paint(hWnd());
+            picture_.Draw(paint.dc());
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;   // the picture covers the whole window
+        case WM_CLOSE:  // the system's close gesture unloads the form like ours does
+            Unload();
+            return 0;
+        case WM_DESTROY:
+            if (unloading_) PostQuitMessage(0);
+            return 0;
+        default:
+            return Default(message, wParam, lParam);
     }
 }
 
 // ---- PictureBox ------------------------------------------------------------------------------
 
 PictureBox::PictureBox(Window& parent) {
-    Create("brivelPictureBox", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-           "", parent.hWnd());
+    Create("brivelPictureBox", 0, WS_EX_NOPARENTNOTIFY,
+           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, "", parent.hWnd());
 }
 
 LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -289,8 +289,8 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- Image -----------------------------------------------------------------------------------
 
 Image::Image(Window& parent, bool visible, MouseEvents* events) : events_(events) {
-    Create("brivelImage", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), "",
-           parent.hWnd());
+    Create("brivelImage", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0),
+           "", parent.hWnd());
 }
 
 void Image::Picture(forms::Picture picture) noexcept {
@@ -313,29 +313,35 @@ void Image::Mouse(bool down, int button, LPARAM position) {
 LRESULT Image::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
     switch (message) {
-    case WM_PAINT: {
-        PaintScope paint(hWnd());
-        picture_.Draw(paint.dc());
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        SetCapture(hWnd());
-        Mouse(true, message == WM_LBUTTONDOWN ? kLeftButton : message == WM_RBUTTONDOWN ? kRightButton : kMiddleButton,
-              lParam);
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        if ((wParam & kAnyButton) == 0) ReleaseCapture();
-        Mouse(false, message == WM_LBUTTONUP ? kLeftButton : message == WM_RBUTTONUP ? kRightButton : kMiddleButton,
-              lParam);
-        return 0;
-    default:
-        return Default(message, wParam, lParam);
+        case WM_PAINT: {
+            PaintScope paint(hWnd());
+            picture_.Draw(paint.dc());
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            SetCapture(hWnd());
+            Mouse(true,
+                  message == WM_LBUTTONDOWN   ? kLeftButton
+                  : message == WM_RBUTTONDOWN ? kRightButton
+                                              : kMiddleButton,
+                  lParam);
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            if ((wParam & kAnyButton) == 0) ReleaseCapture();
+            Mouse(false,
+                  message == WM_LBUTTONUP   ? kLeftButton
+                  : message == WM_RBUTTONUP ? kRightButton
+                                            : kMiddleButton,
+                  lParam);
+            return 0;
+        default:
+            return Default(message, wParam, lParam);
     }
 }
 

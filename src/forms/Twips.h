@@ -8,9 +8,7 @@ namespace twips {
 constexpr double kTwipsPerInch = 1440.0;
 
 // Twips per pixel for a screen axis of the given dots per inch.
-[[nodiscard]] constexpr double PerPixel(int dotsPerInch) noexcept {
-    return kTwipsPerInch / dotsPerInch;
-}
+[[nodiscard]] constexpr double PerPixel(int dotsPerInch) noexcept { return kTwipsPerInch / dotsPerInch; }
 
 // Nearest integer, ties to even, into a signed 16-bit value; nothing when it does not fit.
 [[nodiscard]] std::optional<std::int16_t> Round16(double value) noexcept;

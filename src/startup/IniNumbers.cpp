@@ -19,11 +19,13 @@ struct Value {
     std::string text;
 };
 
-Value ReadValue(const char* section, const char* key) { return {section, key, ReadWrite::ReadIni(section, key)}; }
+Value ReadValue(const char* section, const char* key) {
+    return {section, key, ReadWrite::ReadIni(section, key)};
+}
 
 [[noreturn]] void Fail(const char* what, const Value& value, const std::string& detail) {
-    throw forms::RuntimeError(std::string(what) + " in " + ReadWrite::IniFile + ", section [" + value.section +
-                              "], key " + value.key + " = \"" + value.text + "\": " + detail);
+    throw forms::RuntimeError(std::string(what) + " in " + ReadWrite::IniFile + ", section [" +
+                              value.section + "], key " + value.key + " = \"" + value.text + "\": " + detail);
 }
 
 double ToNumber(const Value& value) {

@@ -28,19 +28,29 @@ std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (const unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + "\"";
@@ -79,8 +89,9 @@ std::string Common(HWND hwnd) {
     if (child && parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&relative), 2);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    return "\"hwnd\":" + Handle(hwnd) + ",\"class\":" + Quoted(ClassOf(hwnd)) + ",\"text\":" + Quoted(TextOf(hwnd)) +
-           ",\"pid\":" + Number(pid) + ",\"visible\":" + Bool(IsWindowVisible(hwnd)) +
+    return "\"hwnd\":" + Handle(hwnd) + ",\"class\":" + Quoted(ClassOf(hwnd)) +
+           ",\"text\":" + Quoted(TextOf(hwnd)) + ",\"pid\":" + Number(pid) +
+           ",\"visible\":" + Bool(IsWindowVisible(hwnd)) +
            ",\"style\":" + Number(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE))) +
            ",\"exstyle\":" + Number(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))) +
            ",\"id\":" + Number(GetDlgCtrlID(hwnd)) + ",\"parent\":" + Handle(child ? parent : nullptr) +
@@ -153,7 +164,8 @@ std::vector<HWND> VisibleDialogs() {
 }
 
 void Dialogs() {
-    for (const HWND hwnd : VisibleDialogs()) Print("{" + Common(hwnd) + ",\"children\":" + Children(hwnd) + "}");
+    for (const HWND hwnd : VisibleDialogs())
+        Print("{" + Common(hwnd) + ",\"children\":" + Children(hwnd) + "}");
 }
 
 void PressOk() {
@@ -187,7 +199,8 @@ int Serve() {
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, stdin)) {
         std::string command(buffer);
-        while (!command.empty() && (command.back() == '\n' || command.back() == '\r' || command.back() == ' '))
+        while (!command.empty() &&
+               (command.back() == '\n' || command.back() == '\r' || command.back() == ' '))
             command.pop_back();
         if (command.empty()) continue;
         if (command == "quit") break;

@@ -1,9 +1,9 @@
+#include "bar/AutoHide.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "bar/AutoHide.h"
 
 namespace {
 
@@ -15,9 +15,13 @@ using AutoHide::State;
 Geometry Bar(double factor, int paddingPx, int handlePx) {
     const float height = static_cast<float>(28 * factor);
     const auto handle = static_cast<std::int16_t>(std::nearbyint(handlePx * factor));
-    return {static_cast<float>(400 * factor), static_cast<float>(200 * factor), height,
+    return {static_cast<float>(400 * factor),
+            static_cast<float>(200 * factor),
+            height,
             static_cast<std::int16_t>(std::nearbyint(paddingPx * factor)),
-            static_cast<std::int16_t>(std::nearbyint(handle - height)), factor, factor};
+            static_cast<std::int16_t>(std::nearbyint(handle - height)),
+            factor,
+            factor};
 }
 
 const State kShown{0, false, false, false};
@@ -120,8 +124,11 @@ struct SlideCase {
 
 TEST(Slide, StepsOfFivePixelsEndingExactlyOnTheirTargets) {
     const SlideCase cases[] = {
-        {"96 dpi", 15, 4}, {"120 dpi", 12, 4}, {"110 dpi (fractional factor)", 1440.0 / 110, 4},
-        {"hidden top not a multiple of the step", 15, 7}, {"1-pixel handle", 15, 1},
+        {"96 dpi", 15, 4},
+        {"120 dpi", 12, 4},
+        {"110 dpi (fractional factor)", 1440.0 / 110, 4},
+        {"hidden top not a multiple of the step", 15, 7},
+        {"1-pixel handle", 15, 1},
     };
     for (const SlideCase& c : cases) {
         SCOPED_TRACE(c.what);

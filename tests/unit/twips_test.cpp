@@ -1,9 +1,9 @@
+#include "forms/Twips.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "forms/Twips.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ struct RoundCase {
 
 TEST(Round16, NearestWithTiesToEven) {
     const RoundCase cases[] = {
-        {0.5, 0},       {1.5, 2},        {2.5, 2},          {-0.5, 0},        {-1.5, -2},
-        {-2.5, -2},     {0.49999, 0},    {0.50001, 1},      {14.7, 15},       {-14.7, -15},
+        {0.5, 0},         {1.5, 2},           {2.5, 2},         {-0.5, 0},          {-1.5, -2},
+        {-2.5, -2},       {0.49999, 0},       {0.50001, 1},     {14.7, 15},         {-14.7, -15},
         {32767.4, 32767}, {-32768.4, -32768}, {32766.5, 32766}, {-32767.5, -32768}, {60.0, 60},
     };
     for (const RoundCase& c : cases) {
@@ -26,8 +26,9 @@ TEST(Round16, NearestWithTiesToEven) {
 }
 
 TEST(Round16, OutsideTheSixteenBitRangeIsAnOverflow) {
-    const double overflows[] = {32767.5, 32768.0, -32768.5001, -32769.0, 1e10, -1e300,
-                                std::numeric_limits<double>::infinity(), std::nan("")};
+    const double overflows[] = {
+        32767.5,     32768.0, -32768.5001, -32769.0, 1e10, -1e300, std::numeric_limits<double>::infinity(),
+        std::nan("")};
     for (const double value : overflows) EXPECT_FALSE(twips::Round16(value).has_value()) << value;
     // -32768.5 is a tie that rounds to the even -32768, so it still fits.
     EXPECT_EQ(twips::Round16(-32768.5), -32768);
@@ -55,11 +56,19 @@ TEST(Twips, PixelsAreTheNearestWholePixelAndStayInRange) {
         int pixels;
     };
     const Case cases[] = {
-        {6000, 15, 400},   {-360, 15, -24},     {-315, 1440.0 / 110, -24}, {52, 1440.0 / 110, 4},
-        {7, 15, 0},        {8, 15, 1},          {-8, 15, -1},              {300, 12, 25},
-        {1e30, 15, 1 << 30}, {-1e30, 15, -(1 << 30)},
+        {6000, 15, 400},
+        {-360, 15, -24},
+        {-315, 1440.0 / 110, -24},
+        {52, 1440.0 / 110, 4},
+        {7, 15, 0},
+        {8, 15, 1},
+        {-8, 15, -1},
+        {300, 12, 25},
+        {1e30, 15, 1 << 30},
+        {-1e30, 15, -(1 << 30)},
     };
-    for (const Case& c : cases) EXPECT_EQ(twips::ToPixels(c.twipsValue, c.perPixel), c.pixels) << c.twipsValue;
+    for (const Case& c : cases)
+        EXPECT_EQ(twips::ToPixels(c.twipsValue, c.perPixel), c.pixels) << c.twipsValue;
 }
 
 }  // namespace

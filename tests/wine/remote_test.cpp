@@ -1,7 +1,6 @@
 // The player remote against stand-in players in separate processes.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -86,8 +85,7 @@ TEST(Remote, SendsEveryIdAsWmCommandWithZeroLParam) {
     const Player player("one");
     const cls_Winamp remote;
     EXPECT_TRUE(remote.IsWinampRunning());
-    for (const std::int32_t id : {40044, 40045, 40046, 40047, 40048, 0, -1, 2147483647})
-        remote.Execute(id);
+    for (const std::int32_t id : {40044, 40045, 40046, 40047, 40048, 0, -1, 2147483647}) remote.Execute(id);
     // The send is synchronous: everything has arrived by now. Ids travel as 32-bit values.
     EXPECT_EQ(player.Received(),
               (std::vector<std::string>{"40044 0", "40045 0", "40046 0", "40047 0", "40048 0", "0 0",

@@ -1,7 +1,6 @@
 // INI reading and number conversion on the real Win32 functions.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -76,8 +75,8 @@ TEST(CDbl, ConvertsWhatTheLocaleCallsANumber) {
         const char* text;
         double value;
     };
-    const Case numbers[] = {{"1", 1},     {"1.5", 1.5},   {" 12 ", 12},  {"-4", -4},
-                            {"+7", 7},    {"1e3", 1000},  {"0.25", .25}, {"&H10", 16}};
+    const Case numbers[] = {{"1", 1},  {"1.5", 1.5},  {" 12 ", 12},  {"-4", -4},
+                            {"+7", 7}, {"1e3", 1000}, {"0.25", .25}, {"&H10", 16}};
     for (const Case& c : numbers) {
         const forms::Number number = forms::CDbl(c.text);
         EXPECT_EQ(number.status, forms::Conversion::Ok) << c.text;
@@ -118,9 +117,11 @@ TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreFatalAndNamed) {
     };
     const Case failures[] = {
         {"pos", "x", false, "Type mismatch in " + path_ + ", section [pos], key x = \"abc\": not a number."},
-        {"pos", "prevX", false, "Type mismatch in " + path_ + ", section [pos], key prevX = \"\": not a number."},
+        {"pos", "prevX", false,
+         "Type mismatch in " + path_ + ", section [pos], key prevX = \"\": not a number."},
         {"ops", "handle", true,
-         "Overflow in " + path_ + ", section [ops], key handle = \"99999\": 1499985 twips is outside -32768..32767."},
+         "Overflow in " + path_ +
+             ", section [ops], key handle = \"99999\": 1499985 twips is outside -32768..32767."},
     };
     for (const Case& c : failures) {
         try {
