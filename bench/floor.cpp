@@ -23,39 +23,40 @@ volatile LONG g_pointerX = 0;
 
 LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        const HDC target = BeginPaint(hwnd, &paint);
-        const HDC source = CreateCompatibleDC(target);
-        const HGDIOBJ previous = SelectObject(source, g_bitmap);
-        BitBlt(target, 0, 0, g_width, g_height, source, 0, 0, SRCCOPY);
-        SelectObject(source, previous);
-        DeleteDC(source);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC target = BeginPaint(hwnd, &paint);
+            const HDC source = CreateCompatibleDC(target);
+            const HGDIOBJ previous = SelectObject(source, g_bitmap);
+            BitBlt(target, 0, 0, g_width, g_height, source, 0, 0, SRCCOPY);
+            SelectObject(source, previous);
+            DeleteDC(source);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
 #ifdef FLOOR_POLL
-    case WM_TIMER: {
-        POINT pointer;
-        GetCursorPos(&pointer);
-        g_pointerX = pointer.x;
-        return 0;
-    }
+        case WM_TIMER: {
+            POINT pointer;
+            GetCursorPos(&pointer);
+            g_pointerX = pointer.x;
+            return 0;
+        }
 #endif
 #ifdef FLOOR_CLICK
-    case WM_LBUTTONUP: {
-        // Looked up each time, as a restarted player has a new window.
-        if (const HWND player = FindWindowA("Winamp v1.x", nullptr)) SendMessageA(player, WM_COMMAND, 40044, 0);
-        return 0;
-    }
+        case WM_LBUTTONUP: {
+            // Looked up each time, as a restarted player has a new window.
+            if (const HWND player = FindWindowA("Winamp v1.x", nullptr))
+                SendMessageA(player, WM_COMMAND, 40044, 0);
+            return 0;
+        }
 #endif
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
@@ -78,8 +79,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.lpszClassName = "brivelFloor";
     if (!RegisterClassA(&wc)) return 1;
-    const HWND hwnd = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "floor",
-                                      WS_POPUP, x, y, g_width, g_height, nullptr, nullptr, instance, nullptr);
+    const HWND hwnd =
+        CreateWindowExA(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "floor", WS_POPUP,
+                        x, y, g_width, g_height, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
     SetLayeredWindowAttributes(hwnd, RGB(255, 0, 255), 255, LWA_COLORKEY);
 #ifdef FLOOR_POLL

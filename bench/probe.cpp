@@ -7,6 +7,7 @@
 //                 first top-level window of class CLASS, or "none"
 //     quit        ends
 #include <windows.h>
+// psapi.h needs the types windows.h declares.
 #include <psapi.h>
 
 #include <cstdio>
@@ -24,8 +25,10 @@ int main() {
             counters.cb = sizeof counters;
             bool ok = false;
             if (pid) {
-                if (const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)) {
-                    ok = K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                if (const HANDLE process =
+                        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)) {
+                    ok = K32GetProcessMemoryInfo(process,
+                                                 reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                                                  sizeof counters) != 0;
                     CloseHandle(process);
                 }
