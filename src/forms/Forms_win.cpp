@@ -53,11 +53,12 @@ void RegisterOnce(const char* className, UINT classStyle, WNDPROC procedure) {
     if (!RegisterClassExA(&wc)) throw RuntimeError(std::string("Cannot register window class ") + className);
 }
 
-int ShiftState() noexcept {
+// Shift and Ctrl come with the mouse message; only Alt has to be asked for.
+int ShiftState(WPARAM keys) noexcept {
     int shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-    if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-    if (GetKeyState(VK_MENU) < 0) shift |= 4;
+    if (keys & MK_SHIFT) shift |= kShiftKey;
+    if (keys & MK_CONTROL) shift |= kCtrlKey;
+    if (GetKeyState(VK_MENU) < 0) shift |= kAltKey;
     return shift;
 }
 
@@ -133,11 +134,11 @@ Picture Picture::Load(const std::string& path) {
     return picture;
 }
 
-void Picture::Draw(HDC target) const noexcept {
+void Picture::Draw(HDC target, int x, int y) const noexcept {
     if (!bitmap_) return;
     OwnedMemoryDc source(CreateCompatibleDC(target));
     SelectedObject selected(source.get(), bitmap_.get());
-    BitBlt(target, 0, 0, width_, height_, source.get(), 0, 0, SRCCOPY);
+    BitBlt(target, x, y, width_, height_, source.get(), 0, 0, SRCCOPY);
 }
 
 // ---- Window ----------------------------------------------------------------------------------
@@ -227,7 +228,83 @@ void Control::Place() noexcept {
     SetWindowPos(hWnd(), nullptr, wanted.left, wanted.top, wanted.right, wanted.bottom, flags);
 }
 
-// ---- Form ------------------------------------------------------------------------------------
+// ---- Container -------------------------------------------------------------------------------
+
+void Container::Redraw() noexcept { InvalidateRect(hWnd(), nullptr, FALSE); }
+
+void Container::PaintImages(HDC dc) const noexcept {
+    for (const Image* image : images_)
+        if (image->Visible()) image->Draw(dc);
+}
+
+bool Container::ImagesCover(const RECT& area) const noexcept {
+    for (const Image* image : images_) {
+        const RECT r = image->PixelRect();
+        if (image->Visible() && r.left <= area.left && r.top <= area.top && r.right >= area.right &&
+            r.bottom >= area.bottom)
+            return true;
+    }
+    return false;
+}
+
+LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+    int button = 0;
+    bool down = false;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            button = kLeftButton, down = true;
+            break;
+        case WM_RBUTTONDOWN:
+            button = kRightButton, down = true;
+            break;
+        case WM_MBUTTONDOWN:
+            button = kMiddleButton, down = true;
+            break;
+        case WM_LBUTTONUP:
+            button = kLeftButton;
+            break;
+        case WM_RBUTTONUP:
+            button = kRightButton;
+            break;
+        case WM_MBUTTONUP:
+            button = kMiddleButton;
+            break;
+        case WM_CAPTURECHANGED:
+            pressed_ = nullptr;  // someone else has the mouse now: no release will come
+            return Default(message, wParam, lParam);
+        default:
+            return Default(message, wParam, lParam);
+    }
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    Image* image = pressed_;
+    if (down && !image) {
+        for (auto i = images_.rbegin(); i != images_.rend() && !image; ++i) {
+            const RECT r = (*i)->PixelRect();
+            if ((*i)->Visible() && PtInRect(&r, at)) image = *i;
+        }
+        if (!image) return Default(message, wParam, lParam);
+        pressed_ = image;
+        SetCapture(hWnd());
+    }
+    if (!image) return Default(message, wParam, lParam);
+    if (!down && (wParam & kAnyButton) == 0) {
+        pressed_ = nullptr;
+        ReleaseCapture();  // after clearing pressed_: it sends WM_CAPTURECHANGED
+    }
+    if (MouseEvents* events = image->Events()) {
+        const RECT r = image->PixelRect();
+        const float x = static_cast<float>((at.x - r.left) * Screen::TwipsPerPixelX());
+        const float y = static_cast<float>((at.y - r.top) * Screen::TwipsPerPixelY());
+        if (down)
+            events->Image_MouseDown(*image, button, ShiftState(wParam), x, y);
+        else
+            events->Image_MouseUp(*image, button, ShiftState(wParam), x, y);
+    }
+    return 0;
+}
+
+// ---- Form ----------------------------------------------------------------------------------------
 
 Form::Form(const char* caption) {
     const DWORD exStyle = App::TaskVisible() ? 0 : WS_EX_TOOLWINDOW;
@@ -236,7 +313,7 @@ Form::Form(const char* caption) {
 
 void Form::Picture(forms::Picture picture) noexcept {
     picture_ = std::move(picture);
-    InvalidateRect(hWnd(), nullptr, FALSE);
+    Redraw();
 }
 
 void Form::Show() noexcept {
@@ -254,6 +331,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PaintScope paint(hWnd());
             picture_.Draw(paint.dc());
+            PaintImages(paint.dc());
             return 0;
         }
         case WM_ERASEBKGND:
@@ -265,84 +343,69 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (unloading_) PostQuitMessage(0);
             return 0;
         default:
-            return Default(message, wParam, lParam);
+            return Container::HandleMessage(message, wParam, lParam);
     }
 }
 
-// ---- PictureBox ------------------------------------------------------------------------------
+// ---- PictureBox ----------------------------------------------------------------------------------
 
 PictureBox::PictureBox(Window& parent) {
-    Create("brivelPictureBox", 0, WS_EX_NOPARENTNOTIFY,
-           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, "", parent.hWnd());
+    Create("brivelPictureBox", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, "",
+           parent.hWnd());
 }
 
 LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) {
-        RECT area{};
-        GetClientRect(hWnd(), &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
+    switch (message) {
+        case WM_PAINT: {
+            PaintScope paint(hWnd());
+            RECT area{};
+            GetClientRect(hWnd(), &area);
+            if (!ImagesCover(area)) FillRect(paint.dc(), &area, GetSysColorBrush(COLOR_BTNFACE));
+            PaintImages(paint.dc());
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // painted with the images, in one go
+        default:
+            return Container::HandleMessage(message, wParam, lParam);
     }
-    return Default(message, wParam, lParam);
 }
 
-// ---- Image -----------------------------------------------------------------------------------
+// ---- Image ---------------------------------------------------------------------------------------
 
-Image::Image(Window& parent, bool visible, MouseEvents* events) : events_(events) {
-    Create("brivelImage", 0, WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0),
-           "", parent.hWnd());
+Image::Image(Container& container, bool visible, MouseEvents* events)
+    : container_(container), events_(events), visible_(visible) {
+    container_.Add(*this);
+}
+
+void Image::Left(float value) noexcept {
+    left_ = value;
+    container_.Redraw();
+}
+
+void Image::Top(float value) noexcept {
+    top_ = value;
+    container_.Redraw();
 }
 
 void Image::Picture(forms::Picture picture) noexcept {
     picture_ = std::move(picture);
-    Width(static_cast<float>(picture_.WidthPx() * Screen::TwipsPerPixelX()));
-    Height(static_cast<float>(picture_.HeightPx() * Screen::TwipsPerPixelY()));
-    InvalidateRect(hWnd(), nullptr, FALSE);
+    width_ = static_cast<float>(picture_.WidthPx() * Screen::TwipsPerPixelX());
+    height_ = static_cast<float>(picture_.HeightPx() * Screen::TwipsPerPixelY());
+    container_.Redraw();
 }
 
-void Image::Mouse(bool down, int button, LPARAM position) {
-    const float x = static_cast<float>(static_cast<short>(LOWORD(position)) * Screen::TwipsPerPixelX());
-    const float y = static_cast<float>(static_cast<short>(HIWORD(position)) * Screen::TwipsPerPixelY());
-    if (!events_) return;
-    if (down)
-        events_->Image_MouseDown(*this, button, ShiftState(), x, y);
-    else
-        events_->Image_MouseUp(*this, button, ShiftState(), x, y);
+RECT Image::PixelRect() const noexcept {
+    const double tx = Screen::TwipsPerPixelX();
+    const double ty = Screen::TwipsPerPixelY();
+    const int left = twips::ToPixels(left_, tx);
+    const int top = twips::ToPixels(top_, ty);
+    return {left, top, left + twips::ToPixels(width_, tx), top + twips::ToPixels(height_, ty)};
 }
 
-LRESULT Image::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
-    switch (message) {
-        case WM_PAINT: {
-            PaintScope paint(hWnd());
-            picture_.Draw(paint.dc());
-            return 0;
-        }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            SetCapture(hWnd());
-            Mouse(true,
-                  message == WM_LBUTTONDOWN   ? kLeftButton
-                  : message == WM_RBUTTONDOWN ? kRightButton
-                                              : kMiddleButton,
-                  lParam);
-            return 0;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-            if ((wParam & kAnyButton) == 0) ReleaseCapture();
-            Mouse(false,
-                  message == WM_LBUTTONUP   ? kLeftButton
-                  : message == WM_RBUTTONUP ? kRightButton
-                                            : kMiddleButton,
-                  lParam);
-            return 0;
-        default:
-            return Default(message, wParam, lParam);
-    }
+void Image::Draw(HDC dc) const noexcept {
+    const RECT r = PixelRect();
+    picture_.Draw(dc, r.left, r.top);
 }
 
 // ---- Timer -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "Owned_win.h"
 
@@ -49,7 +50,7 @@ public:
     [[nodiscard]] HBITMAP Handle() const noexcept { return bitmap_.get(); }
     [[nodiscard]] int WidthPx() const noexcept { return width_; }
     [[nodiscard]] int HeightPx() const noexcept { return height_; }
-    void Draw(HDC target) const noexcept;  // at (0, 0), unscaled
+    void Draw(HDC target, int x = 0, int y = 0) const noexcept;  // unscaled
 
 private:
     OwnedBitmap bitmap_;
@@ -99,8 +100,29 @@ private:
     RECT placed_{};  // left, top, width, height in pixels as last given to the window
 };
 
+class Image;
+
+// A window that shows windowless images and hands them the mouse: as a forms runtime's image
+// control, an image costs no window of its own.
+class Container : public Control {
+public:
+    void Add(Image& image) { images_.push_back(&image); }
+    void Redraw() noexcept;
+
+protected:
+    // The images in the order they were added, the last on top.
+    void PaintImages(HDC dc) const noexcept;
+    [[nodiscard]] bool ImagesCover(const RECT& area) const noexcept;
+    // Mouse presses and releases on images; everything else goes to the default handling.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::vector<Image*> images_;
+    Image* pressed_ = nullptr;  // takes every release until all buttons are up
+};
+
 // Borderless top-level window with a background picture drawn at its top-left corner.
-class Form : public Control {
+class Form : public Container {
 public:
     void Picture(forms::Picture picture) noexcept;
     void Show() noexcept;
@@ -117,7 +139,7 @@ private:
 };
 
 // Borderless container that clips what it holds.
-class PictureBox : public Control {
+class PictureBox : public Container {
 public:
     explicit PictureBox(Window& parent);
 
@@ -125,10 +147,9 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class Image;
-
-// Mouse buttons as a forms runtime numbers them.
+// Mouse buttons and shift keys as a forms runtime numbers them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+enum ShiftKey : int { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
 
 class MouseEvents {
 public:
@@ -139,20 +160,34 @@ protected:
     ~MouseEvents() = default;
 };
 
-// Shows a picture and takes its size. The release of a press always comes back to the image
-// that took the press (mouse capture), wherever the pointer is by then.
-class Image : public Control {
+// Shows a picture inside its container and takes the picture's size. The release of a press
+// always comes back to the image that took the press, wherever the pointer is by then.
+class Image {
 public:
-    Image(Window& parent, bool visible, MouseEvents* events = nullptr);
-    void Picture(forms::Picture picture) noexcept;
+    Image(Container& container, bool visible, MouseEvents* events = nullptr);
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
 
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    [[nodiscard]] float Left() const noexcept { return left_; }
+    [[nodiscard]] float Top() const noexcept { return top_; }
+    [[nodiscard]] float Width() const noexcept { return width_; }
+    [[nodiscard]] float Height() const noexcept { return height_; }
+    void Left(float value) noexcept;
+    void Top(float value) noexcept;
+    void Picture(forms::Picture picture) noexcept;
+    [[nodiscard]] bool Visible() const noexcept { return visible_; }
+
+    // For the container: where the image is, in its client pixels, and drawing it there.
+    [[nodiscard]] RECT PixelRect() const noexcept;
+    void Draw(HDC dc) const noexcept;
+    [[nodiscard]] MouseEvents* Events() const noexcept { return events_; }
 
 private:
-    void Mouse(bool down, int button, LPARAM position);
+    Container& container_;
     forms::Picture picture_;
     MouseEvents* events_;
+    bool visible_;
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 // A window timer. Enabling a running timer leaves its schedule alone.

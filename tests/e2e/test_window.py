@@ -60,23 +60,17 @@ class BarWindow(unittest.TestCase):
         self.assertFalse(w["appwindow"], hex(w["exstyle"]))
         self.assertEqual(w["owner"], 0)
 
-    def test_each_button_is_a_one_frame_container_holding_the_whole_strip(self):
+    def test_each_button_is_a_container_one_frame_wide(self):
         boxes = e2e.buttons(self.window)
         self.assertEqual(len(boxes), 5)
         # Which box is which shows in the pixels; here every skin position has exactly one box.
         wanted = sorted([x, y, x + 24, y + 20] for x, y in self.skin.positions.values())
         self.assertEqual(sorted(b["relative"] for b in boxes), wanted)
         for box in boxes:
-            with self.subTest(box=box["relative"]):
-                self.assertTrue(box["visible"])
-                self.assertIsNotNone(box["image"], "one image per container")
-                self.assertTrue(box["image"]["visible"])
-                self.assertEqual(box["image"]["relative"], [0, 0, 48, 20])
-        # The measuring image sits directly on the form, hidden.
-        loose = e2e.children(self.window, "brivelImage", self.window["hwnd"])
-        self.assertEqual(len(loose), 1)
-        self.assertFalse(loose[0]["visible"])
-        self.assertEqual(len(self.window["children"]), 11)
+            self.assertTrue(box["visible"], box["relative"])
+        # The images are drawn by their containers (the strip inside each shows in the pixels and
+        # when a button is pressed): the bar has no other windows.
+        self.assertEqual(len(self.window["children"]), 5)
 
     def test_screen_shows_the_skin_with_magenta_see_through(self):
         # The top of the screen, wider and taller than the bar: nothing may show beside or below it.

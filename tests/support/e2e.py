@@ -447,12 +447,8 @@ def children(window, cls, parent=None):
 
 
 def buttons(window):
-    """The button containers, each with its image as c["image"]."""
-    boxes = children(window, "brivelPictureBox", window["hwnd"])
-    for box in boxes:
-        images = children(window, "brivelImage", box["hwnd"])
-        box["image"] = images[0] if len(images) == 1 else None
-    return boxes
+    """The button containers."""
+    return children(window, "brivelPictureBox", window["hwnd"])
 
 
 # ---- CTest discovery -------------------------------------------------------------------------
