@@ -213,19 +213,27 @@ void Control::Height(float value) noexcept {
     Place();
 }
 
-void Control::Place() noexcept {
+RECT TwipsRect::Pixels() const noexcept {
     const double tx = Screen::TwipsPerPixelX();
     const double ty = Screen::TwipsPerPixelY();
-    const RECT wanted{twips::ToPixels(left_, tx), twips::ToPixels(top_, ty), twips::ToPixels(width_, tx),
-                      twips::ToPixels(height_, ty)};
+    const int left = twips::ToPixels(left_, tx);
+    const int top = twips::ToPixels(top_, ty);
+    return {left, top, left + twips::ToPixels(width_, tx), top + twips::ToPixels(height_, ty)};
+}
+
+void Control::Place() noexcept {
+    const RECT wanted = Pixels();
     // A change that does not move the window by a whole pixel costs no call at all.
     if (wanted.left == placed_.left && wanted.top == placed_.top && wanted.right == placed_.right &&
         wanted.bottom == placed_.bottom)
         return;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    if (wanted.right == placed_.right && wanted.bottom == placed_.bottom) flags |= SWP_NOSIZE;
+    const bool sameSize = wanted.right - wanted.left == placed_.right - placed_.left &&
+                          wanted.bottom - wanted.top == placed_.bottom - placed_.top;
+    if (sameSize) flags |= SWP_NOSIZE;
     placed_ = wanted;
-    SetWindowPos(hWnd(), nullptr, wanted.left, wanted.top, wanted.right, wanted.bottom, flags);
+    SetWindowPos(hWnd(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                 wanted.bottom - wanted.top, flags);
 }
 
 // ---- Container -------------------------------------------------------------------------------
@@ -239,7 +247,7 @@ void Container::PaintImages(HDC dc) const noexcept {
 
 bool Container::ImagesCover(const RECT& area) const noexcept {
     for (const Image* image : images_) {
-        const RECT r = image->PixelRect();
+        const RECT r = image->Pixels();
         if (image->Visible() && r.left <= area.left && r.top <= area.top && r.right >= area.right &&
             r.bottom >= area.bottom)
             return true;
@@ -280,7 +288,7 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     Image* image = pressed_;
     if (down && !image) {
         for (auto i = images_.rbegin(); i != images_.rend() && !image; ++i) {
-            const RECT r = (*i)->PixelRect();
+            const RECT r = (*i)->Pixels();
             if ((*i)->Visible() && PtInRect(&r, at)) image = *i;
         }
         if (!image) return Default(message, wParam, lParam);
@@ -293,7 +301,7 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();  // after clearing pressed_: it sends WM_CAPTURECHANGED
     }
     if (MouseEvents* events = image->Events()) {
-        const RECT r = image->PixelRect();
+        const RECT r = image->Pixels();
         const float x = static_cast<float>((at.x - r.left) * Screen::TwipsPerPixelX());
         const float y = static_cast<float>((at.y - r.top) * Screen::TwipsPerPixelY());
         if (down)
@@ -395,16 +403,8 @@ void Image::Picture(forms::Picture picture) noexcept {
     container_.Redraw();
 }
 
-RECT Image::PixelRect() const noexcept {
-    const double tx = Screen::TwipsPerPixelX();
-    const double ty = Screen::TwipsPerPixelY();
-    const int left = twips::ToPixels(left_, tx);
-    const int top = twips::ToPixels(top_, ty);
-    return {left, top, left + twips::ToPixels(width_, tx), top + twips::ToPixels(height_, ty)};
-}
-
 void Image::Draw(HDC dc) const noexcept {
-    const RECT r = PixelRect();
+    const RECT r = Pixels();
     picture_.Draw(dc, r.left, r.top);
 }
 

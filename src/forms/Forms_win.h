@@ -80,24 +80,37 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-// A window with a position and size in twips.
-class Control : public Window {
+// A position and size in twips, single precision, as controls carry them.
+class TwipsRect {
 public:
     [[nodiscard]] float Left() const noexcept { return left_; }
     [[nodiscard]] float Top() const noexcept { return top_; }
     [[nodiscard]] float Width() const noexcept { return width_; }
     [[nodiscard]] float Height() const noexcept { return height_; }
+    // The one place where twips become pixels.
+    [[nodiscard]] RECT Pixels() const noexcept;
+
+protected:
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+// A window with a position and size in twips.
+class Control : public Window, public TwipsRect {
+public:
+    using TwipsRect::Height;
+    using TwipsRect::Left;
+    using TwipsRect::Top;
+    using TwipsRect::Width;
     void Left(float value) noexcept;
     void Top(float value) noexcept;
     void Width(float value) noexcept;
     void Height(float value) noexcept;
 
 protected:
-    void Place() noexcept;  // the one place where twips become pixels
+    void Place() noexcept;
 
 private:
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    RECT placed_{};  // left, top, width, height in pixels as last given to the window
+    RECT placed_{};  // as last given to the window
 };
 
 class Image;
@@ -162,23 +175,20 @@ protected:
 
 // Shows a picture inside its container and takes the picture's size. The release of a press
 // always comes back to the image that took the press, wherever the pointer is by then.
-class Image {
+class Image : public TwipsRect {
 public:
     Image(Container& container, bool visible, MouseEvents* events = nullptr);
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    [[nodiscard]] float Left() const noexcept { return left_; }
-    [[nodiscard]] float Top() const noexcept { return top_; }
-    [[nodiscard]] float Width() const noexcept { return width_; }
-    [[nodiscard]] float Height() const noexcept { return height_; }
+    using TwipsRect::Left;
+    using TwipsRect::Top;
     void Left(float value) noexcept;
     void Top(float value) noexcept;
     void Picture(forms::Picture picture) noexcept;
     [[nodiscard]] bool Visible() const noexcept { return visible_; }
 
-    // For the container: where the image is, in its client pixels, and drawing it there.
-    [[nodiscard]] RECT PixelRect() const noexcept;
+    // For the container: drawing the image where it is.
     void Draw(HDC dc) const noexcept;
     [[nodiscard]] MouseEvents* Events() const noexcept { return events_; }
 
@@ -187,7 +197,6 @@ private:
     forms::Picture picture_;
     MouseEvents* events_;
     bool visible_;
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 // A window timer. Enabling a running timer leaves its schedule alone.
