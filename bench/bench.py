@@ -718,10 +718,10 @@ def machine():
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default=str(ROOT / "build" / "win64"))
-    parser.add_argument("--pairs", type=int, default=12, help="launch pairs (at least 10 for the table)")
+    parser.add_argument("--pairs", type=int, default=20, help="launch pairs (at least 10 for the table)")
     parser.add_argument("--cpu-seconds", type=int, default=30, help="length of each CPU measurement")
     parser.add_argument("--trace-pairs", type=int, default=2)
-    parser.add_argument("--click-pairs", type=int, default=3)
+    parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
     parser.add_argument("--slides", type=int, default=3, help="slide runs")
     parser.add_argument("--steady-ticks", type=int, default=200)

@@ -53,12 +53,12 @@ void RegisterOnce(const char* className, UINT classStyle, WNDPROC procedure) {
     if (!RegisterClassExA(&wc)) throw RuntimeError(std::string("Cannot register window class ") + className);
 }
 
-// Shift and Ctrl come with the mouse message; only Alt has to be asked for.
+// The shift keys that come with the mouse message: asking the system for Alt as well would cost a
+// call on every press and release, for a state no handler of ours reads.
 int ShiftState(WPARAM keys) noexcept {
     int shift = 0;
     if (keys & MK_SHIFT) shift |= kShiftKey;
     if (keys & MK_CONTROL) shift |= kCtrlKey;
-    if (GetKeyState(VK_MENU) < 0) shift |= kAltKey;
     return shift;
 }
 
@@ -296,10 +296,8 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetCapture(hWnd());
     }
     if (!image) return Default(message, wParam, lParam);
-    if (!down && (wParam & kAnyButton) == 0) {
-        pressed_ = nullptr;
-        ReleaseCapture();  // after clearing pressed_: it sends WM_CAPTURECHANGED
-    }
+    const bool lastRelease = !down && (wParam & kAnyButton) == 0;
+    if (lastRelease) pressed_ = nullptr;
     if (MouseEvents* events = image->Events()) {
         const RECT r = image->Pixels();
         const float x = static_cast<float>((at.x - r.left) * Screen::TwipsPerPixelX());
@@ -309,6 +307,8 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         else
             events->Image_MouseUp(*image, button, ShiftState(wParam), x, y);
     }
+    // After the event, so that nothing stands between a release and what it does.
+    if (lastRelease) ReleaseCapture();
     return 0;
 }
 

@@ -162,7 +162,7 @@ protected:
 
 // Mouse buttons and shift keys as a forms runtime numbers them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-enum ShiftKey : int { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
+enum ShiftKey : int { kShiftKey = 1, kCtrlKey = 2 };
 
 class MouseEvents {
 public:
