@@ -719,7 +719,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default=str(ROOT / "build" / "win64"))
     parser.add_argument("--pairs", type=int, default=20, help="launch pairs (at least 10 for the table)")
-    parser.add_argument("--cpu-seconds", type=int, default=30, help="length of each CPU measurement")
+    parser.add_argument("--cpu-seconds", type=int, default=60, help="length of each CPU measurement")
     parser.add_argument("--trace-pairs", type=int, default=2)
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
