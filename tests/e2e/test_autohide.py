@@ -50,6 +50,13 @@ def start_bar(desk, skin=None, padding=PADDING):
     return desk.wait_bar()
 
 
+def start_hidden(desk):
+    """The bar started, then slid up out of the way by a pointer that left it."""
+    start_bar(desk)
+    desk.move(600, 500)
+    return wait_top(desk, HIDDEN_TOP)
+
+
 def wait_top(desk, top, timeout=30):
     return e2e.wait_for(lambda: (b := desk.bar()) and b["rect"][1] == top and b, timeout,
                         f"the bar's top at {top}")
@@ -109,9 +116,7 @@ class SlideGeometryAt120Dpi(SlideGeometry):
 class HoverMargin(unittest.TestCase):
     def test_the_margin_below_the_strip_brings_the_bar_down_and_beyond_it_does_not(self):
         with e2e.Desktop() as desk:
-            start_bar(desk)
-            desk.move(600, 500)
-            wait_top(desk, HIDDEN_TOP)
+            start_hidden(desk)
             # The strip is rows 0..3; with a 6 px margin, row 10 is the last near one (inclusive).
             for outside in ((BAR_LEFT + 50, HANDLE + PADDING + 1), (BAR_LEFT - PADDING, 1),
                             (BAR_LEFT + SIZE[0] + PADDING + 1, 1)):
@@ -125,9 +130,7 @@ class HoverMargin(unittest.TestCase):
 class SlideInterrupted(unittest.TestCase):
     def test_a_pointer_that_leaves_during_the_slide_down_lets_it_finish_first(self):
         with e2e.Desktop() as desk:
-            start_bar(desk)
-            desk.move(600, 500)
-            wait_top(desk, HIDDEN_TOP)
+            start_hidden(desk)
             log = MoveLog(desk)
             desk.move(BAR_LEFT + 50, 1)
             e2e.wait_for(lambda: desk.bar()["rect"][1] > HIDDEN_TOP, 30, "the slide down to begin")
