@@ -45,7 +45,4 @@ enum class PollAction {
 [[nodiscard]] State SlideDownTick(const Geometry& bar, State state) noexcept;
 [[nodiscard]] State SlideUpTick(const Geometry& bar, State state) noexcept;
 
-// A margin of -32768 twips has no 16-bit negation, which the near test needs.
-[[nodiscard]] constexpr bool PaddingCanBeNegated(std::int16_t padding) noexcept { return padding != -32768; }
-
 }  // namespace AutoHide

@@ -2,9 +2,12 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "BmpCheck.h"
 #include "RuntimeError.h"
 #include "Twips.h"
 
@@ -119,18 +122,89 @@ int RunMessageLoop() {
 
 // ---- Picture ---------------------------------------------------------------------------------
 
-Picture Picture::Load(const std::string& path) {
-    Picture picture;
-    picture.bitmap_.reset(
-        static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
-    if (!picture.bitmap_) {
-        const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-        throw RuntimeError((exists ? "Invalid picture: " : "File not found: ") + path);
+namespace {
+
+// As much of the file as any bitmap we accept can use; what lies beyond would never be drawn.
+constexpr std::uint64_t kMostBytesRead = bmp::kMaxPixelBytes + (1u << 20);
+
+[[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
+    throw RuntimeError("Invalid picture: " + path + ": " + reason);
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw RuntimeError("File not found: " + path);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) Invalid(path, "it is a folder");
+    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) Invalid(path, "the file cannot be read");
+    const OwnedHandle file(opened);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) Invalid(path, "the file cannot be read");
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), kMostBytesRead);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wanted));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD read = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 24));
+        if (!ReadFile(file.get(), bytes.data() + got, chunk, &read, nullptr))
+            Invalid(path, "the file cannot be read");
+        if (read == 0) break;  // it shrank while we read
+        got += read;
     }
-    BITMAP info{};
-    GetObjectA(picture.bitmap_.get(), sizeof info, &info);
-    picture.width_ = info.bmWidth;
-    picture.height_ = info.bmHeight;
+    bytes.resize(got);
+    return bytes;
+}
+
+// A BITMAPINFO in the one form every GDI takes (a 40-byte header, then the masks or the colour
+// table), whatever header the file had.
+std::vector<std::uint8_t> InfoOf(const bmp::Layout& l, const std::vector<std::uint8_t>& file) {
+    const bool masks = l.compression == bmp::kBitfields;
+    std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + (masks ? 12 : 0) + 4 * l.paletteEntries);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = l.width;
+    header.biHeight = l.topDown ? -l.height : l.height;
+    header.biPlanes = 1;
+    header.biBitCount = l.bitCount;
+    header.biCompression = l.compression;
+    // For RLE, the length of the stream: the system reads no further.
+    header.biSizeImage = l.stride == 0 ? static_cast<DWORD>(l.pixelBytes) : 0;
+    header.biClrUsed = l.paletteEntries;
+    std::memcpy(info.data(), &header, sizeof header);
+    std::uint8_t* tables = info.data() + sizeof header;
+    if (masks) std::memcpy(tables, l.masks, 12);
+    for (std::uint32_t i = 0; i < l.paletteEntries; ++i) {
+        const std::uint8_t* entry = file.data() + l.paletteOffset + i * l.paletteEntrySize;
+        RGBQUAD colour{entry[0], entry[1], entry[2], 0};
+        std::memcpy(tables + 4 * i, &colour, 4);
+    }
+    return info;
+}
+
+}  // namespace
+
+Picture Picture::Load(const std::string& path) {
+    const std::vector<std::uint8_t> file = ReadFileBytes(path);
+    const bmp::Result checked = bmp::Check(file.data(), file.size());
+    if (!checked.ok) Invalid(path, checked.reason);
+    const bmp::Layout& l = checked.layout;
+
+    const std::vector<std::uint8_t> info = InfoOf(l, file);
+    // Whole rows, so that a last row stored without its padding is never read past.
+    std::vector<std::uint8_t> pixels(l.stride != 0 ? l.stride * static_cast<std::size_t>(l.height)
+                                                   : l.pixelBytes);
+    std::memcpy(pixels.data(), file.data() + l.pixelOffset, l.pixelBytes);
+
+    Picture picture;
+    WindowDc screen(nullptr);
+    const auto* bitmapInfo = reinterpret_cast<const BITMAPINFO*>(info.data());
+    picture.bitmap_.reset(CreateDIBitmap(screen.get(), &bitmapInfo->bmiHeader, CBM_INIT, pixels.data(),
+                                         bitmapInfo, DIB_RGB_COLORS));
+    if (!picture.bitmap_) Invalid(path, "the system cannot make a bitmap of it");
+    picture.width_ = l.width;
+    picture.height_ = l.height;
     return picture;
 }
 

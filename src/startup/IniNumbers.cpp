@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "../bar/AutoHide.h"
 #include "../forms/Forms_win.h"
 #include "../forms/RuntimeError.h"
 #include "../forms/Twips.h"
@@ -69,7 +68,7 @@ std::int16_t ReadTwips16(const char* section, const char* key, double twipsPerPi
 std::int16_t ReadMargin16(const char* section, const char* key, double twipsPerPixel) {
     const Value value = ReadValue(section, key);
     const std::int16_t margin = ToTwips16(value, twipsPerPixel);
-    if (!AutoHide::PaddingCanBeNegated(margin))
+    if (!twips::CanBeNegated16(margin))
         Fail("Overflow", value, "-32768 twips cannot be negated in 16 bits.");
     return margin;
 }

@@ -94,12 +94,6 @@ TEST(Poll, ASlideInProgressIsNeverReversed) {
     EXPECT_EQ(AutoHide::Poll(bar, slidingUp, 900, 300), PollAction::SlideUp);
 }
 
-TEST(Poll, MarginsThatCannotBeNegated) {
-    EXPECT_FALSE(AutoHide::PaddingCanBeNegated(-32768));
-    EXPECT_TRUE(AutoHide::PaddingCanBeNegated(-32767));
-    EXPECT_TRUE(AutoHide::PaddingCanBeNegated(32767));
-}
-
 // Runs one slide to its end and returns the tops after each tick; checks the other timer stops.
 std::vector<float> Slide(const Geometry& bar, State state, bool down) {
     std::vector<float> tops;

@@ -34,6 +34,12 @@ TEST(Round16, OutsideTheSixteenBitRangeIsAnOverflow) {
     EXPECT_EQ(twips::Round16(-32768.5), -32768);
 }
 
+TEST(Round16, MarginsThatCannotBeNegated) {
+    EXPECT_FALSE(twips::CanBeNegated16(-32768));
+    EXPECT_TRUE(twips::CanBeNegated16(-32767));
+    EXPECT_TRUE(twips::CanBeNegated16(32767));
+}
+
 TEST(Twips, PerPixelFactorsOfCommonScreens) {
     EXPECT_DOUBLE_EQ(twips::PerPixel(96), 15.0);
     EXPECT_DOUBLE_EQ(twips::PerPixel(120), 12.0);

@@ -1,0 +1,44 @@
+#pragma once
+// Checks the bytes of a BMP file before anything draws from them. No platform headers: skins come
+// from anywhere, so this is tested natively and fuzzed, and the platform's loader only ever sees
+// bytes that passed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace bmp {
+
+// The largest bitmap a skin may have: far beyond any bar, far below what would exhaust memory.
+constexpr std::int32_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixelBytes = 256ull << 20;  // at 32 bits a pixel
+
+enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
+
+// Where everything lies in a file that passed. Offsets are from the start of the file; every range
+// is wholly inside it.
+struct Layout {
+    std::uint32_t headerSize = 0;  // 12 (OS/2 core), 40, 52, 56, 108 or 124
+    std::int32_t width = 0;        // pixels, > 0
+    std::int32_t height = 0;       // pixels, > 0
+    bool topDown = false;          // the first row in the file is the top one
+    std::uint16_t bitCount = 0;    // 1, 4, 8, 16, 24 or 32
+    std::uint32_t compression = kRgb;
+    // Red, green and blue masks for kBitfields (in the header or right after a 40-byte one).
+    std::uint32_t masks[3] = {0, 0, 0};
+    std::size_t paletteOffset = 0;
+    std::uint32_t paletteEntries = 0;    // 0 above 8 bits
+    std::uint32_t paletteEntrySize = 0;  // 3 (OS/2 core) or 4
+    std::size_t pixelOffset = 0;
+    std::size_t pixelBytes = 0;  // stored rows, the last one maybe without its padding; or the RLE stream
+    std::size_t stride = 0;      // bytes per stored row, padding included (uncompressed only)
+};
+
+struct Result {
+    bool ok = false;
+    Layout layout;
+    std::string reason;  // why the file is refused, for "Invalid picture: <path>: <reason>"
+};
+
+[[nodiscard]] Result Check(const std::uint8_t* data, std::size_t size);
+
+}  // namespace bmp

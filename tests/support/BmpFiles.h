@@ -1,0 +1,55 @@
+#pragma once
+// BMP files of every kind, byte by byte, for the tests: the fields are written as given, so a test
+// can make exactly the broken file it is about. Platform-free: native and Wine tests share it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace bmpfiles {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rgb {
+    std::uint8_t r, g, b;
+    friend bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+};
+
+// The colours the pictures are drawn with; each channel is 0 or 255, so that 16-bit pixels hold
+// them exactly. Magenta is among them: the see-through key must survive every kind.
+inline const Rgb kColours[4] = {{255, 0, 0}, {0, 0, 255}, {255, 0, 255}, {255, 255, 0}};
+
+// The test picture: which of kColours is at (x, y), y = 0 the top row. No two of the first three
+// rows are alike, even in two colours, so a picture drawn upside down or mirrored cannot pass.
+inline int ColourIndex(int x, int y, int colours) {
+    constexpr int kShift[3] = {0, 1, 3};
+    return (x + kShift[y % 3]) % colours;
+}
+
+struct Header {
+    std::uint32_t headerSize = 40;
+    std::int32_t width = 3;
+    std::int32_t height = 2;  // negative: top-down
+    std::uint16_t planes = 1;
+    std::uint16_t bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t sizeImage = 0;
+    std::uint32_t colorsUsed = 0;
+    std::vector<std::uint32_t> masks;       // written after a 40-byte header, or inside a longer one
+    std::vector<Rgb> palette;               // 3 bytes an entry in a 12-byte header, 4 otherwise
+    std::optional<std::uint32_t> offBits;   // default: right after the tables
+    std::optional<std::uint32_t> fileSize;  // default: the real size
+};
+
+// Header fields, tables, then the pixel bytes as given.
+Bytes Build(const Header& header, const Bytes& pixels);
+
+// A whole valid file of the test picture in the kind `header` describes (its size, bit count,
+// compression, header size, direction), with palette, masks and pixels made to match; the
+// picture uses as many of kColours as the kind can hold (2 at one bit).
+Bytes Picture(Header header);
+
+// The picture's colours as an image viewer shows them, row by row from the top.
+std::vector<Rgb> Expected(const Header& header);
+
+}  // namespace bmpfiles

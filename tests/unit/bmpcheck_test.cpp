@@ -1,0 +1,198 @@
+#include "forms/BmpCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BmpFiles.h"
+
+namespace {
+
+using bmpfiles::Build;
+using bmpfiles::Bytes;
+using bmpfiles::Header;
+using bmpfiles::Picture;
+
+bmp::Result CheckBytes(const Bytes& bytes) { return bmp::Check(bytes.data(), bytes.size()); }
+
+Bytes WithoutLast(Bytes bytes, std::size_t count) {
+    bytes.resize(bytes.size() - count);
+    return bytes;
+}
+
+Header Kind(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression = 0,
+            std::int32_t height = 2) {
+    Header h;
+    h.headerSize = headerSize;
+    h.bitCount = bits;
+    h.compression = compression;
+    h.height = height;
+    h.width = 5;
+    return h;
+}
+
+// An RLE file of the given stream, with a colour table of four entries.
+Bytes RleFile(std::uint16_t bits, const Bytes& stream) {
+    Header h = Kind(40, bits, bits == 8 ? 1 : 2);
+    h.colorsUsed = 4;
+    h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
+    return Build(h, stream);
+}
+
+struct Refused {
+    const char* name;
+    Bytes bytes;
+    const char* reason;  // a part of the reason given
+};
+
+TEST(BmpCheck, RefusesBrokenFilesWithTheReason) {
+    const Bytes good = Picture(Header{});
+    Header wide;
+    wide.width = 16385;
+    Header tall;
+    tall.height = -16385;
+    Header huge;  // within the side limit, beyond the memory limit
+    huge.width = 16384;
+    huge.height = 4097;
+    Header sevenBits;
+    sevenBits.bitCount = 7;
+    Header planes;
+    planes.planes = 2;
+    Header offsetFar;
+    offsetFar.offBits = 100000;
+    Header offsetInHeader;
+    offsetInHeader.offBits = 20;
+    Header zeroWidth;
+    zeroWidth.width = 0;
+    Header negativeWidth;
+    negativeWidth.width = -3;
+    Header zeroHeight;
+    zeroHeight.height = 0;
+    Header header64 = Kind(64, 24);
+
+    const Refused cases[] = {
+        {"empty", {}, "the file is empty"},
+        {"a few bytes", {'B', 'M', 1, 2, 3}, "only 5 bytes"},
+        {"another format", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}, "not a BMP file"},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a BMP file"},
+        {"header cut", WithoutLast(good, good.size() - 30), "info header runs past the end"},
+        {"header only", WithoutLast(good, good.size() - 54), "pixel data runs past the end of the file"},
+        {"pixels cut short", WithoutLast(good, 10), "pixel data runs past the end of the file"},
+        {"offset past the end", Build(offsetFar, Bytes(24, 0)), "pixel data runs past the end of the file"},
+        {"offset into the header", Build(offsetInHeader, Bytes(24, 0)), "points into its header"},
+        {"width 0", Build(zeroWidth, Bytes(24, 0)), "width is 0"},
+        {"negative width", Build(negativeWidth, Bytes(24, 0)), "width is -3"},
+        {"height 0", Build(zeroHeight, Bytes(24, 0)), "height is 0"},
+        {"two planes", Build(planes, Bytes(24, 0)), "2 colour planes"},
+        {"seven bits", Build(sevenBits, Bytes(24, 0)), "bit count of 7"},
+        {"RLE8 on 24 bits", Build(Kind(40, 24, 1), Bytes(64, 0)),
+         "compression (RLE8) does not fit a bit count of 24"},
+        {"RLE4 on 8 bits", Build(Kind(40, 8, 2), Bytes(64, 0)),
+         "compression (RLE4) does not fit a bit count of 8"},
+        {"bit fields on 24 bits", Build(Kind(40, 24, 3), Bytes(64, 0)), "does not fit a bit count of 24"},
+        {"JPEG inside", Build(Kind(40, 24, 4), Bytes(64, 0)), "compression (4) is not one"},
+        {"top-down RLE", Build(Kind(40, 8, 1, -2), Bytes(64, 0)), "top-down bitmap cannot be compressed"},
+        {"unknown header", Build(header64, Bytes(64, 0)), "64 bytes is none of the known kinds"},
+        {"too wide", Build(wide, {}), "too large"},
+        {"too tall", Build(tall, {}), "too large"},
+        {"too many pixels", Build(huge, {}), "too large"},
+        {"palette cut", WithoutLast(Picture(Kind(40, 8)), 700), "colour table runs past the end"},
+        {"masks cut", Build(Kind(40, 16, 3), {}), "colour masks run past the end"},
+        {"RLE without its end", WithoutLast(Picture(Kind(40, 8, 1, 3)), 6), "compressed pixel data ends"},
+        {"RLE literal cut", RleFile(8, Bytes{0, 9, 1, 2, 3}), "compressed pixel data ends"},
+        {"RLE4 jump cut", RleFile(4, Bytes{0, 2, 1}), "compressed pixel data ends"},
+    };
+    for (const Refused& c : cases) {
+        const bmp::Result result = CheckBytes(c.bytes);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos)
+            << c.name << ": \"" << result.reason << "\" does not say \"" << c.reason << "\"";
+    }
+}
+
+TEST(BmpCheck, AcceptsEveryStandardKind) {
+    struct Case {
+        const char* name;
+        Header header;
+    };
+    Header v5masks = Kind(124, 32, 3);
+    const Case cases[] = {
+        {"24 bits", Kind(40, 24)},
+        {"24 bits top-down", Kind(40, 24, 0, -2)},
+        {"32 bits", Kind(40, 32)},
+        {"32 bits with fields", Kind(40, 32, 3)},
+        {"32 bits, 124-byte header with fields", v5masks},
+        {"16 bits", Kind(40, 16)},
+        {"16 bits 5-6-5, 56-byte header", Kind(56, 16, 3)},
+        {"16 bits 5-6-5, 52-byte header", Kind(52, 16, 3)},
+        {"8 bits, 108-byte header", Kind(108, 8)},
+        {"8 bits", Kind(40, 8)},
+        {"4 bits", Kind(40, 4)},
+        {"1 bit", Kind(40, 1)},
+        {"RLE8", Kind(40, 8, 1, 3)},
+        {"RLE4", Kind(40, 4, 2, 3)},
+        {"OS/2 core, 24 bits", Kind(12, 24)},
+        {"OS/2 core, 8 bits", Kind(12, 8)},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = Picture(c.header);
+        const bmp::Result result = CheckBytes(bytes);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
+        const bmp::Layout& l = result.layout;
+        EXPECT_EQ(l.width, 5) << c.name;
+        EXPECT_EQ(l.height, std::abs(c.header.height)) << c.name;
+        EXPECT_EQ(l.topDown, c.header.height < 0) << c.name;
+        EXPECT_EQ(l.bitCount, c.header.bitCount) << c.name;
+        EXPECT_LE(l.pixelOffset + l.pixelBytes, bytes.size()) << c.name;
+        EXPECT_EQ(l.paletteEntries, c.header.bitCount <= 8 ? 1u << c.header.bitCount : 0u) << c.name;
+        if (c.header.compression == 3) {
+            EXPECT_EQ(l.masks[1], c.header.bitCount == 16 ? 0x07E0u : 0xFF00u) << c.name;
+        }
+    }
+}
+
+// What editors write and the platform's loader shows: never refused.
+TEST(BmpCheck, AcceptsTheSlipsOfRealEditors) {
+    Header h;  // 3 pixels of 24 bits: 9 bytes a row, 3 of padding
+    const Bytes good = Picture(h);
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), 1000, 0xAB);
+    Header zeroSizes = h;
+    zeroSizes.fileSize = 0;
+    Header wrongSizes = h;
+    wrongSizes.fileSize = 7;
+    wrongSizes.sizeImage = 99999;
+    Header noOffset = Kind(40, 8);
+    noOffset.offBits = 0;
+    Header fewColours = Kind(40, 8);
+    fewColours.colorsUsed = 4;
+    fewColours.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
+
+    const std::pair<const char*, Bytes> cases[] = {
+        {"trailing bytes", trailing},           {"last row without padding", WithoutLast(good, 3)},
+        {"file size 0", Picture(zeroSizes)},    {"wrong sizes", Picture(wrongSizes)},
+        {"no pixel offset", Picture(noOffset)}, {"a short colour table", Picture(fewColours)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const bmp::Result result = CheckBytes(bytes);
+        EXPECT_TRUE(result.ok) << name << ": " << result.reason;
+        EXPECT_LE(result.layout.pixelOffset + result.layout.pixelBytes, bytes.size()) << name;
+    }
+    EXPECT_EQ(CheckBytes(Picture(fewColours)).layout.paletteEntries, 4u);
+    EXPECT_EQ(CheckBytes(WithoutLast(good, 3)).layout.pixelBytes, 2 * 12u - 3);
+}
+
+TEST(BmpCheck, RleEndsWithItsRowsOrItsEndMark) {
+    // Two rows ended by end-of-row marks and no end mark: every row is there.
+    const Bytes rows = RleFile(8, Bytes{5, 1, 0, 0, 5, 2, 0, 0});
+    EXPECT_TRUE(CheckBytes(rows).ok) << CheckBytes(rows).reason;
+    // A jump past the last row ends it as well; a jump with its offsets is four bytes.
+    const Bytes jump = RleFile(8, Bytes{0, 2, 0, 2});
+    EXPECT_TRUE(CheckBytes(jump).ok) << CheckBytes(jump).reason;
+    // Literal runs are padded to an even length: 3 pixels take 4 bytes.
+    const Bytes literal = RleFile(8, Bytes{0, 3, 1, 2, 3, 0, 0, 1});
+    ASSERT_TRUE(CheckBytes(literal).ok) << CheckBytes(literal).reason;
+    EXPECT_EQ(CheckBytes(literal).layout.pixelBytes, 8u);
+}
+
+}  // namespace
