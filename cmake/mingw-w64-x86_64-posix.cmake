@@ -17,6 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test binaries run under Wine, each in its own prefix and virtual display.
+# Debian's own interpreter: the Python modules the tests use are Debian's packages.
+find_program(PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(PYTHON3 python3 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PYTHON3};${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_run.py)
 

@@ -1,7 +1,7 @@
 # Installs the Debian packages the build, the bar and its tests need, when any is missing.
 # Sourced by run.sh, test.sh and bench.sh.
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                 wine wine64 xvfb xdotool imagemagick x11-utils python3)
+                 wine wine64 xvfb xdotool imagemagick x11-utils python3 python3-pil)
 
 brivel_install_packages() {
   local missing=() p

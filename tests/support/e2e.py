@@ -28,6 +28,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 import bmp  # noqa: E402
+import bmpkinds  # noqa: E402
 import winenv  # noqa: E402
 
 MAGENTA = bmp.MAGENTA
@@ -112,7 +113,8 @@ class TestSkin:
     """A small skin of flat colours: bg.bmp in BG, each button's strip with its NORMAL frame on the
     left and its PRESSED frame on the right. `bg_patches` and `button_patches[name]` paint
     rectangles (left, top, right, bottom, colour) over the background or a button's normal frame.
-    `ini` is skin.ini as {section: {key: value}} (change it before write), or None for no file."""
+    `ini` is skin.ini as {section: {key: value}} (change it before write), or None for no file.
+    `kinds` names the BMP kind (bmpkinds.KINDS) of any of the six files: "bg" or a button."""
 
     def __init__(self, size=(200, 28), frame=(24, 20), positions=None, handle="4"):
         self.size = size
@@ -121,18 +123,23 @@ class TestSkin:
         self.bg_patches = []
         self.button_patches = {name: [] for name in BUTTONS}
         self.ini = {"pos": {}, "ops": {"handle": handle}}
+        self.kinds = {}
         for name in BUTTONS:
             self.ini["pos"][name + "X"], self.ini["pos"][name + "Y"] = map(str, self.positions[name])
 
     def write(self, folder):
         folder = pathlib.Path(folder)
         folder.mkdir(parents=True, exist_ok=True)
-        bmp.write_bmp(folder / "bg.bmp", *self.size, _painter(BG, self.bg_patches))
+        def picture(name, width, height, pixel):
+            if name in self.kinds:
+                bmpkinds.write(folder / f"{name}.bmp", width, height, pixel, self.kinds[name])
+            else:
+                bmp.write_bmp(folder / f"{name}.bmp", width, height, pixel)
+        picture("bg", *self.size, _painter(BG, self.bg_patches))
         w, h = self.frame
         for name in BUTTONS:
             normal = _painter(NORMAL[name], self.button_patches[name])
-            bmp.write_bmp(folder / f"{name}.bmp", 2 * w, h,
-                          lambda x, y, n=normal, p=PRESSED[name]: n(x, y) if x < w else p)
+            picture(name, 2 * w, h, lambda x, y, n=normal, p=PRESSED[name]: n(x, y) if x < w else p)
         if self.ini is not None:
             write_ini(folder / "skin.ini", self.ini)
         return folder
