@@ -25,13 +25,13 @@ import sys
 import time
 import unittest
 
+from PIL import Image
+
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
-import bmp  # noqa: E402
 import bmpkinds  # noqa: E402
 import winenv  # noqa: E402
 
-MAGENTA = bmp.MAGENTA
+MAGENTA = (255, 0, 255)
 BUTTONS = ("prev", "pause", "stop", "play", "next")
 
 # Flat colours that tell the parts apart in a screenshot; none is magenta or in the backdrop.
@@ -134,7 +134,9 @@ class TestSkin:
             if name in self.kinds:
                 bmpkinds.write(folder / f"{name}.bmp", width, height, pixel, self.kinds[name])
             else:
-                bmp.write_bmp(folder / f"{name}.bmp", width, height, pixel)
+                image = Image.new("RGB", (width, height))
+                image.putdata([pixel(x, y) for y in range(height) for x in range(width)])
+                image.save(folder / f"{name}.bmp", "BMP")  # 24 bits, bottom-up, as editors write
         picture("bg", *self.size, _painter(BG, self.bg_patches))
         w, h = self.frame
         for name in BUTTONS:
