@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draw the application icon into src/res/brivel.ico.
 
 A dark rounded tile in the skin's colours with the accent play triangle and the
@@ -6,12 +6,14 @@ grip line of the bar's handle. Sizes 48, 32, 24 and 16, each as a 256-colour
 entry (fixed palette, AND-mask transparency) and a 32-bit entry with alpha.
 """
 
+import io
 import os
 import struct
 import sys
 
 sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from PIL import Image  # noqa: E402  (Debian's python3-pil, hence /usr/bin/python3)
 from make_skin import (ACCENT, OUTLINE, ROOT, coverage, lerp, polygon,  # noqa: E402
                        round_rect, shifted, to_rgb)
 
@@ -95,14 +97,21 @@ def _info(s, bits, image_size, colours):
                        0, 0, colours, 0)
 
 
+def _dib_body(image):
+    """What follows the header in Pillow's DIB of the image: the palette, if any, then the
+    bottom-up rows padded to 4 bytes. The header itself is the icon's own (see _info)."""
+    dib = io.BytesIO()
+    image.save(dib, "DIB")
+    return dib.getvalue()[40:]
+
+
 def entry_32(rows):
     s = len(rows)
-    xor = bytearray()
-    for row in reversed(rows):
-        for r, g, b, a in row:
-            xor += bytes((b, g, r, a))
+    image = Image.new("RGBA", (s, s))
+    image.putdata([p for row in rows for p in row])
+    xor = _dib_body(image)
     mask = _mask(rows, lambda p: p[3] == 0)
-    return _info(s, 32, len(xor) + len(mask), 0) + bytes(xor) + mask
+    return _info(s, 32, len(xor) + len(mask), 0) + xor + mask
 
 
 def entry_8(rows, pal):
@@ -115,16 +124,15 @@ def entry_8(rows, pal):
                 sum((p - q) ** 2 for p, q in zip(pal[i], c)), i))
         return cache[c]
 
-    stride = (s + 3) & ~3
     opaque = lambda p: p[3] >= 128  # noqa: E731
-    xor = bytearray()
-    for row in reversed(rows):
-        # Masked-out pixels index black so the XOR step leaves the desktop alone.
-        line = bytes(nearest(p[:3]) if opaque(p) else 0 for p in row)
-        xor += line + b"\0" * (stride - s)
+    image = Image.new("P", (s, s))
+    image.putpalette([v for c in pal for v in c])
+    # Masked-out pixels index black so the XOR step leaves the desktop alone.
+    image.putdata([nearest(p[:3]) if opaque(p) else 0 for row in rows for p in row])
+    body = _dib_body(image)
+    table, xor = body[:4 * len(pal)], body[4 * len(pal):]
     mask = _mask(rows, lambda p: not opaque(p))
-    table = b"".join(bytes((b, g, r, 0)) for r, g, b in pal)
-    return _info(s, 8, len(xor) + len(mask), 256) + table + bytes(xor) + mask
+    return _info(s, 8, len(xor) + len(mask), 256) + table + xor + mask
 
 
 def build():

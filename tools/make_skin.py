@@ -1,17 +1,16 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draw the default skin into skins/default/ (background, button strips, skin.ini).
 
 Everything is plain geometry, supersampled for anti-aliasing, so the output is
 the same bytes on every run. Run from anywhere: paths are found from this file.
 """
 
-import math
 import os
+import struct
 import sys
 
 sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bmp import MAGENTA, read_bmp, write_bmp  # noqa: E402
+from PIL import Image  # noqa: E402  (Debian's python3-pil, hence /usr/bin/python3)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "skins", "default")
@@ -24,6 +23,7 @@ BTN_GAP = 6
 BTN_RADIUS = 5
 BUTTONS = ("prev", "pause", "stop", "play", "next")
 
+MAGENTA = (255, 0, 255)         # the see-through colour
 OUTLINE = (12, 13, 16)
 ACCENT = (96, 196, 255)
 SS = 8                          # samples per pixel along each axis
@@ -229,7 +229,25 @@ def button_positions():
 # --- output -------------------------------------------------------------------
 
 def save(path, px):
-    write_bmp(path, len(px[0]), len(px), lambda x, y: px[y][x])
+    """Rows of (r, g, b), top row first, as a 24-bit uncompressed bottom-up BMP."""
+    image = Image.new("RGB", (len(px[0]), len(px)))
+    image.putdata([p for row in px for p in row])
+    # 72 dpi, the resolution the committed bitmaps have always carried.
+    image.save(path, "BMP", dpi=(72, 72))
+
+
+def load(path):
+    """(width, height, rows) of a BMP written by save(); fails on any other layout."""
+    with open(path, "rb") as f:
+        head = f.read(54)
+    magic, = struct.unpack_from("<2s", head, 0)
+    size, width, height, planes, bits, compression = struct.unpack_from("<IiiHHI", head, 14)
+    # The skin loader takes far more, but these bitmaps stay the plainest kind there is.
+    assert (magic, size, planes, bits, compression) == (b"BM", 40, 1, 24, 0), path
+    assert width > 0 and height > 0, "%s: not bottom-up" % path
+    with Image.open(path) as image:
+        data = list(image.convert("RGB").getdata())
+    return width, height, [data[y * width:(y + 1) * width] for y in range(height)]
 
 
 def main():
@@ -255,11 +273,11 @@ def main():
         f.write("\n".join(lines))
 
     # Read everything back: sizes must match what the player will assume.
-    w, h, rows = read_bmp(os.path.join(OUT, "bg.bmp"))
+    w, h, rows = load(os.path.join(OUT, "bg.bmp"))
     assert (w, h) == (BAR_W, BAR_H) and rows == [list(r) for r in bg]
     assert rows[h // 2][w // 2] != MAGENTA and rows[0][0] == MAGENTA
     for name in BUTTONS:
-        w, h, rows = read_bmp(os.path.join(OUT, name + ".bmp"))
+        w, h, rows = load(os.path.join(OUT, name + ".bmp"))
         assert (w, h) == (2 * BTN_W, BTN_H), name
         assert rows[h // 2][:BTN_W] != rows[h // 2][BTN_W:], name
         assert all(p != MAGENTA for r in rows for p in r), name
