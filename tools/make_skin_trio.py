@@ -93,7 +93,7 @@ def body_shape(inset):
 # --- the rail's engraving: a map of the buttons above it -----------------------
 
 def mini_glyphs():
-    """Five-pixel transport glyphs under the buttons they stand for: the outer button of each
+    """Six-pixel transport glyphs under the buttons they stand for: the outer button of each
     side pair (prev, next) towards the ends, the inner one (stop, pause) towards the middle."""
     y0, y1 = RAIL_TOP + 3, RAIL_TOP + HANDLE - 3
     cy = (y0 + y1) / 2
