@@ -22,14 +22,24 @@ def _env(**extra):
     return env
 
 
+def _wine_signature():
+    """Which Wine made a prefix: its version and its loaders. A prefix made before the 32-bit half
+    was installed cannot run programs once `wine` starts choosing the 32-bit loader."""
+    version = subprocess.run(["wine", "--version"], env=_env(), capture_output=True, text=True,
+                             timeout=60).stdout.strip()
+    loaders = [p for p in ("/usr/lib/wine/wine", "/usr/lib/wine/wine64") if os.path.exists(p)]
+    return "\n".join([version] + loaders) + "\n"
+
+
 def prepare_base(base):
-    """Creates the shared Wine prefix at `base` unless it is already there."""
+    """Creates the shared Wine prefix at `base` unless it is already there, made by this Wine."""
     base = pathlib.Path(base).resolve()
     stamp = base / ".brivel-ready"
     base.parent.mkdir(parents=True, exist_ok=True)
+    signature = _wine_signature()
     with open(base.parent / (base.name + ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if stamp.exists():
+        if stamp.exists() and stamp.read_text() == signature:
             return base
         work = base.with_name(base.name + ".tmp")
         shutil.rmtree(work, ignore_errors=True)
@@ -40,7 +50,7 @@ def prepare_base(base):
                        stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=120)
         work.rename(base)
-        stamp.touch()
+        stamp.write_text(signature)
     return base
 
 
