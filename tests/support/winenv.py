@@ -13,6 +13,9 @@ import tempfile
 
 # No Mono or Gecko installers, no debug chatter.
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
+# Debian's 32-bit Wine loader (package wine32): with it, 32-bit programs run in the 64-bit prefix.
+WINE32 = "/usr/lib/wine/wine"
+WOW64_PROBE = "drive_c/windows/syswow64/kernel32.dll"
 
 
 def _env(**extra):
@@ -29,7 +32,9 @@ def prepare_base(base):
     base.parent.mkdir(parents=True, exist_ok=True)
     with open(base.parent / (base.name + ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if stamp.exists():
+        # A prefix made before 32-bit Wine was installed has an empty 32-bit system folder: make it
+        # anew.
+        if stamp.exists() and (not os.path.exists(WINE32) or (base / WOW64_PROBE).exists()):
             return base
         work = base.with_name(base.name + ".tmp")
         shutil.rmtree(work, ignore_errors=True)
