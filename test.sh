@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the platform-free rules natively (with sanitizers), the
-# Win32 pieces under Wine, and the real brivel.exe end to end under Wine on virtual displays.
+# Win32 pieces under Wine, the real brivel.exe end to end under Wine on virtual displays, and the
+# release zips unpacked and run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -10,6 +11,9 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$jobs"
+# The release zips (win64 from the build above, win32 from a build of the programs alone): the
+# package tests unpack and run them.
+./package.sh
 
 # End-to-end tests mostly wait on Wine and X, so they may outnumber the cores a little.
 ctest --preset native -j "$jobs"

@@ -1,7 +1,10 @@
-# Installs the Debian packages the build, the bar and its tests need, when any is missing.
-# Sourced by run.sh, test.sh and bench.sh.
+# Installs the Debian packages the build, the bar, its tests and the release packages need, when any
+# is missing. Sourced by run.sh, test.sh, bench.sh and package.sh.
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                 wine wine64 xvfb xdotool imagemagick x11-utils python3 python3-pil)
+                 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil)
+# wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
+# to dpkg's architectures.
 
 brivel_install_packages() {
   local missing=() p
@@ -12,6 +15,9 @@ brivel_install_packages() {
   echo "Installing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -258,27 +258,34 @@ def _parse_ppm(blob):
 
 # ---- the desktop ---------------------------------------------------------------------------------
 
-class Desktop:
-    """One Wine session with a program folder `app` holding a copy of brivel.exe."""
+def copy_exe(folder):
+    """The usual program folder: `folder`/app with a copy of BRIVEL_EXE."""
+    app = pathlib.Path(folder) / "app"
+    app.mkdir()
+    shutil.copy2(_env("BRIVEL_EXE"), app / "brivel.exe")
+    return app
 
-    def __init__(self, dpi=None, screen=(1024, 768)):
+
+class Desktop:
+    """One Wine session with a program folder `app`: what install(session folder) makes and
+    returns, by default a copy of brivel.exe (copy_exe)."""
+
+    def __init__(self, dpi=None, screen=(1024, 768), install=copy_exe):
         self.dpi = dpi
         self.screen = screen
+        self.install = install
         self.session = None
         self.inspector = None
         self.process = None
         self.app = None
 
     def __enter__(self):
-        exe = pathlib.Path(_env("BRIVEL_EXE"))
         inspector = pathlib.Path(_env("BRIVEL_INSPECTOR"))
         base = winenv.prepare_base(_env("BRIVEL_WINE_BASE"))
         self.session = winenv.Session(base, dpi=self.dpi, screen="%dx%dx24" % self.screen)
         self.session.__enter__()
         try:
-            self.app = self.session.dir / "app"
-            self.app.mkdir()
-            shutil.copy2(exe, self.app / "brivel.exe")
+            self.app = self.install(self.session.dir)
             # The inspector starts first, so that Wine's own services are up before brivel: a
             # Wine program that starts them lends them its output pipes.
             self.inspector = self.session.spawn([inspector, "serve"], stdin=subprocess.PIPE,
