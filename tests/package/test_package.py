@@ -12,11 +12,11 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
+from PIL import Image
+
 TESTS = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TESTS / "support"))
 sys.path.insert(0, str(TESTS / "e2e"))
-sys.path.insert(0, str(TESTS.parent / "tools"))
-import bmp  # noqa: E402
 import e2e  # noqa: E402
 from test_buttons import IDS, Player  # noqa: E402  (the stand-in player and its log)
 
@@ -58,6 +58,14 @@ def unpack_into_program_files(zip_path):
     return install
 
 
+def read_rgb(path):
+    """(width, height, rows) of an image; rows[y][x] = (r, g, b), y = 0 the top row."""
+    with Image.open(path) as image:
+        rgb = image.convert("RGB")
+    pixels = rgb.load()
+    return rgb.width, rgb.height, [[pixels[x, y] for x in range(rgb.width)] for y in range(rgb.height)]
+
+
 class ShippedSkin:
     """The skin that settings.ini names, read from the unpacked folder: where its buttons sit and
     what the screen should show over a bar whose top-left corner is at (left, 0)."""
@@ -70,10 +78,10 @@ class ShippedSkin:
         ini = configparser.ConfigParser()
         ini.optionxform = str
         ini.read(folder / "skin.ini", encoding="ascii")
-        self.width, self.height, self.bg = bmp.read_bmp(folder / "bg.bmp")
+        self.width, self.height, self.bg = read_rgb(folder / "bg.bmp")
         self.buttons = {}
         for name in e2e.BUTTONS:
-            width, height, rows = bmp.read_bmp(folder / f"{name}.bmp")
+            width, height, rows = read_rgb(folder / f"{name}.bmp")
             x, y = int(ini["pos"][name + "X"]), int(ini["pos"][name + "Y"])
             self.buttons[name] = (x, y, width // 2, height, rows)
 
