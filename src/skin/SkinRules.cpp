@@ -43,13 +43,37 @@ bool AllSeeThrough(const Pixels& p) {
     return std::all_of(p.rgb.begin(), p.rgb.end(), [](Rgb c) { return c == kSeeThrough; });
 }
 
+// Where a pixel on screen comes from: a part (the background, a button's strip, or the colour a
+// container fills itself with) and the pixel of its bitmap.
+struct Source {
+    static constexpr int kBackground = -1;
+    static constexpr int kButtonFace = -2;
+    int part = kBackground;  // or the index of a button
+    int x = 0, y = 0;
+};
+
 // A pixel of a button's container: from the strip where it reaches, else the container's colour
 // (the container fills itself only when the strip leaves part of it bare, and then wholly).
-Source FrameSource(const Button& button, bool held, int x, int y) {
+Source FrameSource(const Button& button, int index, bool held, int x, int y) {
     const Rect& strip = held ? button.pressed : button.normal;
     const int sx = x - strip.left, sy = y - strip.top;
-    if (sx >= 0 && sy >= 0 && sx < button.strip->width && sy < button.strip->height) return {0, sx, sy};
+    if (sx >= 0 && sy >= 0 && sx < button.strip->width && sy < button.strip->height) return {index, sx, sy};
     return {Source::kButtonFace, 0, 0};
+}
+
+// A pixel of the window: containers are clipped to it and each lies over the ones before it.
+Source WindowSource(const Bar& bar, int held, int x, int y) {
+    for (int i = kButtonCount - 1; i >= 0; --i) {
+        const Rect& box = bar.buttons[i].box;
+        if (box.Contains(x, y)) return FrameSource(bar.buttons[i], i, held == i, x - box.left, y - box.top);
+    }
+    return {Source::kBackground, x, y};
+}
+
+Rgb ColourOf(const Bar& bar, const Source& s) {
+    if (s.part == Source::kButtonFace) return bar.buttonFace;
+    if (s.part == Source::kBackground) return bar.background->at(s.x, s.y);
+    return bar.buttons[s.part].strip->at(s.x, s.y);
 }
 
 bool Composable(const Bar& bar) {
@@ -68,8 +92,9 @@ struct Fringe {
 };
 
 // Nearly magenta pixels of `region` beside a see-through pixel of the same picture, by the part
-// and the pixel of its bitmap they come from.
-void FindFringes(const Pixels& pixels, const std::vector<Source>& sources, const Rect& region,
+// and the pixel of its bitmap they come from: source(x, y).
+template <typename SourceOf>
+void FindFringes(const Pixels& pixels, const Rect& region, SourceOf&& source,
                  std::map<int, Fringe>& fringes) {
     for (int y = region.top; y < region.bottom; ++y) {
         for (int x = region.left; x < region.right; ++x) {
@@ -82,7 +107,7 @@ void FindFringes(const Pixels& pixels, const std::vector<Source>& sources, const
                              pixels.at(nx, ny) == kSeeThrough;
                 }
             if (!beside) continue;
-            const Source& s = sources[static_cast<std::size_t>(y) * pixels.width + x];
+            const Source s = source(x, y);
             if (s.part == Source::kButtonFace) continue;
             Fringe& fringe = fringes[s.part];
             if (fringe.seen.empty()) fringe.firstX = s.x, fringe.firstY = s.y;
@@ -91,42 +116,32 @@ void FindFringes(const Pixels& pixels, const std::vector<Source>& sources, const
     }
 }
 
-// A button's frames on their own, for when the whole bar cannot be put together.
-Window FrameWindow(const Button& button, int index, bool held, Rgb buttonFace) {
-    Window w{Frame(button, held, buttonFace), {}};
-    for (int y = 0; y < w.pixels.height; ++y)
-        for (int x = 0; x < w.pixels.width; ++x) {
-            Source s = FrameSource(button, held, x, y);
-            if (s.part != Source::kButtonFace) s.part = index;
-            w.sources.push_back(s);
-        }
-    return w;
-}
-
 void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
     std::map<int, Fringe> fringes;
     if (Composable(bar)) {
         // The shown bar, then each button held: only its container changes.
-        const Window shown = Compose(bar, -1);
-        FindFringes(shown.pixels, shown.sources, Area(bar), fringes);
-        for (int i = 0; i < kButtonCount; ++i) {
-            const Window held = Compose(bar, i);
-            FindFringes(held.pixels, held.sources, Intersection(bar.buttons[i].box, Area(bar)), fringes);
-        }
+        FindFringes(
+            Compose(bar, -1), Area(bar), [&](int x, int y) { return WindowSource(bar, -1, x, y); }, fringes);
+        for (int i = 0; i < kButtonCount; ++i)
+            FindFringes(
+                Compose(bar, i), Intersection(bar.buttons[i].box, Area(bar)),
+                [&](int x, int y) { return WindowSource(bar, i, x, y); }, fringes);
     } else {
-        if (bar.background) {
-            const Pixels& bg = *bar.background;
-            std::vector<Source> sources;
-            for (int y = 0; y < bg.height; ++y)
-                for (int x = 0; x < bg.width; ++x) sources.push_back({Source::kBackground, x, y});
-            FindFringes(bg, sources, Area(bar), fringes);
-        }
+        // Each bitmap that loaded, on its own.
+        if (bar.background)
+            FindFringes(
+                *bar.background, Area(bar),
+                [](int x, int y) {
+                    return Source{Source::kBackground, x, y};
+                },
+                fringes);
         for (int i = 0; i < kButtonCount; ++i) {
-            if (!bar.buttons[i].strip) continue;
-            for (const bool held : {false, true}) {
-                const Window w = FrameWindow(bar.buttons[i], i, held, bar.buttonFace);
-                FindFringes(w.pixels, w.sources, {0, 0, w.pixels.width, w.pixels.height}, fringes);
-            }
+            const Button& b = bar.buttons[i];
+            if (!b.strip) continue;
+            for (const bool held : {false, true})
+                FindFringes(
+                    Frame(b, held, bar.buttonFace), {0, 0, b.box.Width(), b.box.Height()},
+                    [&](int x, int y) { return FrameSource(b, i, held, x, y); }, fringes);
         }
     }
     for (const auto& [part, fringe] : fringes) {
@@ -136,7 +151,8 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
                          (count == 1 ? "is" : "are") + " nearly magenta (red and blue " +
                          std::to_string(255 - kNearMagenta) + " or more, green " +
                          std::to_string(kNearMagenta) + " or less; the first at " +
-                         At(fringe.firstX, fringe.firstY) + "): they show as a pink fringe");
+                         At(fringe.firstX, fringe.firstY) + "): " + (count == 1 ? "it shows" : "they show") +
+                         " as a pink fringe");
     }
 }
 
@@ -182,36 +198,19 @@ Pixels Frame(const Button& button, bool held, Rgb buttonFace) {
     Pixels frame(button.box.Width(), button.box.Height());
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) {
-            const Source s = FrameSource(button, held, x, y);
+            const Source s = FrameSource(button, 0, held, x, y);
             frame.at(x, y) = s.part == Source::kButtonFace ? buttonFace : button.strip->at(s.x, s.y);
         }
     return frame;
 }
 
-Window Compose(const Bar& bar, int held) {
-    const Pixels& bg = *bar.background;
-    Window w{bg, {}};
-    w.sources.reserve(bg.rgb.size());
-    for (int y = 0; y < bg.height; ++y)
-        for (int x = 0; x < bg.width; ++x) w.sources.push_back({Source::kBackground, x, y});
-    // Containers are clipped to the window; the later one lies on top.
-    for (int i = 0; i < kButtonCount; ++i) {
-        const Button& b = bar.buttons[i];
-        const Rect shown = Intersection(b.box, Area(bar));
-        for (int y = shown.top; y < shown.bottom; ++y)
-            for (int x = shown.left; x < shown.right; ++x) {
-                Source s = FrameSource(b, held == i, x - b.box.left, y - b.box.top);
-                const std::size_t at = static_cast<std::size_t>(y) * bg.width + x;
-                if (s.part == Source::kButtonFace) {
-                    w.pixels.rgb[at] = bar.buttonFace;
-                } else {
-                    w.pixels.rgb[at] = b.strip->at(s.x, s.y);
-                    s.part = i;
-                }
-                w.sources[at] = s;
-            }
-    }
-    return w;
+Pixels Compose(const Bar& bar, int held) {
+    Pixels window(bar.background->width, bar.background->height);
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            window.at(x, y) = ColourOf(bar, WindowSource(bar, held, x, y));
+        }
+    return window;
 }
 
 Rgb Checker(int x, int y) noexcept { return kCheckerColours[(x / kCheckerSquare + y / kCheckerSquare) % 2]; }
@@ -234,9 +233,9 @@ Pixels Preview(const Bar& bar) {
             }
     };
     for (int row = 0; row < kBarRows; ++row) {
-        put(Compose(bar, row - 1).pixels, 0, h, row * (h + kPreviewGap));
+        put(Compose(bar, row - 1), 0, h, row * (h + kPreviewGap));
     }
-    put(Compose(bar, -1).pixels, h - handleRows, handleRows, kBarRows * (h + kPreviewGap));
+    put(Compose(bar, -1), h - handleRows, handleRows, kBarRows * (h + kPreviewGap));
     return sheet;
 }
 

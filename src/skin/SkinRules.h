@@ -85,21 +85,9 @@ struct Bar {
 // What a button's container shows, normal or held.
 [[nodiscard]] Pixels Frame(const Button& button, bool held, Rgb buttonFace);
 
-// Where a pixel of the window comes from.
-struct Source {
-    static constexpr int kBackground = -1;
-    static constexpr int kButtonFace = -2;
-    int part = kBackground;  // kBackground, kButtonFace or the index of a button
-    int x = 0, y = 0;        // in that part's bitmap
-};
-
-// The window as the screen gets it, see-through pixels still magenta, with one button held
-// (its index) or none (-1). Needs the background and every button's strip and box.
-struct Window {
-    Pixels pixels;
-    std::vector<Source> sources;  // one per pixel
-};
-[[nodiscard]] Window Compose(const Bar& bar, int held);
+// The window as the screen gets it, see-through pixels still magenta, with one button held (its
+// index) or none (-1). Needs the background and every button's strip and position.
+[[nodiscard]] Pixels Compose(const Bar& bar, int held);
 
 // The picture of the preview: the shown bar, the bar with each button held in turn, and the strip
 // left at the top of the screen when it is hidden, one above the other with a gap between, and

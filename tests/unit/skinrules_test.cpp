@@ -74,9 +74,9 @@ TEST(Fringe, OnlyWhereTheScreenShowsTheNearPixelBesideASeeThroughOne) {
         Lines(SkinRules::JudgePictures(bar, "skin.ini")),
         (std::vector<std::string>{
             "warning: bg.bmp: 1 pixel beside see-through ones is nearly magenta (red and blue 192 or "
-            "more, green 63 or less; the first at (18, 1)): they show as a pink fringe",
+            "more, green 63 or less; the first at (18, 1)): it shows as a pink fringe",
             "warning: pause.bmp: 1 pixel beside see-through ones is nearly magenta (red and blue 192 or "
-            "more, green 63 or less; the first at (1, 0)): they show as a pink fringe",
+            "more, green 63 or less; the first at (1, 0)): it shows as a pink fringe",
         }));
 }
 
