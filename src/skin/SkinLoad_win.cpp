@@ -150,7 +150,9 @@ Result Load(const std::string& given) {
     Result result;
     const std::string folder = FullFolder(given);
     const std::string folderName = folder.substr(0, folder.size() - 1);
-    const DWORD attributes = GetFileAttributesA(folderName.c_str());
+    // "C:" alone would name the current folder of drive C, not its root.
+    const bool root = folderName.back() == ':';
+    const DWORD attributes = GetFileAttributesA((root ? folder : folderName).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         const char* what = attributes == INVALID_FILE_ATTRIBUTES ? ": no such folder" : ": not a folder";
         result.issues.push_back({Severity::Error, folderName + what});
