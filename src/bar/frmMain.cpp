@@ -1,11 +1,9 @@
 #include "frmMain.h"
 
-#include <cstdio>
-
 #include "../forms/RuntimeError.h"
-#include "../forms/Twips.h"
 #include "../startup/IniNumbers.h"
 #include "../startup/ReadWrite.h"
+#include "Layout.h"
 #include "MakeAlwaysOnTop.h"
 #include "Slim.h"
 
@@ -42,17 +40,9 @@ void frmMain::Form_Start() {
     ReadWrite::SetIniFile("settings.ini");
     // The horizontal factor, although the margin applies on all four sides.
     Padding = IniNumbers::ReadMargin16("gen", "padding", forms::Screen::TwipsPerPixelX());
-    const float hiddenTop = static_cast<float>(HandleHeight) - Height();
-    const auto rounded = twips::Round16(hiddenTop);
-    if (!rounded) {
-        char message[160];
-        std::snprintf(message, sizeof message,
-                      "Overflow: the hidden position (handle %d twips minus bar height %.10g twips) is "
-                      "outside -32768..32767.",
-                      HandleHeight, static_cast<double>(Height()));
-        throw forms::RuntimeError(message);
-    }
-    HiddenTop = *rounded;
+    const auto hiddenTop = Layout::HiddenTop(HandleHeight, Height());
+    if (!hiddenTop) throw forms::RuntimeError(Layout::HiddenTopOverflow(HandleHeight, Height()));
+    HiddenTop = *hiddenTop;
     Top(0);
     MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
     // Polling begins only now, so no tick ever sees the bar half set up.
@@ -131,7 +121,7 @@ void frmMain::SlideUp_Timer() { Apply(AutoHide::SlideUpTick(BarGeometry(), Slide
 
 // Any mouse button, with any shift keys, presses a button; the command goes on release.
 void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {
-    image.Left(static_cast<float>(-(image.Width() * 0.5)));  // the pressed frame, on the right
+    image.Left(Layout::PressedLeft(image.Width()));  // the pressed frame, on the right
 }
 
 void frmMain::Image_MouseUp(forms::Image& image, int, int, float, float) {

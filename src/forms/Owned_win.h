@@ -41,10 +41,19 @@ struct KernelHandleRelease {
     static void Release(HANDLE handle) noexcept { CloseHandle(handle); }
 };
 
+struct ComRelease {
+    template <typename Interface>
+    static void Release(Interface* object) noexcept {
+        object->Release();
+    }
+};
+
 using OwnedBitmap = Owned<HBITMAP, GdiObjectRelease>;
 using OwnedBrush = Owned<HBRUSH, GdiObjectRelease>;
 using OwnedMemoryDc = Owned<HDC, MemoryDcRelease>;  // from CreateCompatibleDC only
 using OwnedHandle = Owned<HANDLE, KernelHandleRelease>;
+template <typename Interface>
+using OwnedCom = Owned<Interface*, ComRelease>;  // one reference to a COM object
 
 // GetDC's counterpart is ReleaseDC, not DeleteDC: a type of its own.
 class WindowDc {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../bar/Layout.h"
 #include "../bar/Trans.h"
 #include "IniNumbers.h"
 #include "ReadWrite.h"
@@ -49,7 +50,7 @@ void Main(Program& program) {
     };
     for (const Button& b : buttons) b.pic.Picture(Picture::Load(SkinDir + b.bitmap));
     // One frame of the two-frame strip shows: the normal one, on the left.
-    for (const Button& b : buttons) b.box.Width(static_cast<float>(b.pic.Width() * 0.5));
+    for (const Button& b : buttons) b.box.Width(Layout::FrameWidth(b.pic.Width()));
     for (const Button& b : buttons) b.box.Height(b.pic.Height());
 
     form.Left(IniNumbers::ReadTwips("pos", "x", TwipsPerPixelX()));

@@ -1,0 +1,18 @@
+#pragma once
+// Pictures written to files by the system's imaging component.
+#include <optional>
+#include <string>
+
+#include "SkinRules.h"
+
+namespace ImageFile {
+
+enum class Format { Png, Bmp };
+
+// The format a file name asks for by its ending (.png or .bmp, any case).
+[[nodiscard]] std::optional<Format> FormatOf(const std::string& path);
+
+// Writes the picture; empty when it worked, else why not. A file half written is removed.
+[[nodiscard]] std::string Save(const std::string& path, const SkinRules::Pixels& picture, Format format);
+
+}  // namespace ImageFile

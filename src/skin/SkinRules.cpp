@@ -1,0 +1,424 @@
+#include "SkinRules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace SkinRules {
+
+bool NearMagenta(Rgb c) noexcept {
+    return c != kSeeThrough && 255 - c.r <= kNearMagenta && c.g <= kNearMagenta && 255 - c.b <= kNearMagenta;
+}
+
+Pixels::Pixels(int w, int h, Rgb fill)
+    : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+
+Rect Intersection(const Rect& a, const Rect& b) noexcept {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+std::string Line(const Issue& issue) {
+    return (issue.severity == Severity::Error ? "error: " : "warning: ") + issue.text;
+}
+
+namespace {
+
+void Warn(std::vector<Issue>& issues, std::string text) {
+    issues.push_back({Severity::Warning, std::move(text)});
+}
+
+std::string Plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+bool AllSeeThrough(const Pixels& p) {
+    return std::all_of(p.rgb.begin(), p.rgb.end(), [](Rgb c) { return c == kSeeThrough; });
+}
+
+// Where a pixel on screen comes from: a part (the background, a button's strip, or the colour a
+// container fills itself with) and the pixel of its bitmap.
+struct Source {
+    static constexpr int kBackground = -1;
+    static constexpr int kButtonFace = -2;
+    int part = kBackground;  // or the index of a button
+    int x = 0, y = 0;
+};
+
+// A pixel of a button's container: from the strip where it reaches, else the container's colour
+// (the container fills itself only when the strip leaves part of it bare, and then wholly).
+Source FrameSource(const Button& button, int index, bool held, int x, int y) {
+    const Rect& strip = held ? button.pressed : button.normal;
+    const int sx = x - strip.left, sy = y - strip.top;
+    if (sx >= 0 && sy >= 0 && sx < button.strip->width && sy < button.strip->height) return {index, sx, sy};
+    return {Source::kButtonFace, 0, 0};
+}
+
+// A pixel of the window: containers are clipped to it and each lies over the ones before it.
+Source WindowSource(const Bar& bar, int held, int x, int y) {
+    for (int i = kButtonCount - 1; i >= 0; --i) {
+        const Rect& box = bar.buttons[i].box;
+        if (box.Contains(x, y)) return FrameSource(bar.buttons[i], i, held == i, x - box.left, y - box.top);
+    }
+    return {Source::kBackground, x, y};
+}
+
+Rgb ColourOf(const Bar& bar, const Source& s) {
+    if (s.part == Source::kButtonFace) return bar.buttonFace;
+    if (s.part == Source::kBackground) return bar.background->at(s.x, s.y);
+    return bar.buttons[s.part].strip->at(s.x, s.y);
+}
+
+bool Composable(const Bar& bar) {
+    if (!bar.background) return false;
+    return std::all_of(std::begin(bar.buttons), std::end(bar.buttons),
+                       [](const Button& b) { return b.strip && b.placed; });
+}
+
+Rect Area(const Bar& bar) { return {0, 0, bar.background->width, bar.background->height}; }
+
+// ---- pink fringes ------------------------------------------------------------------------------
+
+struct Fringe {
+    std::set<std::pair<int, int>> seen;
+    int firstX = 0, firstY = 0;
+};
+
+// Nearly magenta pixels of `region` beside a see-through pixel of the same picture, by the part
+// and the pixel of its bitmap they come from: source(x, y).
+template <typename SourceOf>
+void FindFringes(const Pixels& pixels, const Rect& region, SourceOf&& source,
+                 std::map<int, Fringe>& fringes) {
+    for (int y = region.top; y < region.bottom; ++y) {
+        for (int x = region.left; x < region.right; ++x) {
+            if (!NearMagenta(pixels.at(x, y))) continue;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy)
+                for (int dx = -1; dx <= 1 && !beside; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    beside = nx >= 0 && ny >= 0 && nx < pixels.width && ny < pixels.height &&
+                             pixels.at(nx, ny) == kSeeThrough;
+                }
+            if (!beside) continue;
+            const Source s = source(x, y);
+            if (s.part == Source::kButtonFace) continue;
+            Fringe& fringe = fringes[s.part];
+            if (fringe.seen.empty()) fringe.firstX = s.x, fringe.firstY = s.y;
+            fringe.seen.insert({s.x, s.y});
+        }
+    }
+}
+
+void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
+    std::map<int, Fringe> fringes;
+    if (Composable(bar)) {
+        // The shown bar, then each button held: only its container changes.
+        FindFringes(
+            Compose(bar, -1), Area(bar), [&](int x, int y) { return WindowSource(bar, -1, x, y); }, fringes);
+        for (int i = 0; i < kButtonCount; ++i)
+            FindFringes(
+                Compose(bar, i), Intersection(bar.buttons[i].box, Area(bar)),
+                [&](int x, int y) { return WindowSource(bar, i, x, y); }, fringes);
+    } else {
+        // Each bitmap that loaded, on its own.
+        if (bar.background)
+            FindFringes(
+                *bar.background, Area(bar),
+                [](int x, int y) {
+                    return Source{Source::kBackground, x, y};
+                },
+                fringes);
+        for (int i = 0; i < kButtonCount; ++i) {
+            const Button& b = bar.buttons[i];
+            if (!b.strip) continue;
+            for (const bool held : {false, true})
+                FindFringes(
+                    Frame(b, held, bar.buttonFace), {0, 0, b.box.Width(), b.box.Height()},
+                    [&](int x, int y) { return FrameSource(b, i, held, x, y); }, fringes);
+        }
+    }
+    for (const auto& [part, fringe] : fringes) {
+        const std::string& file = part == Source::kBackground ? bar.backgroundFile : bar.buttons[part].file;
+        const int count = static_cast<int>(fringe.seen.size());
+        Warn(issues, file + ": " + Plural(count, "pixel", "pixels") + " beside see-through ones " +
+                         (count == 1 ? "is" : "are") + " nearly magenta (red and blue " +
+                         std::to_string(255 - kNearMagenta) + " or more, green " +
+                         std::to_string(kNearMagenta) + " or less; the first at " +
+                         At(fringe.firstX, fringe.firstY) + "): " + (count == 1 ? "it shows" : "they show") +
+                         " as a pink fringe");
+    }
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+std::string Describe(int index, const Rect& box) {
+    return "the " + std::string(kButtonNames[index]) + " button at " + At(box.left, box.top) + ", " +
+           Size(box.Width(), box.Height()) + " pixels,";
+}
+
+void JudgeLayout(const Bar& bar, const std::string& iniFile, std::vector<Issue>& issues) {
+    auto placed = [&](int i) { return bar.buttons[i].strip && bar.buttons[i].placed; };
+    if (bar.background) {
+        const Rect area = Area(bar);
+        for (int i = 0; i < kButtonCount; ++i) {
+            if (!placed(i)) continue;
+            const Rect& box = bar.buttons[i].box;
+            const Rect inside = Intersection(box, area);
+            const bool wholly = inside.Empty();
+            if (!wholly && inside.Width() == box.Width() && inside.Height() == box.Height()) continue;
+            const std::string name = kButtonNames[i];
+            const std::string keys = ", section [pos], keys " + name + "X, " + name + "Y: ";
+            Warn(issues, iniFile + keys + Describe(i, box) + " is " + (wholly ? "wholly" : "partly") +
+                             " outside the " + Size(area.Width(), area.Height()) +
+                             " background: " + (wholly ? "it cannot be seen" : "it is cut off"));
+        }
+    }
+    for (int i = 0; i < kButtonCount; ++i)
+        for (int j = i + 1; j < kButtonCount; ++j) {
+            if (!placed(i) || !placed(j)) continue;
+            if (Intersection(bar.buttons[i].box, bar.buttons[j].box).Empty()) continue;
+            Warn(issues, iniFile + ", section [pos]: " + Describe(i, bar.buttons[i].box) + " and " +
+                             Describe(j, bar.buttons[j].box) + " overlap: " + kButtonNames[j] +
+                             " is drawn over " + kButtonNames[i]);
+        }
+}
+
+}  // namespace
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+Pixels Frame(const Button& button, bool held, Rgb buttonFace) {
+    Pixels frame(button.box.Width(), button.box.Height());
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const Source s = FrameSource(button, 0, held, x, y);
+            frame.at(x, y) = s.part == Source::kButtonFace ? buttonFace : button.strip->at(s.x, s.y);
+        }
+    return frame;
+}
+
+Pixels Compose(const Bar& bar, int held) {
+    Pixels window(bar.background->width, bar.background->height);
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            window.at(x, y) = ColourOf(bar, WindowSource(bar, held, x, y));
+        }
+    return window;
+}
+
+Rgb Checker(int x, int y) noexcept { return kCheckerColours[(x / kCheckerSquare + y / kCheckerSquare) % 2]; }
+
+int HandleRows(const Bar& bar) noexcept {
+    const int rows = bar.background->height;
+    return std::clamp(rows + std::min(bar.hiddenTop, 0), 0, rows);
+}
+
+Pixels Preview(const Bar& bar) {
+    const int w = bar.background->width, h = bar.background->height;
+    const int handleRows = HandleRows(bar);
+    constexpr int kBarRows = 1 + kButtonCount;
+    Pixels sheet(w, kBarRows * (h + kPreviewGap) + handleRows, kPreviewGapColour);
+    auto put = [&](const Pixels& window, int fromRow, int rows, int top) {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = window.at(x, fromRow + y);
+                sheet.at(x, top + y) = c == kSeeThrough ? Checker(x, top + y) : c;
+            }
+    };
+    for (int row = 0; row < kBarRows; ++row) {
+        put(Compose(bar, row - 1), 0, h, row * (h + kPreviewGap));
+    }
+    put(Compose(bar, -1), h - handleRows, handleRows, kBarRows * (h + kPreviewGap));
+    return sheet;
+}
+
+// ---- judging -----------------------------------------------------------------------------------
+
+std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile) {
+    std::vector<Issue> issues;
+    if (bar.background && AllSeeThrough(*bar.background))
+        Warn(issues, bar.backgroundFile +
+                         ": every pixel is pure magenta, so the whole background is see-through: only the "
+                         "buttons show, and there is nothing to double-click to end the bar");
+    for (const Button& b : bar.buttons) {
+        if (!b.strip) continue;
+        const int width = b.strip->width;
+        if (width % 2 != 0) {
+            const int columns = std::min(b.box.Width(), b.pressed.right) - std::max(0, b.pressed.left);
+            std::string text = b.file + ": the strip is " + std::to_string(width) +
+                               " pixels wide, an odd number, so its frames are not equal halves: the button "
+                               "is " +
+                               std::to_string(b.box.Width()) + " pixels wide";
+            if (columns < b.box.Width())
+                text += " and its pressed frame shows only " + Plural(columns, "column", "columns") +
+                        " of the strip";
+            Warn(issues, text);
+        }
+        const Pixels normal = Frame(b, false, bar.buttonFace);
+        const Pixels pressed = Frame(b, true, bar.buttonFace);
+        const bool normalGone = AllSeeThrough(normal);
+        if (normalGone)
+            Warn(issues,
+                 b.file +
+                     ": the normal frame is all pure magenta, so the button is see-through: it cannot be "
+                     "seen or clicked");
+        if (AllSeeThrough(pressed))
+            Warn(issues,
+                 b.file + ": the pressed frame is all pure magenta, so the button vanishes while held");
+        else if (normal == pressed)
+            Warn(issues, b.file +
+                             ": the pressed frame is the same as the normal frame: holding the button shows "
+                             "no change");
+    }
+    JudgeFringes(bar, issues);
+    JudgeLayout(bar, iniFile, issues);
+    return issues;
+}
+
+std::vector<Issue> JudgeHandle(const std::string& iniFile, const std::string& handleText,
+                               std::int16_t handleHeight, std::int16_t hiddenTop, int barRows) {
+    std::vector<Issue> issues;
+    const std::string key = iniFile + ", section [ops], key handle = \"" + handleText + "\": ";
+    if (handleHeight <= 0)
+        Warn(issues, key + "no row of the bar stays on screen when it is hidden");
+    else if (hiddenTop >= 0)
+        Warn(issues,
+             key + "the bar is " + std::to_string(barRows) + " pixels tall, so it never slides out of view");
+    return issues;
+}
+
+// ---- skin.ini's names ----------------------------------------------------------------------------
+
+namespace {
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The names the bar looks up match without regard to case.
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+}  // namespace
+
+int Distance(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= n; ++i)
+        for (std::size_t j = 1; j <= m; ++j) {
+            const int cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) && Lower(a[i - 2]) == Lower(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[n][m];
+}
+
+namespace {
+
+struct Known {
+    const char* section;
+    std::vector<const char*> keys;
+};
+
+// What the bar reads from skin.ini, in the order it reads it.
+const std::vector<Known> kSkinKeys = {
+    {"pos", {"prevX", "pauseX", "stopX", "playX", "nextX", "prevY", "pauseY", "stopY", "playY", "nextY"}},
+    {"ops", {"handle"}},
+};
+// What it reads from settings.ini instead: a skin cannot set these.
+const std::vector<Known> kSettingsKeys = {{"gen", {"skin", "padding"}}, {"pos", {"x"}}};
+
+const Known* Find(const std::vector<Known>& table, const std::string& section) {
+    for (const Known& known : table)
+        if (SameName(section, known.section)) return &known;
+    return nullptr;
+}
+
+bool Holds(const Known* known, const std::string& key) {
+    return known && std::any_of(known->keys.begin(), known->keys.end(),
+                                [&](const char* k) { return SameName(key, k); });
+}
+
+// The closest of the names, when it is close enough to be a slip of the keyboard.
+std::optional<std::string> Closest(const std::string& name, const std::vector<const char*>& names) {
+    constexpr int kSlip = 2;
+    std::optional<std::string> best;
+    int bestDistance = kSlip + 1;
+    for (const char* candidate : names) {
+        const int d = Distance(name, candidate);
+        if (d < bestDistance) best = candidate, bestDistance = d;
+    }
+    return best;
+}
+
+std::string SectionHint(const std::string& section) {
+    if (Find(kSettingsKeys, section))
+        return " (it reads [" + section + "] from settings.ini, not from the skin)";
+    std::vector<const char*> names;
+    for (const Known& known : kSkinKeys) names.push_back(known.section);
+    if (const auto closest = Closest(section, names)) return " (did you mean [" + *closest + "]?)";
+    return "";
+}
+
+std::string KeyHint(const std::string& section, const std::string& key, const Known& known) {
+    if (Holds(Find(kSettingsKeys, section), key))
+        return " (it reads " + key + " from settings.ini, not from the skin)";
+    for (const Known& other : kSkinKeys)
+        if (&other != &known && Holds(&other, key))
+            return " (it reads " + key + " from section [" + other.section + "])";
+    if (const auto closest = Closest(key, known.keys)) return " (did you mean " + *closest + "?)";
+    return "";
+}
+
+}  // namespace
+
+std::vector<Issue> JudgeKeys(const std::string& iniFile, const std::vector<Section>& sections) {
+    std::vector<Issue> issues;
+    for (const Section& section : sections) {
+        const std::string where = iniFile + ", section [" + section.name + "]";
+        const Known* known = Find(kSkinKeys, section.name);
+        if (!known) {
+            Warn(issues, where + ": the bar never reads this section" + SectionHint(section.name));
+            continue;
+        }
+        for (auto key = section.keys.begin(); key != section.keys.end(); ++key) {
+            const auto same = [&](const std::string& k) { return SameName(k, *key); };
+            if (std::any_of(section.keys.begin(), key, same)) continue;  // told at its first line
+            if (!Holds(known, *key)) {
+                Warn(issues, where + ", key " + *key + ": the bar never reads this key" +
+                                 KeyHint(section.name, *key, *known));
+                continue;
+            }
+            const auto count = std::count_if(key, section.keys.end(), same);
+            if (count > 1)
+                Warn(issues, where + ", key " + *key + ": appears " + std::to_string(count) +
+                                 " times; the bar reads the first");
+        }
+    }
+    for (const Known& known : kSkinKeys) {
+        const std::string where = iniFile + ", section [" + known.section + "]";
+        const auto section = std::find_if(sections.begin(), sections.end(),
+                                          [&](const Section& s) { return SameName(s.name, known.section); });
+        if (section == sections.end()) {
+            Warn(issues, where + ": missing, so each of its keys reads 1");
+            continue;
+        }
+        for (const char* key : known.keys)
+            if (std::none_of(section->keys.begin(), section->keys.end(),
+                             [&](const std::string& k) { return SameName(k, key); }))
+                Warn(issues, where + ", key " + key + ": missing, so it reads 1");
+    }
+    return issues;
+}
+
+}  // namespace SkinRules

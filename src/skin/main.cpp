@@ -1,0 +1,87 @@
+// brivel-skin: a skin author's companion to the bar. It loads a skin folder with the bar's own
+// code, reports everything that would stop the bar or look wrong, and draws the bar as it will be
+// seen. Plain text on stdout; exit status 0 (fine), 1 (the bar would refuse the skin), 2 (usage).
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "ImageFile_win.h"
+#include "SkinLoad_win.h"
+#include "SkinRules.h"
+
+namespace {
+
+constexpr int kFine = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+constexpr const char* kUsageText =
+    "usage: brivel-skin check DIR\n"
+    "       brivel-skin preview DIR OUT.png\n"
+    "\n"
+    "check    Prints every problem of the skin folder DIR, one a line, each starting with\n"
+    "         \"error:\" (brivel would stop with this report) or \"warning:\" (it loads, but\n"
+    "         looks or works wrong). Exits 1 if there is an error, 0 otherwise.\n"
+    "preview  Draws the bar as it will be seen into OUT (.png or .bmp): shown, with each\n"
+    "         button held in turn, then the strip left at the top of the screen when it is\n"
+    "         hidden; see-through pixels over a checkerboard. If check finds errors, prints\n"
+    "         them, draws nothing and exits 1.\n"
+    "\n"
+    "Exit status 2: the command line is wrong.\n";
+
+int Usage(const char* problem) {
+    if (problem) std::printf("brivel-skin: %s\n\n", problem);
+    std::fputs(kUsageText, stdout);
+    return kUsage;
+}
+
+SkinLoad::Result Report(const std::string& folder) {
+    SkinLoad::Result result = SkinLoad::Load(folder);
+    for (const SkinRules::Issue& issue : result.issues) std::puts(SkinRules::Line(issue).c_str());
+    return result;
+}
+
+int Check(const std::string& folder) { return Report(folder).HasErrors() ? kRefused : kFine; }
+
+int Preview(const std::string& folder, const std::string& out, ImageFile::Format format) {
+    const SkinLoad::Result result = Report(folder);
+    if (result.HasErrors()) return kRefused;
+    const std::string failure = ImageFile::Save(out, SkinRules::Preview(result.bar), format);
+    if (failure.empty()) return kFine;
+    std::printf("error: %s: cannot write the picture: %s\n", out.c_str(), failure.c_str());
+    return kRefused;
+}
+
+int Run(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "-h" || command == "--help" || command == "/?" || command == "help") {
+        std::fputs(kUsageText, stdout);
+        return kFine;
+    }
+    if (command == "check") {
+        if (argc != 3) return Usage("check takes one skin folder");
+        return Check(argv[2]);
+    }
+    if (command == "preview") {
+        if (argc != 4) return Usage("preview takes a skin folder and a picture to write");
+        const auto format = ImageFile::FormatOf(argv[3]);
+        if (!format) return Usage("the picture's name must end in .png or .bmp");
+        return Preview(argv[2], argv[3], *format);
+    }
+    if (command.empty()) return Usage(nullptr);
+    return Usage(("unknown command \"" + command + "\"").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const int status = Run(argc, argv);
+        std::fflush(stdout);
+        return status;
+    } catch (const std::exception& error) {
+        std::printf("error: %s\n", error.what());
+        std::fflush(stdout);
+        return kRefused;
+    }
+}

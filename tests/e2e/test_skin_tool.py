@@ -1,0 +1,389 @@
+"""brivel-skin, the skin author's tool, under Wine: `check` on a table of broken skins against the
+exact lines it prints and its exit status; its command line; and `preview` against screenshots of
+the real bar showing the same skin (shown, each button held, hidden)."""
+import os
+import pathlib
+import sys
+import unittest
+from typing import Callable, NamedTuple, Optional
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+import bmp  # noqa: E402
+import e2e  # noqa: E402
+
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+
+# The preview's layout: rows of the bar with a gap between, see-through pixels over a checkerboard.
+GAP = 4
+GAP_COLOUR = (64, 64, 64)
+CHECKER = ((255, 255, 255), (204, 204, 204))
+SQUARE = 8
+
+
+def checker(x, y):
+    return CHECKER[(x // SQUARE + y // SQUARE) % 2]
+
+
+def tool():
+    if not os.environ.get("BRIVEL_SKIN"):
+        raise RuntimeError("BRIVEL_SKIN is not set (run the end-to-end tests through CTest)")
+    return pathlib.Path(os.environ["BRIVEL_SKIN"])
+
+
+def run(session, *args):
+    """(exit status, lines printed) of brivel-skin with these arguments."""
+    result = session.run([tool(), *args], timeout=120)
+    return result.returncode, result.stdout.splitlines()
+
+
+def strip(path, colours):
+    """A sprite strip of one row of colours per column, 20 rows tall."""
+    bmp.write_bmp(path, len(colours), 20, lambda x, y: colours[x])
+
+
+def read_picture(path):
+    from PIL import Image
+    with Image.open(path) as image:
+        rgb = image.convert("RGB")
+        return rgb.width, rgb.height, list(rgb.getdata())
+
+
+# ---- check: the table ------------------------------------------------------------------------
+
+class Case(NamedTuple):
+    # The lines check prints, {skin} standing for the skin folder's Windows path and {ini} for its
+    # skin.ini's.
+    lines: list
+    status: int
+    change: Optional[Callable] = None  # change(skin) before the skin is written
+    # Then: file name -> bytes to write, a list of colours for a strip (one a column), or None to delete.
+    files: dict = {}
+    folder: str = "t"  # the folder check is given, under the case's own
+
+
+def ini_keys(**sections):
+    def change(skin):
+        for section, keys in sections.items():
+            skin.ini[section].update(keys)
+    return change
+
+
+def moved(**positions):
+    def change(skin):
+        for name, (x, y) in positions.items():
+            skin.positions[name] = (x, y)
+            skin.ini["pos"][name + "X"], skin.ini["pos"][name + "Y"] = str(x), str(y)
+    return change
+
+
+def without_ini(skin):
+    skin.ini = None
+
+
+def see_through_everywhere(skin):
+    skin.bg_patches.append((0, 0) + skin.size + (e2e.MAGENTA,))
+
+
+def pink_fringes(skin):
+    # Magenta in the background's top-left corner with nearly magenta pixels beside it; the same
+    # under the prev button, which hides them; and in a corner of the play button's normal frame.
+    near = (230, 20, 230)
+    skin.bg_patches += [(0, 0, 4, 4, near), (0, 0, 3, 3, e2e.MAGENTA), (10, 6, 14, 8, near),
+                        (10, 6, 12, 8, e2e.MAGENTA)]
+    skin.button_patches["play"] += [(0, 0, 5, 5, (200, 60, 250)), (0, 0, 4, 4, e2e.MAGENTA)]
+
+
+def ini_text(text):
+    return text.replace("\n", "\r\n").encode("ascii")
+
+
+def pink(count, at):
+    return (f"{count} pixels beside see-through ones are nearly magenta (red and blue 192 or more, green 63 "
+            f"or less; the first at {at}): they show as a pink fringe")
+
+
+def overlaps(*pairs):
+    return [f"warning: {{ini}}, section [pos]: the {a} button at {pa}, 24 x 20 pixels, and the {b} button "
+            f"at {pb}, 24 x 20 pixels, overlap: {b} is drawn over {a}" for a, pa, b, pb in pairs]
+
+
+def type_mismatch(section, key, value):
+    return f'error: Type mismatch in {{ini}}, section [{section}], key {key} = "{value}": not a number.'
+
+
+# An odd strip: the left 12 columns normal, one in the middle, the right 12 pressed.
+ODD = [e2e.NORMAL["prev"]] * 12 + [(250, 250, 0)] + [e2e.PRESSED["prev"]] * 12
+DARK = (1, 2, 3)
+BUTTONS_AT_1_1 = [(a, "(1, 1)", b, "(1, 1)") for i, a in enumerate(e2e.BUTTONS) for b in e2e.BUTTONS[i + 1:]]
+
+CASES = {
+    "a_good_skin_has_nothing_to_report": Case([], 0),
+    "broken_bitmaps_are_each_reported_as_the_bar_reports_them": Case([
+        "error: File not found: {skin}\\bg.bmp",
+        'error: Invalid picture: {skin}\\pause.bmp: it is not a BMP file (no "BM" at its start)',
+        "error: Invalid picture: {skin}\\next.bmp: the file is only 4 bytes long",
+    ], 1, files={"bg.bmp": None, "pause.bmp": b"just some text\r\n", "next.bmp": b"BM\x01\x02"}),
+    "bad_numbers_are_each_reported_as_the_bar_reports_them": Case([
+        type_mismatch("pos", "prevX", "abc"),
+        'error: Overflow in {ini}, section [pos], key nextX = "1e400": the number is too large.',
+        type_mismatch("pos", "stopY", ""),
+        'error: Overflow in {ini}, section [ops], key handle = "99999": 1499985 twips is outside '
+        "-32768..32767.",
+    ], 1, ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": ""}, ops={"handle": "99999"})),
+    # -2184 px is -32760 twips; less the bar's 420 it does not fit.
+    "a_hidden_position_that_overflows": Case([
+        "error: {ini}: Overflow: the hidden position (handle -32760 twips minus bar height 420 twips) is "
+        "outside -32768..32767.",
+    ], 1, ini_keys(ops={"handle": "-2184"})),
+    "a_folder_that_is_not_there": Case(["error: {skin}: no such folder"], 1, folder="nosuch"),
+    "no_skin_ini_stacks_every_button_at_1_1": Case([
+        "warning: {ini}: no such file, so every key reads 1: each button sits at (1, 1) and the handle is "
+        "1 pixel",
+    ] + overlaps(*BUTTONS_AT_1_1), 0, without_ini),
+    "keys_the_bar_never_reads_or_misses": Case([
+        "warning: {ini}, section [pos], key prevX: appears 2 times; the bar reads the first",
+        "warning: {ini}, section [pos], key pasueX: the bar never reads this key (did you mean pauseX?)",
+        "warning: {ini}, section [pos], key x: the bar never reads this key (it reads x from settings.ini, "
+        "not from the skin)",
+        "warning: {ini}, section [opts]: the bar never reads this section (did you mean [ops]?)",
+        "warning: {ini}, section [pos], key pauseX: missing, so it reads 1",
+    ] + overlaps(("prev", "(8, 4)", "pause", "(1, 4)")), 0, files={"skin.ini": ini_text(
+        "[pos]\nprevX=8\nprevY=4\npasueX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\nplayY=4\n"
+        "nextX=152\nnextY=4\nx=5\nprevX=9\n[opts]\nhandle=2\n[ops]\nhandle=4\n")}),
+    "an_odd_strip_and_buttons_off_the_bar_or_over_each_other": Case([
+        "warning: {skin}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its frames are not "
+        "equal halves: the button is 13 pixels wide and its pressed frame shows only 12 columns of the "
+        "strip",
+        "warning: {ini}, section [pos], keys playX, playY: the play button at (-40, 4), 24 x 20 pixels, is "
+        "wholly outside the 200 x 28 background: it cannot be seen",
+        "warning: {ini}, section [pos], keys nextX, nextY: the next button at (190, 4), 24 x 20 pixels, is "
+        "partly outside the 200 x 28 background: it is cut off",
+    ] + overlaps(("pause", "(44, 4)", "stop", "(60, 4)")), 0,
+        moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
+    "frames_that_cannot_be_seen_or_do_not_change": Case([
+        "warning: {skin}\\bg.bmp: every pixel is pure magenta, so the whole background is see-through: "
+        "only the buttons show, and there is nothing to double-click to end the bar",
+        "warning: {skin}\\pause.bmp: the pressed frame is the same as the normal frame: holding the button "
+        "shows no change",
+        "warning: {skin}\\stop.bmp: the normal frame is all pure magenta, so the button is see-through: it "
+        "cannot be seen or clicked",
+        "warning: {skin}\\play.bmp: the pressed frame is all pure magenta, so the button vanishes while "
+        "held",
+    ], 0, see_through_everywhere, files={"pause.bmp": [DARK] * 48,
+                                         "stop.bmp": [e2e.MAGENTA] * 24 + [DARK] * 24,
+                                         "play.bmp": [DARK] * 24 + [e2e.MAGENTA] * 24}),
+    "pink_fringes_where_they_show": Case([
+        "warning: {skin}\\bg.bmp: " + pink(7, "(3, 0)"),
+        "warning: {skin}\\play.bmp: " + pink(9, "(4, 0)"),
+    ], 0, pink_fringes),
+    "a_handle_of_0": Case([
+        'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
+        "hidden",
+    ], 0, ini_keys(ops={"handle": "0"})),
+    "a_handle_as_tall_as_the_bar": Case([
+        'warning: {ini}, section [ops], key handle = "28": the bar is 28 pixels tall, so it never slides '
+        "out of view",
+    ], 0, ini_keys(ops={"handle": "28"})),
+}
+
+
+class Check(unittest.TestCase):
+    """One desktop for the whole table (its Wine services already up, so that each run is quick):
+    each row is its own skin folder."""
+    shared_desktop = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = cls.enterClassContext(e2e.Desktop()).session
+
+    def check(self, name, case):
+        skin = e2e.TestSkin()
+        if case.change:
+            case.change(skin)
+        folder = skin.write(self.session.dir / name / "t")
+        for file, content in case.files.items():
+            if content is None:
+                (folder / file).unlink()
+            elif isinstance(content, list):
+                strip(folder / file, content)
+            else:
+                (folder / file).write_bytes(content)
+        given = e2e.windows_path(folder.parent / case.folder)
+        status, lines = run(self.session, "check", given)
+        wanted = [line.format(skin=given, ini=given + "\\skin.ini") for line in case.lines]
+        self.assertEqual(lines, wanted)
+        self.assertEqual(status, case.status)
+
+
+def _add(name, case):
+    setattr(Check, "test_" + name, lambda self: self.check(name, case))
+
+
+for _name, _case in CASES.items():
+    _add(_name, _case)
+
+
+# ---- the command line, and the pictures it draws ---------------------------------------------------
+
+class CommandLine(unittest.TestCase):
+    shared_desktop = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = cls.enterClassContext(e2e.Desktop()).session
+        cls.skin = e2e.windows_path(e2e.TestSkin().write(cls.session.dir / "good"))
+
+    def test_usage_errors_print_the_usage_and_exit_2(self):
+        out = e2e.windows_path(self.session.dir / "out.png")
+        rows = [
+            ([], None),
+            (["check"], "brivel-skin: check takes one skin folder"),
+            (["check", self.skin, "more"], "brivel-skin: check takes one skin folder"),
+            (["preview", self.skin], "brivel-skin: preview takes a skin folder and a picture to write"),
+            (["preview", self.skin, out[:-4] + ".gif"],
+             "brivel-skin: the picture's name must end in .png or .bmp"),
+            (["paint", self.skin], 'brivel-skin: unknown command "paint"'),
+        ]
+        for args, problem in rows:
+            with self.subTest(args=args):
+                status, lines = run(self.session, *args)
+                self.assertEqual(status, 2)
+                usage = lines[2:] if problem else lines
+                if problem:
+                    self.assertEqual(lines[:2], [problem, ""])
+                self.assertEqual(usage[:2], ["usage: brivel-skin check DIR",
+                                             "       brivel-skin preview DIR OUT.png"])
+        self.assertFalse((self.session.dir / "out.gif").exists())
+
+    def test_preview_of_a_broken_skin_prints_the_errors_and_draws_nothing(self):
+        folder = e2e.TestSkin().write(self.session.dir / "broken")
+        (folder / "stop.bmp").unlink()
+        out = self.session.dir / "broken.png"
+        status, lines = run(self.session, "preview", e2e.windows_path(folder), e2e.windows_path(out))
+        self.assertEqual(lines, [f"error: File not found: {e2e.windows_path(folder)}\\stop.bmp"])
+        self.assertEqual(status, 1)
+        self.assertFalse(out.exists())
+
+    def test_a_bmp_preview_holds_the_pixels_of_the_png_one(self):
+        pictures = [self.session.dir / "same.png", self.session.dir / "same.BMP"]
+        for picture in pictures:
+            self.assertEqual(run(self.session, "preview", self.skin, e2e.windows_path(picture)), (0, []))
+        png, bmp_ = (read_picture(p) for p in pictures)
+        self.assertEqual(png[:2], (200, 6 * (28 + GAP) + 4))
+        self.assertEqual(png, bmp_)
+        with open(pictures[1], "rb") as f:
+            self.assertEqual(f.read(2), b"BM")
+
+    def test_the_default_skin_is_clean_and_its_picture_in_the_readme_is_current(self):
+        default = e2e.windows_path(SOURCE / "skins" / "default")
+        self.assertEqual(run(self.session, "check", default), (0, []))
+        out = self.session.dir / "default.png"
+        self.assertEqual(run(self.session, "preview", default, e2e.windows_path(out)), (0, []))
+        self.assertEqual(read_picture(out), read_picture(SOURCE / "docs" / "skin-default.png"),
+                         "docs/skin-default.png is out of date: make it again with brivel-skin preview")
+
+
+# ---- preview against the real bar --------------------------------------------------------------
+
+LEFT = 60
+
+
+class PreviewMatchesTheBar(unittest.TestCase):
+    """A skin with everything that is easy to draw wrong: see-through corners and a cut-out, an odd
+    strip, a button over another and one cut off by the bar's edge. The preview and screenshots of
+    the real bar agree pixel for pixel, shown, with each button held, and hidden."""
+    shared_desktop = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = cls.enterClassContext(e2e.Desktop())
+        skin = e2e.TestSkin(positions={"prev": (8, 4), "pause": (40, 4), "stop": (80, 4), "play": (96, 4),
+                                       "next": (188, 4)})
+        skin.bg_patches += [(0, 0, 3, 3, e2e.MAGENTA), (197, 25, 200, 28, e2e.MAGENTA)]
+        skin.button_patches["stop"] += [(0, 0, 6, 6, e2e.MAGENTA)]
+        folder = skin.write(cls.desk.app / "skins" / "t")
+        strip(folder / "prev.bmp", ODD)
+        e2e.write_ini(cls.desk.app / "settings.ini",
+                      {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
+        out = cls.desk.session.dir / "preview.png"
+        cls.skin_folder = e2e.windows_path(folder)
+        cls.status, cls.lines = run(cls.desk.session, "preview", cls.skin_folder, e2e.windows_path(out))
+        cls.width, cls.height, cls.pixels = read_picture(out) if out.exists() else (0, 0, [])
+        cls.desk.move(LEFT + 150, 26)  # on the bar's background: it stays shown
+        cls.desk.start()
+        cls.desk.wait_bar()
+
+    def row(self, index, rows=28):
+        """The preview's row `index` as the screen should show it with the bar at (LEFT, 0), its
+        first `rows` rows: {(x, y): colour}, see-through pixels showing the desktop's backdrop."""
+        top = index * (28 + GAP)
+        looks = {}
+        for y in range(rows):
+            for x in range(self.width):
+                colour = self.pixels[(top + y) * self.width + x]
+                at = (LEFT + x, y)
+                looks[at] = e2e.backdrop(*at) if colour == checker(x, top + y) else colour
+        return looks
+
+    def assert_screen_shows(self, looks, what):
+        xs = [x for x, _ in looks]
+        ys = [y for _, y in looks]
+        rect = [min(xs), min(ys), max(xs) + 1, max(ys) + 1]
+
+        def wrong():
+            shot = self.desk.screenshot(rect)
+            seen = {at: shot.pixel(*at) for at in looks}
+            return {at: (colour, seen[at]) for at, colour in looks.items() if seen[at] != colour}
+        try:
+            e2e.wait_for(lambda: not wrong(), 10, what)
+        except AssertionError:
+            found = wrong()
+            examples = "; ".join(f"{at} preview {w}, screen {g}" for at, (w, g) in list(found.items())[:5])
+            self.fail(f"{what}: {len(found)} pixels differ, e.g. {examples}")
+
+    def test_the_preview_is_drawn_with_the_skins_warnings(self):
+        self.assertEqual(self.status, 0, self.lines)
+        ini = self.skin_folder + "\\skin.ini"
+        self.assertEqual(self.lines, [
+            f"warning: {self.skin_folder}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its "
+            "frames are not equal halves: the button is 13 pixels wide and its pressed frame shows only 12 "
+            "columns of the strip",
+            f"warning: {ini}, section [pos], keys nextX, nextY: the next button at (188, 4), 24 x 20 "
+            "pixels, is partly outside the 200 x 28 background: it is cut off",
+            f"warning: {ini}, section [pos]: the stop button at (80, 4), 24 x 20 pixels, and the play "
+            "button at (96, 4), 24 x 20 pixels, overlap: play is drawn over stop",
+        ])
+        self.assertEqual((self.width, self.height), (200, 6 * (28 + GAP) + 4))
+        gap = {self.pixels[(28 + y) * self.width + x] for y in range(GAP) for x in range(self.width)}
+        self.assertEqual(gap, {GAP_COLOUR})
+
+    def test_shown_and_each_button_held(self):
+        self.assertEqual(self.status, 0, self.lines)
+        # Where to hold each button: inside the part of it that shows, on no see-through pixel.
+        holds = {"prev": (14, 14), "pause": (52, 14), "stop": (88, 16), "play": (110, 14), "next": (194, 14)}
+        self.assert_screen_shows(self.row(0), "the shown bar")
+        for index, name in enumerate(e2e.BUTTONS, start=1):
+            x, y = holds[name]
+            self.desk.press(LEFT + x, y)
+            try:
+                self.assert_screen_shows(self.row(index), f"the bar with {name} held")
+            finally:
+                self.desk.release()
+            self.desk.move(LEFT + 150, 26)
+            self.assert_screen_shows(self.row(0), f"the shown bar after {name}")
+
+    def test_hidden(self):
+        self.assertEqual(self.status, 0, self.lines)
+        try:
+            self.desk.move(LEFT + 100, 400)
+            e2e.wait_for(lambda: (b := self.desk.bar()) and b["rect"][1] == 4 - 28, 30, "the bar to hide")
+            self.assert_screen_shows(self.row(6, rows=4), "the hidden bar's strip")
+        finally:
+            self.desk.move(LEFT + 100, 2)
+            e2e.wait_for(lambda: (b := self.desk.bar()) and b["rect"][1] == 0, 30, "the bar to come back")
+            self.desk.move(LEFT + 150, 26)
+
+
+if __name__ == "__main__":
+    unittest.main()

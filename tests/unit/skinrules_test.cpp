@@ -1,0 +1,178 @@
+// The skin author's rules on small hand-made bars: where a warning starts and where it stops.
+#include "skin/SkinRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using SkinRules::Bar;
+using SkinRules::Pixels;
+using SkinRules::Rect;
+using SkinRules::Rgb;
+
+constexpr Rgb kMagenta = SkinRules::kSeeThrough;
+constexpr Rgb kGrey{90, 90, 90};
+
+std::vector<std::string> Lines(const std::vector<SkinRules::Issue>& issues) {
+    std::vector<std::string> lines;
+    for (const auto& issue : issues) lines.push_back(SkinRules::Line(issue));
+    return lines;
+}
+
+// A bar of w x h grey pixels and five 2 x 2 buttons of distinct colours in a row from (2, 2), 3
+// pixels apart, laid out as at integer twips factors; the strips' pressed frames are darker.
+Bar MakeBar(int w = 20, int h = 6) {
+    Bar bar;
+    bar.backgroundFile = "bg.bmp";
+    bar.background = Pixels(w, h, kGrey);
+    bar.buttonFace = {240, 240, 240};
+    for (int i = 0; i < SkinRules::kButtonCount; ++i) {
+        SkinRules::Button& b = bar.buttons[i];
+        b.file = std::string(SkinRules::kButtonNames[i]) + ".bmp";
+        Pixels strip(4, 2, Rgb{static_cast<std::uint8_t>(40 * i), 120, 30});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 2; x < 4; ++x) strip.at(x, y) = {static_cast<std::uint8_t>(40 * i), 60, 30};
+        b.strip = strip;
+        b.placed = true;
+        b.box = {2 + 3 * i, 2, 4 + 3 * i, 4};
+        b.normal = {0, 0, 4, 2};
+        b.pressed = {-2, 0, 2, 2};
+    }
+    return bar;
+}
+
+TEST(NearMagenta, WithinSixtyThreeOfTheKeyInEveryChannel) {
+    struct Case {
+        Rgb colour;
+        bool near;
+    };
+    const Case cases[] = {
+        {{192, 63, 192}, true},  {{191, 63, 192}, false}, {{192, 64, 192}, false},
+        {{192, 63, 191}, false}, {{255, 0, 254}, true},   {{255, 0, 255}, false},  // the key itself
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SkinRules::NearMagenta(c.colour), c.near)
+            << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+}
+
+TEST(Fringe, OnlyWhereTheScreenShowsTheNearPixelBesideASeeThroughOne) {
+    const Rgb pink{230, 20, 230};
+    Bar bar = MakeBar();
+    Pixels& bg = *bar.background;
+    bg.at(19, 0) = kMagenta;                // a see-through corner
+    bg.at(18, 1) = pink;                    // beside it, on a diagonal
+    bg.at(17, 0) = pink;                    // two pixels away: no fringe
+    bg.at(3, 2) = kMagenta;                 // under the prev button: never seen,
+    bg.at(4, 2) = pink;                     // nor the pixel beside it
+    bg.at(6, 1) = kMagenta;                 // just above the pause button's normal frame...
+    bar.buttons[1].strip->at(1, 0) = pink;  // ...whose pixel below it is seen beside it
+    bar.buttons[1].strip->at(3, 1) = pink;  // in the pressed frame: seen beside nothing see-through
+    EXPECT_EQ(
+        Lines(SkinRules::JudgePictures(bar, "skin.ini")),
+        (std::vector<std::string>{
+            "warning: bg.bmp: 1 pixel beside see-through ones is nearly magenta (red and blue 192 or "
+            "more, green 63 or less; the first at (18, 1)): it shows as a pink fringe",
+            "warning: pause.bmp: 1 pixel beside see-through ones is nearly magenta (red and blue 192 or "
+            "more, green 63 or less; the first at (1, 0)): it shows as a pink fringe",
+        }));
+}
+
+TEST(Layout, TouchingIsNeitherOutsideNorOverlapping) {
+    struct Case {
+        const char* what;
+        Rect pause;  // the pause button's box; the prev button stays at (2, 2)-(4, 4)
+        std::vector<std::string> expected;
+    };
+    const std::string pause = "warning: skin.ini, section [pos], keys pauseX, pauseY: the pause button at ";
+    const Case cases[] = {
+        {"beside prev, touching", {4, 2, 6, 4}, {}},
+        {"in the bar's bottom right corner", {18, 4, 20, 6}, {}},
+        {"one column over prev",
+         {3, 3, 5, 5},
+         {"warning: skin.ini, section [pos]: the prev button at (2, 2), 2 x 2 pixels, and the pause button "
+          "at (3, 3), 2 x 2 pixels, overlap: pause is drawn over prev"}},
+        {"one row below the bar",
+         {10, 5, 12, 7},
+         {pause + "(10, 5), 2 x 2 pixels, is partly outside the 20 x 6 background: it is cut off"}},
+        {"just left of the bar",
+         {-2, 2, 0, 4},
+         {pause + "(-2, 2), 2 x 2 pixels, is wholly outside the 20 x 6 background: it cannot be seen"}},
+    };
+    for (const Case& c : cases) {
+        Bar bar = MakeBar();
+        bar.buttons[1].box = c.pause;
+        EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), c.expected) << c.what;
+    }
+}
+
+TEST(Preview, RowsOfTheBarAndTheHandleWithSeeThroughOverTheChecker) {
+    Bar bar = MakeBar();
+    bar.background->at(0, 0) = kMagenta;
+    bar.hiddenTop = -4;  // two rows stay on screen
+    const Pixels sheet = SkinRules::Preview(bar);
+    const int rowPitch = 6 + SkinRules::kPreviewGap;
+    ASSERT_EQ(sheet.width, 20);
+    ASSERT_EQ(sheet.height, 6 * rowPitch + 2);
+    EXPECT_EQ(sheet.at(0, 0), SkinRules::Checker(0, 0));
+    EXPECT_EQ(sheet.at(0, 6), SkinRules::kPreviewGapColour);
+    EXPECT_EQ(sheet.at(2, 2), bar.buttons[0].strip->at(0, 0));                 // prev, normal
+    EXPECT_EQ(sheet.at(2, rowPitch + 2), bar.buttons[0].strip->at(2, 0));      // prev held
+    EXPECT_EQ(sheet.at(5, rowPitch + 2), bar.buttons[1].strip->at(0, 0));      // pause, normal meanwhile
+    EXPECT_EQ(sheet.at(5, 2 * rowPitch + 2), bar.buttons[1].strip->at(2, 0));  // pause held
+    EXPECT_EQ(sheet.at(2, 6 * rowPitch), bar.background->at(2, 4));            // the handle's first row
+    bar.hiddenTop = -6;
+    EXPECT_EQ(SkinRules::HandleRows(bar), 0);
+    bar.hiddenTop = 0;  // a handle as tall as the bar: all of it stays
+    EXPECT_EQ(SkinRules::HandleRows(bar), 6);
+}
+
+TEST(Frame, AnOddStripLeavesTheHeldFrameAColumnOfButtonFace) {
+    // 5 px wide: the container is 3 px (2.5 rounded away from zero), the held strip starts at -3.
+    Bar bar = MakeBar();
+    SkinRules::Button& b = bar.buttons[0];
+    b.strip = Pixels(5, 1);
+    for (int x = 0; x < 5; ++x) b.strip->at(x, 0) = {static_cast<std::uint8_t>(x), 0, 0};
+    b.box = {0, 0, 3, 1};
+    b.normal = {0, 0, 5, 1};
+    b.pressed = {-3, 0, 2, 1};
+    const Pixels normal = SkinRules::Frame(b, false, bar.buttonFace);
+    const Pixels held = SkinRules::Frame(b, true, bar.buttonFace);
+    EXPECT_EQ(normal.rgb, (std::vector<Rgb>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+    EXPECT_EQ(held.rgb, (std::vector<Rgb>{{3, 0, 0}, {4, 0, 0}, bar.buttonFace}));
+}
+
+TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
+    const std::vector<SkinRules::Section> sections = {
+        {"POS",
+         {"prevx", "PrevY", "pasueX", "pauseY", "stopX", "stopY", "playX", "playY", "nextX", "nextY", "x",
+          "handle", "prevX", "wobble"}},
+        {"opts", {"handle"}},
+        {"gen", {"padding"}},
+        {"ops", {"handel"}},
+    };
+    const std::string ini = "warning: s.ini, section ";
+    EXPECT_EQ(
+        Lines(SkinRules::JudgeKeys("s.ini", sections)),
+        (std::vector<std::string>{
+            ini + "[POS], key prevx: appears 2 times; the bar reads the first",
+            ini + "[POS], key pasueX: the bar never reads this key (did you mean pauseX?)",
+            ini + "[POS], key x: the bar never reads this key (it reads x from settings.ini, not from the "
+                  "skin)",
+            ini + "[POS], key handle: the bar never reads this key (it reads handle from section [ops])",
+            ini + "[POS], key wobble: the bar never reads this key",
+            ini + "[opts]: the bar never reads this section (did you mean [ops]?)",
+            ini + "[gen]: the bar never reads this section (it reads [gen] from settings.ini, not from "
+                  "the skin)",
+            ini + "[ops], key handel: the bar never reads this key (did you mean handle?)",
+            ini + "[pos], key pauseX: missing, so it reads 1",
+            ini + "[ops], key handle: missing, so it reads 1",
+        }));
+    EXPECT_EQ(Lines(SkinRules::JudgeKeys("s.ini", {})),
+              (std::vector<std::string>{ini + "[pos]: missing, so each of its keys reads 1",
+                                        ini + "[ops]: missing, so each of its keys reads 1"}));
+}
+
+}  // namespace
