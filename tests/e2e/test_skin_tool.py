@@ -8,8 +8,6 @@ import unittest
 from typing import Callable, NamedTuple, Optional
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
-import bmp  # noqa: E402
 import e2e  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
@@ -39,7 +37,7 @@ def run(session, *args):
 
 def strip(path, colours):
     """A sprite strip of one row of colours per column, 20 rows tall."""
-    bmp.write_bmp(path, len(colours), 20, lambda x, y: colours[x])
+    e2e.write_bmp(path, len(colours), 20, lambda x, y: colours[x])
 
 
 def read_picture(path):

@@ -99,6 +99,13 @@ def write_ini(path, content):
     pathlib.Path(path).write_text(content.replace("\n", "\r\n"), encoding="ascii")
 
 
+def write_bmp(path, width, height, pixel):
+    """A 24-bit bottom-up BMP, as editors write them; pixel(x, y) -> (r, g, b), y = 0 the top row."""
+    image = Image.new("RGB", (width, height))
+    image.putdata([pixel(x, y) for y in range(height) for x in range(width)])
+    image.save(path, "BMP")
+
+
 def _painter(base, patches):
     """base colour with rectangles (left, top, right, bottom, colour) painted over it, last on top."""
     def pixel(x, y):
@@ -134,9 +141,7 @@ class TestSkin:
             if name in self.kinds:
                 bmpkinds.write(folder / f"{name}.bmp", width, height, pixel, self.kinds[name])
             else:
-                image = Image.new("RGB", (width, height))
-                image.putdata([pixel(x, y) for y in range(height) for x in range(width)])
-                image.save(folder / f"{name}.bmp", "BMP")  # 24 bits, bottom-up, as editors write
+                write_bmp(folder / f"{name}.bmp", width, height, pixel)
         picture("bg", *self.size, _painter(BG, self.bg_patches))
         w, h = self.frame
         for name in BUTTONS:
