@@ -273,13 +273,16 @@ class CommandLine(unittest.TestCase):
         with open(pictures[1], "rb") as f:
             self.assertEqual(f.read(2), b"BM")
 
-    def test_the_default_skin_is_clean_and_its_picture_in_the_readme_is_current(self):
-        default = e2e.windows_path(SOURCE / "skins" / "default")
-        self.assertEqual(run(self.session, "check", default), (0, []))
-        out = self.session.dir / "default.png"
-        self.assertEqual(run(self.session, "preview", default, e2e.windows_path(out)), (0, []))
-        self.assertEqual(read_picture(out), read_picture(SOURCE / "docs" / "skin-default.png"),
-                         "docs/skin-default.png is out of date: make it again with brivel-skin preview")
+    def test_the_shipped_skins_are_clean_and_their_pictures_in_the_readme_are_current(self):
+        for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):
+            with self.subTest(skin=folder.name):
+                self.assertEqual(run(self.session, "check", e2e.windows_path(folder)), (0, []))
+                out = self.session.dir / f"{folder.name}.png"
+                self.assertEqual(run(self.session, "preview", e2e.windows_path(folder), e2e.windows_path(out)),
+                                 (0, []))
+                picture = SOURCE / "docs" / f"skin-{folder.name}.png"
+                self.assertEqual(read_picture(out), read_picture(picture),
+                                 f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
 
 
 # ---- preview against the real bar --------------------------------------------------------------
