@@ -3,7 +3,7 @@
 #include "../forms/RuntimeError.h"
 #include "../startup/IniNumbers.h"
 #include "../startup/ReadWrite.h"
-#include "Layout.h"
+#include "../core/Layout.h"
 #include "MakeAlwaysOnTop.h"
 #include "Slim.h"
 

@@ -5,7 +5,7 @@
 
 #include "../forms/Forms_win.h"
 #include "../remote/cls_Winamp.h"
-#include "AutoHide.h"
+#include "../core/AutoHide.h"
 
 class frmMain final : public forms::Form, private forms::MouseEvents {
 public:

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "BmpCheck.h"
+#include "../core/BmpCheck.h"
 #include "RuntimeError.h"
-#include "Twips.h"
+#include "../core/Twips.h"
 
 namespace forms {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../bar/Layout.h"
+#include "../core/Layout.h"
 #include "../forms/Forms_win.h"
 #include "../forms/RuntimeError.h"
 #include "../startup/IniNumbers.h"

@@ -5,7 +5,7 @@
 
 #include "../forms/Forms_win.h"
 #include "../forms/RuntimeError.h"
-#include "../forms/Twips.h"
+#include "../core/Twips.h"
 #include "ReadWrite.h"
 
 namespace IniNumbers {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../bar/Layout.h"
+#include "../core/Layout.h"
 #include "../bar/Trans.h"
 #include "IniNumbers.h"
 #include "ReadWrite.h"

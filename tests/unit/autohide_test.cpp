@@ -1,4 +1,4 @@
-#include "bar/AutoHide.h"
+#include "core/AutoHide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "forms/BmpCheck.h"
+#include "core/BmpCheck.h"
 
 #include <gtest/gtest.h>
 

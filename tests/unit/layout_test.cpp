@@ -1,4 +1,4 @@
-#include "bar/Layout.h"
+#include "core/Layout.h"
 
 #include <gtest/gtest.h>
 

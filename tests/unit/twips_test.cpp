@@ -1,4 +1,4 @@
-#include "forms/Twips.h"
+#include "core/Twips.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "../forms/Twips.h"
+#include "../core/Twips.h"
 
 namespace Layout {
 
