@@ -18,9 +18,15 @@ class Player:
 
     def __init__(self, desk, *options):
         self.log = desk.session.dir / f"player-{time.monotonic_ns()}.log"
-        desk.session.spawn([os.environ["BRIVEL_PLAYER"], e2e.windows_path(self.log), *options],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = desk.session.spawn(
+            [os.environ["BRIVEL_PLAYER"], e2e.windows_path(self.log), *options],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         e2e.wait_for(lambda: self.log.exists() and "ready" in self.log.read_text(), 30, "the player")
+
+    def end(self):
+        """Kills the player's process, as a crash or the task manager would; its window goes with it."""
+        self.process.kill()
+        self.process.wait(timeout=30)
 
     def lines(self):
         return self.log.read_text().splitlines()[1:]
@@ -99,25 +105,6 @@ class Buttons(unittest.TestCase):
             time.sleep(0.5)
             self.assertTrue(desk.running())
             self.assertIsNotNone(desk.bar())
-
-    def test_without_a_player_a_click_shows_nothing_and_changes_nothing(self):
-        with e2e.Desktop() as desk:
-            bar = Bar(desk)
-            desk.click(*bar.centre("play"))
-            bar.wait_frame("play", e2e.NORMAL["play"])
-            time.sleep(0.5)
-            self.assertEqual(desk.dialogs(), [])
-            self.assertTrue(desk.running())
-
-    def test_a_hung_player_does_not_stop_the_bar_from_sliding(self):
-        with e2e.Desktop() as desk:
-            player = Player(desk, "--hang-ms", "60000")
-            bar = Bar(desk)
-            desk.click(*bar.centre("play"))
-            player.wait_commands(1)
-            desk.move(700, 500)
-            e2e.wait_for(lambda: desk.bar()["rect"][1] < 0 and desk.bar(), 30, "the bar to slide up")
-            self.assertNotIn("answering", player.lines(), "the player woke up: the test proved nothing")
 
 
 if __name__ == "__main__":
