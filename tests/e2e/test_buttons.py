@@ -13,10 +13,28 @@ BAR_LEFT = 60
 IDS = {"prev": 40044, "play": 40045, "pause": 40046, "stop": 40047, "next": 40048}
 
 
+def wine_processes(desk):
+    """{unix pid: command line} of the Wine processes of the desktop's session. A program that
+    `wine` starts may run in a process of its own, apart from the one `wine` began as (a Wine
+    with a 32-bit loader goes through start.exe)."""
+    wanted = b"WINEPREFIX=" + str(desk.session.prefix).encode() + b"\0"
+    found = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                proc = pathlib.Path("/proc", entry)
+                if wanted in (proc / "environ").read_bytes():
+                    found[int(entry)] = (proc / "cmdline").read_bytes().decode(errors="replace")
+            except OSError:
+                pass  # ended meanwhile
+    return found
+
+
 class Player:
     """The stand-in player in the desktop's session, with its log."""
 
     def __init__(self, desk, *options):
+        self.desk = desk
         self.log = desk.session.dir / f"player-{time.monotonic_ns()}.log"
         self.process = desk.session.spawn(
             [os.environ["BRIVEL_PLAYER"], e2e.windows_path(self.log), *options],
@@ -27,6 +45,9 @@ class Player:
         """Kills the player's process, as a crash or the task manager would; its window goes with it."""
         self.process.kill()
         self.process.wait(timeout=30)
+        mine = e2e.windows_path(self.log)
+        e2e.wait_for(lambda: not any(mine in line for line in wine_processes(self.desk).values()), 30,
+                     "the player's process to end")
 
     def lines(self):
         return self.log.read_text().splitlines()[1:]
