@@ -41,8 +41,8 @@ CASES = {
         [("start", "a"), ("click", "pause"), ("end", "a"), ("click", "stop"), ("start", "b"),
          ("click", "next")],
         {"a": [line("pause")], "b": [line("next")]}),
-    # The first two sends each wait out the bound; by the third the player counts as hung and the
-    # send gives up at once. No "answering": the player slept through the whole test.
+    # The first sends wait out the bound; once the player has left its messages alone for 5 s the
+    # system counts it as hung and sends give up at once. No "answering": it slept throughout.
     "a_player_hung_for_a_minute": (
         [("start", "a", "--hang-ms", str(HANG_MS)), ("click", "play"), ("click", "stop"),
          ("click", "next")],
