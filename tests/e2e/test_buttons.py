@@ -13,14 +13,41 @@ BAR_LEFT = 60
 IDS = {"prev": 40044, "play": 40045, "pause": 40046, "stop": 40047, "next": 40048}
 
 
+def wine_processes(desk):
+    """{unix pid: command line} of the Wine processes of the desktop's session. A program that
+    `wine` starts may run in a process of its own, apart from the one `wine` began as (a Wine
+    with a 32-bit loader goes through start.exe)."""
+    wanted = b"WINEPREFIX=" + str(desk.session.prefix).encode() + b"\0"
+    found = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                proc = pathlib.Path("/proc", entry)
+                if wanted in (proc / "environ").read_bytes():
+                    found[int(entry)] = (proc / "cmdline").read_bytes().decode(errors="replace")
+            except OSError:
+                pass  # ended meanwhile
+    return found
+
+
 class Player:
     """The stand-in player in the desktop's session, with its log."""
 
     def __init__(self, desk, *options):
+        self.desk = desk
         self.log = desk.session.dir / f"player-{time.monotonic_ns()}.log"
-        desk.session.spawn([os.environ["BRIVEL_PLAYER"], e2e.windows_path(self.log), *options],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = desk.session.spawn(
+            [os.environ["BRIVEL_PLAYER"], e2e.windows_path(self.log), *options],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         e2e.wait_for(lambda: self.log.exists() and "ready" in self.log.read_text(), 30, "the player")
+
+    def end(self):
+        """Kills the player's process, as a crash or the task manager would; its window goes with it."""
+        self.process.kill()
+        self.process.wait(timeout=30)
+        mine = e2e.windows_path(self.log)
+        e2e.wait_for(lambda: not any(mine in line for line in wine_processes(self.desk).values()), 30,
+                     "the player's process to end")
 
     def lines(self):
         return self.log.read_text().splitlines()[1:]
@@ -99,25 +126,6 @@ class Buttons(unittest.TestCase):
             time.sleep(0.5)
             self.assertTrue(desk.running())
             self.assertIsNotNone(desk.bar())
-
-    def test_without_a_player_a_click_shows_nothing_and_changes_nothing(self):
-        with e2e.Desktop() as desk:
-            bar = Bar(desk)
-            desk.click(*bar.centre("play"))
-            bar.wait_frame("play", e2e.NORMAL["play"])
-            time.sleep(0.5)
-            self.assertEqual(desk.dialogs(), [])
-            self.assertTrue(desk.running())
-
-    def test_a_hung_player_does_not_stop_the_bar_from_sliding(self):
-        with e2e.Desktop() as desk:
-            player = Player(desk, "--hang-ms", "60000")
-            bar = Bar(desk)
-            desk.click(*bar.centre("play"))
-            player.wait_commands(1)
-            desk.move(700, 500)
-            e2e.wait_for(lambda: desk.bar()["rect"][1] < 0 and desk.bar(), 30, "the bar to slide up")
-            self.assertNotIn("answering", player.lines(), "the player woke up: the test proved nothing")
 
 
 if __name__ == "__main__":

@@ -1,10 +1,15 @@
 // A stand-in for the media player: a window of the player's class that writes every WM_COMMAND it
-// receives to a log file, one line "wParam lParam" each, and can be told to stop answering.
+// receives to a log file, one line "wParam lParam" each, and can be told to misbehave.
 //
-//   stand_in_player.exe LOG [--hang-ms MS]
+//   stand_in_player.exe LOG [--hang-ms MS | --destroy-window | --end-process]
 //
-// LOG gets "ready" once the window exists. With --hang-ms, each command is logged, then the
-// player sleeps MS milliseconds without handling messages and logs "answering" when it wakes.
+// LOG gets "ready" once the window exists. Each command is logged first, then:
+//   --hang-ms MS      the player sleeps MS milliseconds without handling messages and logs
+//                     "answering" when it wakes
+//   --destroy-window  the player destroys its own window before it answers (the sender is still
+//                     waiting), logs "destroyed" and ends once the answer is given
+//   --end-process     the player's process ends before it answers, as in a crash: the window goes
+//                     while the sender waits for an answer that never comes
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +20,8 @@ namespace {
 
 const char* g_log = nullptr;
 DWORD g_hangMs = 0;
+bool g_destroyWindow = false;
+bool g_endProcess = false;
 
 void Log(const char* line) {
     if (FILE* file = std::fopen(g_log, "a")) {
@@ -33,6 +40,8 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             Sleep(g_hangMs);
             Log("answering");
         }
+        if (g_destroyWindow && DestroyWindow(hwnd)) Log("destroyed");
+        if (g_endProcess) TerminateProcess(GetCurrentProcess(), 3);
         return 0;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
@@ -43,12 +52,21 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: stand_in_player LOG [--hang-ms MS]\n");
+        std::fprintf(stderr,
+                     "usage: stand_in_player LOG [--hang-ms MS | --destroy-window | --end-process]\n");
         return 2;
     }
     g_log = argv[1];
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--hang-ms") == 0) g_hangMs = static_cast<DWORD>(std::atol(argv[i + 1]));
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hang-ms") == 0 && i + 1 < argc)
+            g_hangMs = static_cast<DWORD>(std::atol(argv[++i]));
+        else if (std::strcmp(argv[i], "--destroy-window") == 0)
+            g_destroyWindow = true;
+        else if (std::strcmp(argv[i], "--end-process") == 0)
+            g_endProcess = true;
+        else
+            return 2;
+    }
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = Procedure;

@@ -4,9 +4,16 @@
 //   inspector window     one line per top-level "brivelForm" window, with all its descendants
 //   inspector dialogs    one line per visible top-level dialog ("#32770"), with its controls
 //   inspector press-ok   presses OK on every visible dialog that has one; prints how many
+//   inspector usage      what the system counts against the process of the first "brivelForm"
+//                        window: private bytes, pagefile bytes, working set, kernel handles (as
+//                        the process's count and as entries in the system's handle table), GDI
+//                        and USER objects (one line, or {"pid":0} when there is no such window)
 //   inspector serve      reads those commands from stdin, one per line, and answers each with
 //                        its lines followed by a line "." (saves a Wine start per question)
 #include <windows.h>
+// psapi.h needs the types windows.h declares.
+#include <psapi.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <string>
@@ -181,6 +188,77 @@ void PressOk() {
     Print("{\"pressed\":" + Number(pressed) + "}");
 }
 
+// The handles of process pid in the system's handle table, or -1 when the table cannot be read.
+// Wine keeps this table although its GetProcessHandleCount answers 0.
+long long HandleTableCount(DWORD pid) {
+    // SystemExtendedHandleInformation: full process ids, unlike the older 16-bit table.
+    constexpr auto kExtendedHandles = static_cast<SYSTEM_INFORMATION_CLASS>(64);
+    constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+    struct Entry {
+        PVOID object;
+        ULONG_PTR pid;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT backTrace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct Table {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        Entry entries[1];
+    };
+    using Query = NTSTATUS(NTAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return -1;
+    std::vector<ULONG_PTR> buffer(4096);  // ULONG_PTR: aligned for the table
+    NTSTATUS status;
+    while ((status = query(kExtendedHandles, buffer.data(),
+                           static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), nullptr)) ==
+           kLengthMismatch)
+        buffer.resize(buffer.size() * 2);
+    if (status < 0) return -1;
+    const auto* table = reinterpret_cast<const Table*>(buffer.data());
+    long long count = 0;
+    for (ULONG_PTR i = 0; i < table->count; ++i)
+        if (table->entries[i].pid == pid) ++count;
+    return count;
+}
+
+// Read from outside, through a process handle, as a task manager would: nothing is asked of the
+// bar's own thread.
+void Usage() {
+    DWORD pid = 0;
+    const std::vector<HWND> bars = TopLevel(L"brivelForm");
+    if (!bars.empty()) GetWindowThreadProcessId(bars.front(), &pid);
+    const HANDLE process =
+        pid ? OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid) : nullptr;
+    if (!process) {
+        Print("{\"pid\":0}");
+        return;
+    }
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    const bool measured = GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                                               sizeof memory) != 0;
+    DWORD handles = 0;
+    const bool counted = GetProcessHandleCount(process, &handles) != 0;
+    const long long table = HandleTableCount(pid);
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+    CloseHandle(process);
+    const auto figure = [](bool known, unsigned long long value) {
+        return known ? Number(static_cast<long long>(value)) : std::string("null");
+    };
+    Print("{\"pid\":" + Number(pid) + ",\"private\":" + figure(measured, memory.PrivateUsage) +
+          ",\"pagefile\":" + figure(measured, memory.PagefileUsage) + ",\"workingset\":" +
+          figure(measured, memory.WorkingSetSize) + ",\"handles\":" + figure(counted, handles) +
+          ",\"handle_table\":" + figure(table >= 0, static_cast<unsigned long long>(table)) +
+          ",\"gdi\":" + Number(gdi) + ",\"user\":" + Number(user) + "}");
+}
+
 bool Run(const std::string& command) {
     if (command == "window") {
         Windows();
@@ -188,6 +266,8 @@ bool Run(const std::string& command) {
         Dialogs();
     } else if (command == "press-ok") {
         PressOk();
+    } else if (command == "usage") {
+        Usage();
     } else {
         Print("{\"error\":" + Quoted("unknown command: " + command) + "}");
         return false;
@@ -215,7 +295,7 @@ int Serve() {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: inspector window | dialogs | press-ok | serve\n", stderr);
+        std::fputs("usage: inspector window | dialogs | press-ok | usage | serve\n", stderr);
         return 2;
     }
     const std::string command = argv[1];

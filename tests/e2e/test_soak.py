@@ -1,0 +1,127 @@
+"""A long day at the bar, made short: hundreds of slides and button presses with a real pointer
+against the stand-in player, with the bar's process measured from outside before and after.
+
+Each round brings the bar down over one button's column, presses that button and sends the
+pointer away until the bar has slid up again. The figures are read after a warm-up and again at
+the end, both times with the bar hidden and the pointer away, and must not grow beyond noise:
+one leaked handle, window, bitmap or heap block per press, or a few bytes per poll tick (about
+100 a second), adds up to far more than the bounds.
+
+Under Wine, PrivateUsage, GetProcessHandleCount and GetGuiResources (GDI and USER objects) all
+read 0, so they cannot show a leak there; they count wherever they are non-zero (on Windows).
+Wine does report PagefileUsage (its RssAnon), and keeps the system's handle table; /proc's
+RssAnon of the bar's process is a second witness for memory.
+"""
+import os
+import pathlib
+import sys
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
+from test_buttons import IDS, Bar, Player, wine_processes  # noqa: E402
+
+WARMUP = 50
+ROUNDS = 500
+HIDDEN_TOP = 4 - 28  # the test skin's handle minus its height
+AWAY = (700, 500)
+# A slide takes about 50 ms; the deadline is for a machine busy with other tests.
+STATE_DEADLINE = 10
+
+# Growth allowed from the warm-up to the end. The figures move in whole pages, if at all (they
+# stayed put in every clean run); a leaked heap block a tick (some 12,000 ticks over the rounds)
+# or 256 bytes a press would pass 64 KiB.
+MEMORY_BOUND = 64 * 1024
+OBJECT_BOUND = 10
+# figure: (what it is, its unit's bound)
+FIGURES = {
+    "private": ("PrivateUsage, bytes", MEMORY_BOUND),
+    "pagefile": ("PagefileUsage, bytes", MEMORY_BOUND),
+    "rss_anon": ("RssAnon in /proc, bytes", MEMORY_BOUND),
+    "handles": ("GetProcessHandleCount", OBJECT_BOUND),
+    "handle_table": ("handles in the system's handle table", OBJECT_BOUND),
+    "gdi": ("GDI objects", OBJECT_BOUND),
+    "user": ("USER objects", OBJECT_BOUND),
+}
+MEMORY = ("private", "pagefile", "rss_anon")
+OBJECTS = ("handles", "handle_table", "gdi", "user")
+
+
+def bar_process(desk):
+    """The unix pid of the Wine process that has the bar's exe mapped."""
+    exe = os.path.realpath(desk.app / "brivel.exe")
+    found = []
+    for pid in wine_processes(desk):
+        try:
+            if exe in pathlib.Path(f"/proc/{pid}/maps").read_text():
+                found.append(pid)
+        except OSError:
+            pass
+    if len(found) != 1:
+        raise AssertionError(f"{len(found)} processes run {exe}")
+    return found[0]
+
+
+def usage(desk, pid):
+    """The bar's process as seen from outside: the inspector's figures and /proc's RssAnon."""
+    figures = desk._ask("usage")[0]
+    if figures["pid"] == 0:
+        raise AssertionError("the inspector found no bar process to measure")
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("RssAnon:"):
+            figures["rss_anon"] = int(line.split()[1]) * 1024
+    return figures
+
+
+class Soak(unittest.TestCase):
+    def test_hundreds_of_slides_and_presses_leave_the_process_as_it_was(self):
+        with e2e.Desktop() as desk:
+            player = Player(desk)
+            bar = Bar(desk)
+            sent = []
+            pid = bar_process(desk)
+            self.day(desk, bar, WARMUP, sent)
+            before = usage(desk, pid)
+            started = time.monotonic()
+            self.day(desk, bar, ROUNDS, sent)
+            elapsed = time.monotonic() - started
+            after = usage(desk, pid)
+            self.assertEqual(player.wait_commands(len(sent)), sent)
+            self.assertTrue(desk.running())
+
+            print(f"\n{ROUNDS} rounds (slide down, press, slide up) in {elapsed:.1f} s, after {WARMUP} "
+                  f"to warm up")
+            used, grown = set(), []
+            for key, (what, bound) in FIGURES.items():
+                if not before.get(key) and not after.get(key):
+                    print(f"  {what}: reads {before.get(key)}, not counted")
+                    continue
+                used.add(key)
+                growth = after[key] - before[key]
+                print(f"  {what}: {before[key]} -> {after[key]} ({growth:+d}; {growth / ROUNDS:+.2f} a "
+                      f"press, {growth / elapsed:+.2f} a second)")
+                if growth > bound:
+                    grown.append(f"{what} by {growth}")
+            self.assertEqual(grown, [], f"grew beyond {MEMORY_BOUND} bytes or {OBJECT_BOUND} objects")
+            self.assertTrue(used & set(MEMORY), "no figure of the bar's memory could be read")
+            self.assertTrue(used & set(OBJECTS), "no count of the bar's handles could be read")
+
+    def day(self, desk, bar, rounds, sent):
+        for i in range(rounds):
+            name = e2e.BUTTONS[i % len(e2e.BUTTONS)]
+            x, y = bar.centre(name)
+            # xdotool without waiting for the pointer: the bar's own moves are what is waited for.
+            desk.x(["xdotool", "mousemove", x, 1])
+            wait_top(desk, 0, f"the bar to slide down in round {i}")
+            desk.x(["xdotool", "mousemove", x, y, "click", "--delay", 0, 1, "mousemove", *AWAY])
+            sent.append(IDS[name])
+            wait_top(desk, HIDDEN_TOP, f"the bar to slide up in round {i}")
+
+
+def wait_top(desk, top, what):
+    e2e.wait_for(lambda: desk.bar()["rect"][1] == top, STATE_DEADLINE, what, interval=0.005)
+
+
+if __name__ == "__main__":
+    unittest.main()
