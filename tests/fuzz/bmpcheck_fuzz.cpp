@@ -1,6 +1,8 @@
 // Any bytes at all to the BMP check. It must never read outside them, and what it accepts must be
 // a layout the loader can use as it does, without reading outside the file: every promise of
-// bmp::Layout is checked here against the file's own bytes.
+// bmp::Layout is checked here against the file's own bytes, and the verdict must not hang on
+// bytes the layout does not use.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -118,6 +120,34 @@ void CheckLayout(const bmp::Layout& l, const std::uint8_t* data, std::size_t siz
     std::memcpy(rows.data(), data + l.pixelOffset, l.pixelBytes);
 }
 
+bool Same(const bmp::Layout& a, const bmp::Layout& b) {
+    return a.headerSize == b.headerSize && a.width == b.width && a.height == b.height &&
+           a.topDown == b.topDown && a.bitCount == b.bitCount && a.compression == b.compression &&
+           std::memcmp(a.masks, b.masks, sizeof a.masks) == 0 && a.paletteOffset == b.paletteOffset &&
+           a.paletteEntries == b.paletteEntries && a.paletteEntrySize == b.paletteEntrySize &&
+           a.pixelOffset == b.pixelOffset && a.pixelBytes == b.pixelBytes && a.stride == b.stride;
+}
+
+// The layout names every byte the check needs: the file cut right after the last of them (its
+// colour table or its pixels) passes as it is. And bytes after the end never turn a file away:
+// editors leave such bytes, and the platform shows those files.
+void CheckEnds(const bmp::Layout& l, const std::uint8_t* data) {
+    const std::size_t used = std::max<std::size_t>(
+        l.paletteOffset + std::size_t{l.paletteEntries} * l.paletteEntrySize, l.pixelOffset + l.pixelBytes);
+    std::vector<std::uint8_t> file(data, data + used);
+    const bmp::Result cut = bmp::Check(file.data(), file.size());
+    FUZZ_CHECK(cut.ok && Same(cut.layout, l),
+               "the file cut after its last used byte (%zu) reads otherwise: %s", used, cut.reason.c_str());
+
+    file.push_back(0xAB);
+    const bmp::Result longer = bmp::Check(file.data(), file.size());
+    FUZZ_CHECK(longer.ok, "a byte after the end turns the file away: %s", longer.reason.c_str());
+    bmp::Layout expected = l;
+    if (l.stride != 0) expected.pixelBytes = std::min(l.pixelBytes + 1, l.stride * std::size_t(l.height));
+    FUZZ_CHECK(Same(longer.layout, expected), "a byte after the end makes %zu pixel bytes, not %zu",
+               longer.layout.pixelBytes, expected.pixelBytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,5 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(result.reason.empty(), "an accepted file has a reason: %s", result.reason.c_str());
     CheckLayout(result.layout, data, size);
+    CheckEnds(result.layout, data);
     return 0;
 }
