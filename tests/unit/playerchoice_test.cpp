@@ -80,9 +80,9 @@ TEST(ChoosePlayer, AutomaticChoice) {
 
 TEST(ChoosePlayer, ConfiguredPrefix) {
     const std::vector<PlayerInfo> two = {P("vlc", kPaused, 1), P("mpv", kPlaying, 9)};
-    const std::vector<PlayerInfo> instances = {P("firefox.instance_1_7", kPaused, 3),
-                                               P("firefox.instance_1_9", kPlaying, 1),
-                                               P("firefox.instance_2_4", kStopped, 5), P("mpv", kPlaying, 9)};
+    const std::vector<PlayerInfo> instances = {P("firefox.instance7", kPaused, 3),
+                                               P("firefox.instance9", kPlaying, 1),
+                                               P("firefox.instance4", kStopped, 5), P("mpv", kPlaying, 9)};
     const ChoiceCase cases[] = {
         {"the configured player beats a playing one", two, "vlc", "vlc"},
         {"the full bus name works as well", two, "org.mpris.MediaPlayer2.vlc", "vlc"},
@@ -102,12 +102,11 @@ TEST(ChoosePlayer, ConfiguredPrefix) {
          {P("playerctld", kStopped, 0), P("vlc", kPlaying, 2)},
          "playerctld",
          "playerctld"},
-        {"of several instances, the playing one", instances, "firefox", "firefox.instance_1_9"},
+        {"of several instances, the playing one", instances, "firefox", "firefox.instance9"},
         {"of the matching instances that do not play, the most recent",
-         {P("firefox.instance_1_7", kPaused, 3), P("firefox.instance_2_4", kStopped, 5),
-          P("mpv", kPlaying, 9)},
+         {P("firefox.instance7", kPaused, 3), P("firefox.instance4", kStopped, 5), P("mpv", kPlaying, 9)},
          "firefox",
-         "firefox.instance_2_4"},
+         "firefox.instance4"},
         {"the namespace itself as prefix: all rank alike, playerctld too",
          {P("playerctld", kStopped, 0), P("vlc", kPlaying, 2)},
          "org.mpris.MediaPlayer2.",
