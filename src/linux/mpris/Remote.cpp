@@ -88,7 +88,7 @@ struct Remote::Impl {
     int surveyReplies = 0;                     // replies the survey still waits for
     bool surveyFailed = false;                 // ListNames went unanswered: look again on the next command
     std::optional<Command> deferred;           // given while surveying
-    bool broken = false;                       // a handler could not keep up: drop the bus after processing
+    bool broken = false;                       // a handler ran out of memory: drop the bus after processing
 
     explicit Impl(std::string playerPrefix) : prefix(std::move(playerPrefix)) {
         sd_bus* raw = nullptr;
