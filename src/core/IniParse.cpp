@@ -159,7 +159,7 @@ int OnKey(void* user, const char* /*section: the reader keeps it*/, const char* 
     try {
         if (equals == std::string_view::npos) {
             reading.profile.AddKeyWithoutValue(line.text);
-        } else if (line.text.find(':') < equals) {
+        } else if (line.text.find(':') < equals || !name || !value) {
             reading.profile.AddKey(line.text.substr(0, equals), line.text.substr(equals + 1));
         } else {
             reading.profile.AddKey(name, value);

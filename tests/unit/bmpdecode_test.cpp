@@ -229,6 +229,45 @@ TEST(BmpDecode, IndicesPastTheColourTableAreBlack) {
     EXPECT_EQ(Decoded(Build(h, {1, 2, 200, 0})), (Pixels{Rgb(bmpfiles::kColours[1]), 0, 0}));
 }
 
+// Check never gives such layouts, but the decoder stays inside the bytes whatever it is given:
+// what lies past them is zero bytes (index 0) and colour-table entries past them are black.
+TEST(BmpDecode, ALayoutPastTheFileReadsNothingThere) {
+    const std::size_t size = 20;
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size]);
+    std::fill(data.get(), data.get() + size, std::uint8_t{1});
+    bmp::Layout indexed;
+    indexed.headerSize = 40;
+    indexed.width = 4;
+    indexed.height = 2;
+    indexed.bitCount = 8;
+    indexed.paletteOffset = 17;  // entry 0 has its three bytes, entry 1 none
+    indexed.paletteEntries = 256;
+    indexed.paletteEntrySize = 4;
+    indexed.pixelOffset = 18;  // two bytes of the bottom row, none of the top one
+    indexed.pixelBytes = 8;
+    indexed.stride = 4;
+    const std::uint32_t grey = 0x010101;
+    EXPECT_EQ(bmp::Decode(data.get(), size, indexed), (Pixels{grey, grey, grey, grey, 0, 0, grey, grey}));
+
+    bmp::Layout rle = indexed;
+    rle.compression = bmp::kRle8;
+    rle.pixelOffset = 19;  // half of the first pair
+    EXPECT_EQ(bmp::Decode(data.get(), size, rle), Pixels(8, 0));
+    rle.pixelOffset = 1000;
+    EXPECT_EQ(bmp::Decode(data.get(), size, rle), Pixels(8, 0));
+
+    bmp::Layout direct = indexed;
+    direct.bitCount = 24;
+    direct.paletteEntries = 0;
+    direct.pixelOffset = 15;  // the bottom row's first pixel and two bytes of the second
+    direct.stride = 12;
+    EXPECT_EQ(bmp::Decode(data.get(), size, direct), (Pixels{0, 0, 0, 0, grey, 0x000101, 0, 0}));
+
+    bmp::Layout empty = indexed;
+    empty.width = 0;
+    EXPECT_TRUE(bmp::Decode(data.get(), size, empty).empty());
+}
+
 // Every prefix of every kind that Check still accepts shows the whole picture, and the decoder
 // reads nothing past the prefix (AddressSanitizer watches the exact-size copy).
 TEST(BmpDecode, ReadsNothingPastTheFile) {
