@@ -108,6 +108,8 @@ TEST(IniRules, ValuesAreCutTo254Bytes) {
          v.substr(0, 252) + "\xC3\xA9"},
         {"four bytes across the cut", "[gen]\nx=" + v.substr(0, 252) + "\xF0\x9F\x8E\xB5" + "\n", "gen", "x",
          v.substr(0, 252)},
+        {"a long line with '=' in its value", "[gen]\nx=" + std::string(300, 'w') + "=zz\n", "gen", "x",
+         std::string(254, 'w')},
         {"a 5000-byte line, then a key", "[gen]\nx=" + std::string(5000, 'w') + "\ny=2\n", "gen", "y", "2"},
         {"a 2 MiB line, then a key", "[gen]\nx=" + std::string(2 << 20, 'w') + "\ny=2\n", "gen", "y", "2"},
         {"a long section name", "[" + std::string(300, 's') + "]\ny=2\n", std::string(300, 's').c_str(), "y",
