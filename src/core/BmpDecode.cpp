@@ -58,7 +58,7 @@ private:
 
 struct Channels {
     Channel r, g, b;
-    std::uint32_t operator()(std::uint32_t pixel) const noexcept { return Rgb(r(pixel), g(pixel), b(pixel)); }
+    std::uint32_t operator()(std::uint32_t v) const noexcept { return Rgb(r(v), g(v), b(v)); }
 };
 
 Channels ChannelsOf(const Layout& layout) noexcept {

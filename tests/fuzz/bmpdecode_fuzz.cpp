@@ -52,7 +52,7 @@ void CheckUnusedBytes(const bmp::Layout& l, const std::uint8_t* data, const Pixe
     }
 }
 
-void CheckUpsideDown(const bmp::Layout& l, const std::uint8_t* data, std::size_t size, const Pixels& pixels) {
+void CheckUpsideDown(const bmp::Layout& l, const std::uint8_t* data, std::size_t size, const Pixels& drawn) {
     if (l.headerSize == 12 || l.compression == bmp::kRle8 || l.compression == bmp::kRle4) return;
     std::vector<std::uint8_t> flipped(data, data + size);
     const std::uint32_t height = static_cast<std::uint32_t>(l.topDown ? l.height : -l.height);
@@ -64,7 +64,7 @@ void CheckUpsideDown(const bmp::Layout& l, const std::uint8_t* data, std::size_t
     const std::size_t rows = static_cast<std::size_t>(l.height);
     for (std::size_t y = 0; y < rows; ++y)
         FUZZ_CHECK(std::equal(other.begin() + y * width, other.begin() + (y + 1) * width,
-                              pixels.begin() + (rows - 1 - y) * width),
+                              drawn.begin() + (rows - 1 - y) * width),
                    "row %zu of %zu is not the other way's row %zu", y, rows, rows - 1 - y);
 }
 

@@ -53,7 +53,7 @@ TEST(IniRules, NamesMatchWithoutRegardToCase) {
     ExpectAll({
         {"capital section and key", "[GEN]\nSkin=bright\n", "gen", "skin", "bright"},
         {"asked in capitals", "[pos]\nx=12\n", "POS", "X", "12"},
-        {"only ASCII letters fold", "[gen]\n\xC3\x89T\xC3\x89=7\n", "gen", "\xC3\xA9t\xC3\xA9", std::nullopt},
+        {"only ASCII folds", "[gen]\n\xC3\x89T\xC3\x89=7\n", "gen", "\xC3\xA9t\xC3\xA9", std::nullopt},
     });
 }
 

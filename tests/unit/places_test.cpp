@@ -105,9 +105,9 @@ TEST(Places, WithoutInstalledSkinsTheProgramsOwn) {
 TEST(Places, ASkinBesideTheSettingsThenInstalled) {
     places::Paths paths;
     paths.skinFolders = {"/home/u/.config/brivel/skins", "/usr/share/brivel/skins"};
-    const places::Exists exists =
-        FileSystem({"/home/u/.config/brivel/skins/mine/bg.bmp", "/home/u/.config/brivel/skins/default/bg.bmp",
-                    "/usr/share/brivel/skins/default/bg.bmp", "/usr/share/brivel/skins/trio/bg.bmp"});
+    const std::string mine = "/home/u/.config/brivel/skins/", installed = "/usr/share/brivel/skins/";
+    const places::Exists exists = FileSystem({mine + "mine/bg.bmp", mine + "default/bg.bmp",
+                                              installed + "default/bg.bmp", installed + "trio/bg.bmp"});
     struct Case {
         const char* skin;
         std::string folder;
