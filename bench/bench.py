@@ -2,9 +2,10 @@
 """brivel against the floors, under Wine on virtual displays of its own.
 
 Every figure is measured on brivel and on its floor alike, in Wine sessions with a persistent
-wineserver and a keeper program, so Wine's own start-up lands on neither side: start-up, memory,
-traces and clicks in alternating runs in one session, CPU and context switches at the same time in
-sessions of their own. The table goes to stdout and to bench/results.md (or --out).
+wineserver and a keeper program, so Wine's own start-up lands on neither side. Start-up, memory,
+clicks, CPU and context switches are measured with the two running at the same time in twin
+sessions, so that the machine's changing load falls on both; the relay traces one after the other
+in one session. The table goes to stdout and to bench/results.md (or --out).
 
   session.py   a Wine session, and what every measurement does in it
   launch.py    start-up and memory         cpu.py     idle CPU and context switches
@@ -26,22 +27,23 @@ from session import BAR_X, BAR_Y, ROOT, Program, Session, windows_path, winenv
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(
+        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter,
+        epilog="Rounds in multiples of 2 × twin pairs + 1 give every twin session every role "
+               "equally often.")
     parser.add_argument("--build", default=str(ROOT / "build" / "win64"))
-    parser.add_argument("--pairs", type=int, default=20, help="launch pairs (at least 10 for the table)")
-    parser.add_argument("--cpu-rounds", type=int, default=21,
-                        help="CPU rounds for each pointer scenario (a multiple of 2 × pairs + 1 gives "
-                             "every twin session every role equally often)")
+    parser.add_argument("--twin-pairs", type=int, default=4,
+                        help="brivel/floor pairs of twin sessions in a round (of launches, clicks, CPU)")
+    parser.add_argument("--shared", type=int, default=2, help="sessions running both programs together")
+    parser.add_argument("--launch-rounds", type=int, default=18,
+                        help="launch rounds, after 2 warm-up rounds")
+    parser.add_argument("--cpu-rounds", type=int, default=18, help="CPU rounds for each pointer scenario")
     parser.add_argument("--cpu-window", type=float, default=4.0, help="seconds counted in each CPU round")
     parser.add_argument("--cpu-settle", type=float, default=1.0,
                         help="seconds the programs run before a CPU round's window")
-    parser.add_argument("--cpu-pairs", type=int, default=3,
-                        help="brivel/floor pairs of twin sessions in a round")
-    parser.add_argument("--cpu-shared", type=int, default=2, help="sessions running both programs together")
     parser.add_argument("--trace-pairs", type=int, default=2)
-    parser.add_argument("--click-pairs", type=int, default=5)
-    parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
+    parser.add_argument("--click-rounds", type=int, default=9)
+    parser.add_argument("--clicks", type=int, default=20, help="clicks per click round")
     parser.add_argument("--slides", type=int, default=3, help="slide runs")
     parser.add_argument("--steady-ticks", type=int, default=200)
     parser.add_argument("--out", default=str(ROOT / "bench" / "results.md"))
@@ -62,21 +64,22 @@ def main():
     started = time.monotonic()
     base = winenv.prepare_base(build / "wine" / "base")
     R = {}
-    with Session(base, build, log) as session:
-        work = session.dir
-        log("launch and memory")
-        R["launch"] = launch.measure(session, [brivel, floor_a], args.pairs, 2, log)
-        log("relay traces: ticks and calls")
-        R["traces"] = ticks.steady(session, brivel, floor_b, args.trace_pairs, args.steady_ticks, work, log)
-        log("slides")
-        R["slides"] = ticks.slides(session, brivel, args.slides, work, log)
-        log("release to command")
-        R["clicks"], R["commands"] = clicks.measure(session, brivel, floor_c, player, args.click_pairs,
-                                                    args.clicks, work, log)
-    log(f"CPU: {2 * args.cpu_pairs + 1} twin sessions and {args.cpu_shared} shared")
     with contextlib.ExitStack() as stack:
-        twins = [stack.enter_context(Session(base, build, log)) for _ in range(2 * args.cpu_pairs + 1)]
-        shared = [stack.enter_context(Session(base, build, log)) for _ in range(args.cpu_shared)]
+        log(f"{2 * args.twin_pairs + 1} twin sessions and {args.shared} shared")
+        twins = [stack.enter_context(Session(base, build, log)) for _ in range(2 * args.twin_pairs + 1)]
+        shared = [stack.enter_context(Session(base, build, log)) for _ in range(args.shared)]
+        log("launch and memory")
+        R["launch"] = launch.measure(twins, brivel, floor_a, args.launch_rounds, 2, log)
+        session = twins[0]
+        log("relay traces: ticks and calls")
+        R["traces"] = ticks.steady(session, brivel, floor_b, args.trace_pairs, args.steady_ticks,
+                                   session.dir, log)
+        log("slides")
+        R["slides"] = ticks.slides(session, brivel, args.slides, session.dir, log)
+        log("release to command")
+        R["clicks"], R["commands"] = clicks.measure(twins, brivel, floor_c, player, args.click_rounds,
+                                                    args.clicks, log)
+        log("CPU")
         R["cpu"] = cpu.measure(twins, shared, brivel, floor_b, args.cpu_rounds, args.cpu_window,
                                args.cpu_settle, log)
     R["elapsed"] = time.monotonic() - started

@@ -18,17 +18,12 @@ import signal
 import time
 
 import procfs
-from session import AWAY, BAR_X, HIDDEN_TOP, Mover
+from session import AWAY, BAR_X, HIDDEN_TOP, Mover, twin_roles
 
 # Where the floor's window goes in a shared session: beside brivel's, clear of it and of the
 # moving pointer's box.
 SHARED_FLOOR_AT = (100, 0)
 NOT_COUNTED = "other Wine processes (not counted)"
-
-
-def roles(pairs):
-    """The twin sessions' roles in round 0; round k shifts them k places."""
-    return ["brivel", "floor"] * pairs + ["background"]
 
 
 def _twin_parts(session, proc):
@@ -75,8 +70,7 @@ def _shared_figures(before, after, first):
 def one_round(twins, shared, k, programs, moving, window, settle):
     """One window: the twins in their roles of round k, both programs in each shared session.
     `programs` maps "brivel" and "floor" to the programs."""
-    order = roles((len(twins) - 1) // 2)
-    assigned = [order[(j - k) % len(order)] for j in range(len(twins))]
+    assigned = twin_roles(len(twins), k)
     floor_beside = programs["floor"].at(*SHARED_FLOOR_AT)
     running = []  # (session, role, program, proc)
     for session, role in zip(twins, assigned):

@@ -75,6 +75,7 @@ def write_report(R, args, brivel, floors):
     floor_a, floor_b, floor_c = floors
     rows = []
     goals = []
+    spread = {}  # figure -> its pairs' ratios, by round
 
     def row(figure, values_b, values_f, floor_name, goal=None, check=None, digits=1, unit="", paired=None):
         mb = median_min_max(values_b)
@@ -82,6 +83,7 @@ def write_report(R, args, brivel, floors):
         if paired is None:
             r = ratio(mb[0] if mb else None, mf[0] if mf else None)
         else:
+            spread[figure] = paired
             flat = [v for rnd in paired for v in rnd]
             r = statistics.median(flat) if flat else None
         verdict = ""
@@ -93,20 +95,20 @@ def write_report(R, args, brivel, floors):
                     f"{fmt(mf[0] if mf else None, digits)}{unit} | {fmt(r, 2)} | {goal or ''} | {verdict} |")
         return r
 
-    L = R["launch"]
-    row("launch → visible (ms)", L[brivel.name]["start"], L[floor_a.name]["start"], "(a)", "≤ 1.3",
-        lambda r, b, f: r is not None and r <= 1.3)
-    row("private memory at 2 s, RssAnon (KiB)", L[brivel.name]["rss"], L[floor_a.name]["rss"], "(a)",
-        "≤ 1.2", lambda r, b, f: r is not None and r <= 1.2, digits=0)
-    diff = [b - f for b, f in zip(L[brivel.name]["rss"], L[floor_a.name]["rss"])]
-    rows.append(f"| private memory difference, RssAnon (KiB) | {triple(diff, 0)} | (a) | 0 | | | |")
-    row("private memory at 2 s, PagefileUsage (KiB)", L[brivel.name]["pagefile"],
-        L[floor_a.name]["pagefile"], "(a)", "≤ 1.2", lambda r, b, f: r is not None and r <= 1.2, digits=0)
-    diff = [b - f for b, f in zip(L[brivel.name]["pagefile"], L[floor_a.name]["pagefile"])]
-    rows.append(f"| private memory difference, PagefileUsage (KiB) | {triple(diff, 0)} | (a) | 0 | | | |")
+    def launch_row(figure, key, goal, limit, digits):
+        pairs = [[(b[key], f[key]) for b, f in rnd if b[key] is not None and f[key] is not None]
+                 for rnd in R["launch"]]
+        row(figure, [b for rnd in pairs for b, _ in rnd], [f for rnd in pairs for _, f in rnd], "(a)", goal,
+            lambda r, b, f: r is not None and r <= limit, digits=digits,
+            paired=[[b / f for b, f in rnd] for rnd in pairs])
+        return [b - f for rnd in pairs for b, f in rnd]
 
-    paired = paired_figures(R["cpu"])
-    for figure, p in paired.items():
+    launch_row("launch → visible (ms)", "start", "≤ 1.3", 1.3, 1)
+    for key, name in (("rss", "RssAnon"), ("pagefile", "PagefileUsage")):
+        diff = launch_row(f"private memory at 2 s, {name} (KiB)", key, "≤ 1.2", 1.2, 0)
+        rows.append(f"| private memory difference, {name} (KiB) | {triple(diff, 0)} | (a) | 0 | | | |")
+
+    for figure, p in paired_figures(R["cpu"]).items():
         row(figure, p["brivel"], p["floor"], "(b)", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
             digits=p["digits"], paired=p["ratios"])
 
@@ -132,8 +134,10 @@ def write_report(R, args, brivel, floors):
         rows.append(f"| slide {direction}: duration / (steps × tick) | {triple(d['ratio'], 2)} | | | | "
                     f"1.0 ± 0.05 | {verdict} |")
 
-    row("release → command (ms)", R["clicks"][brivel.name], R["clicks"][floor_c.name], "(c)", "≤ 1.1",
-        lambda r, b, f: r is not None and r <= 1.1, digits=2)
+    clicks = [[pair for click in rnd for pair in click] for rnd in R["clicks"]]
+    row("release → command (ms)", [b for rnd in clicks for b, _ in rnd],
+        [f for rnd in clicks for _, f in rnd], "(c)", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
+        digits=2, paired=[[b / f for b, f in rnd] for rnd in clicks])
 
     size_b = brivel.exe.stat().st_size
     size_f = floor_a.exe.stat().st_size
@@ -183,15 +187,15 @@ def write_report(R, args, brivel, floors):
     out = []
     out.append("# brivel against its floors")
     out.append("")
-    out.append(f"Measured {now} on {machine()}, by `./bench.sh` (launch pairs {args.pairs}, "
-               f"CPU rounds {args.cpu_rounds} × {args.cpu_window:g} s, each with {args.cpu_pairs} twin "
-               f"pairs and {args.cpu_shared} shared sessions, trace pairs {args.trace_pairs}, click pairs "
-               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; "
-               f"{R['elapsed'] / 60:.1f} min in all).")
+    out.append(f"Measured {now} on {machine()}, by `./bench.sh` ({2 * args.twin_pairs + 1} twin sessions, "
+               f"{args.twin_pairs} pairs a round, and {args.shared} shared sessions; launch rounds "
+               f"{args.launch_rounds}, click rounds {args.click_rounds} × {args.clicks} clicks, CPU rounds "
+               f"{args.cpu_rounds} × {args.cpu_window:g} s for each pointer scenario, trace pairs "
+               f"{args.trace_pairs}, {args.slides} slide runs; {R['elapsed'] / 60:.1f} min in all).")
     out.append("")
-    out.append("Ratios are brivel's median over the floor's median, from the same run; for CPU and "
-               "context switches, the median of the ratios of pairs measured at the same time, with their "
-               "spread below.")
+    out.append("A ratio is the median of the ratios of pairs measured at the same time (their spread is "
+               "below), or, for the figures of the relay traces and the exe, brivel's median over the "
+               "floor's.")
     out.append("")
     out.append("| Figure | brivel median (min–max) | floor | floor median | ratio | goal | result |")
     out.append("|---|---|---|---|---|---|---|")
@@ -202,7 +206,8 @@ def write_report(R, args, brivel, floors):
     for figure, goal, verdict in goals:
         out.append(f"- {verdict} — {figure} ({goal})")
     out.append("")
-    out.extend(cpu_section(R["cpu"], paired, {"brivel": brivel.name, "floor": floor_b.name}))
+    out.extend(spread_section(spread))
+    out.extend(cpu_section(R["cpu"], {"brivel": brivel.name, "floor": floor_b.name}))
     out.append("## Calls per steady tick")
     out.append("")
     out.extend(call_notes)
@@ -226,46 +231,41 @@ def write_report(R, args, brivel, floors):
     for name, counter in R["commands"].items():
         out.append(f"- {name}: the player logged {dict(counter)}")
     out.append("")
-    twins = 2 * args.cpu_pairs + 1
-    out.append(METHOD.format(pairs=args.cpu_pairs, twins=twins, shared=args.cpu_shared,
+    twins = 2 * args.twin_pairs + 1
+    out.append(METHOD.format(pairs=args.twin_pairs, twins=twins, shared=args.shared,
                              window=args.cpu_window, settle=args.cpu_settle, rounds=args.cpu_rounds,
-                             twin_pairs=args.cpu_pairs * args.cpu_rounds,
-                             shared_pairs=args.cpu_shared * args.cpu_rounds, resamples=BOOTSTRAP_RESAMPLES))
+                             launch_rounds=args.launch_rounds, click_rounds=args.click_rounds,
+                             clicks=args.clicks, trace_pairs=args.trace_pairs,
+                             resamples=BOOTSTRAP_RESAMPLES))
     return "\n".join(out) + "\n"
 
 
-def cpu_section(records, paired, names):
-    """The spread of the paired figures, the cross-check of the shared sessions' CPU, and the CPU of
-    every process counted. `names` maps the roles to the programs' names."""
-    out = ["## CPU and context switches, pair by pair", ""]
-    out.append("Each ratio is one pair measured over the same window: a brivel twin session against a floor "
-               "twin session, background removed, or the two programs' own processes in a shared session. "
-               "The interval is a bootstrap interval of the median over whole rounds.")
+def spread_section(spread):
+    out = ["## Figures measured in pairs", ""]
+    out.append("Each ratio is one pair measured at the same time: brivel in one twin session against its "
+               "floor in another (for CPU and context switches, each less the background session), or the "
+               "two programs' own processes in one shared session. The interval is a bootstrap interval of "
+               "the median over whole rounds.")
     out.append("")
     out.append("| Figure | pairs (rounds) | median ratio | interquartile range "
                "| 95 % interval of the median | min–max |")
     out.append("|---|---|---|---|---|---|")
-    for figure, p in paired.items():
-        flat = [v for rnd in p["ratios"] for v in rnd]
+    for figure, by_round in spread.items():
+        flat = [v for rnd in by_round for v in rnd]
         if not flat:
             continue
         q1, q2, q3 = quartiles(flat)
-        low, high = bootstrap_median(p["ratios"])
-        out.append(f"| {figure} | {len(flat)} ({len(p['ratios'])}) | {q2:.3f} | {q1:.3f}–{q3:.3f} | "
+        low, high = bootstrap_median(by_round)
+        out.append(f"| {figure} | {len(flat)} ({len(by_round)}) | {q2:.3f} | {q1:.3f}–{q3:.3f} | "
                    f"{low:.3f}–{high:.3f} | {min(flat):.3f}–{max(flat):.3f} |")
     out.append("")
-    for scenario, label in SCENARIOS:
-        shared = [s for r in records[scenario] for s in r["shared"]]
-        stat = {role: [s[role]["stat_ms"] for s in shared] for role in ("brivel", "floor")}
-        if shared and all(v is not None for values in stat.values() for v in values):
-            seconds = sum(s["brivel"]["seconds"] for s in shared)
-            b, f = sum(stat["brivel"]), sum(stat["floor"])
-            out.append(f"- Shared sessions, {label}: utime + stime as /proc/PID/stat has them (10 ms "
-                       f"ticks), over all {len(shared)} windows ({seconds:.0f} s): brivel {b:.0f} ms, "
-                       f"floor {f:.0f} ms, ratio {fmt(ratio(b, f), 3)}.")
-    out.append("")
-    out.append("### CPU by process")
-    out.append("")
+    return out
+
+
+def cpu_section(records, names):
+    """The CPU of every process counted, and the cross-check of the shared sessions' CPU. `names`
+    maps the roles to the programs' names."""
+    out = ["## CPU by process", ""]
     out.append("Milliseconds of CPU per second, before the background is removed; means over the windows.")
     out.append("")
     for scenario, _ in SCENARIOS:
@@ -294,6 +294,17 @@ def cpu_section(records, paired, names):
         out.append(f"- {scenario}: brivel's bar at every window's start: "
                    f"{', '.join(f'{k} ×{v}' for k, v in states.items())}")
     out.append("")
+    out.append("The shared sessions' own-process CPU again, as utime + stime in `/proc/PID/stat`:")
+    out.append("")
+    for scenario, label in SCENARIOS:
+        shared = [s for r in records[scenario] for s in r["shared"]]
+        stat = {role: [s[role]["stat_ms"] for s in shared] for role in ("brivel", "floor")}
+        if shared and all(v is not None for values in stat.values() for v in values):
+            seconds = sum(s["brivel"]["seconds"] for s in shared)
+            b, f = sum(stat["brivel"]), sum(stat["floor"])
+            out.append(f"- {label}: over all {len(shared)} windows ({seconds:.0f} s, in 10 ms ticks): "
+                       f"brivel {b:.0f} ms, floor {f:.0f} ms, ratio {fmt(ratio(b, f), 3)}")
+    out.append("")
     return out
 
 
@@ -319,59 +330,60 @@ METHOD = """## How each figure is measured
 - **Sessions.** A session is one Xvfb display (1024×768×24) and one copy of the prepared Wine
   prefix; `wineserver -f -p` stays up in it, and the probe (`bench/probe.exe`, a small Windows
   program) runs from first to last as the keeper, so Wine's services are up before any measured
-  start. Start-up, memory, traces, slides and clicks run in one session, brivel and its floor
-  one after the other, A B A B; CPU and context switches in sessions of their own, brivel and its
-  floor at the same time (below).
-- **Launch → visible.** From just before `wine program.exe` is started to the moment its
-  200×28 window is mapped and four background pixels of `bg.bmp` (none under a button) read back
-  from the screen with their exact colours (polled every 0.5 ms). Two warm-up pairs are dropped.
-  The pointer rests on the bar, so brivel stays shown.
-- **Private memory.** 2 s after the start: `RssAnon` from `/proc/PID/status`, and `PagefileUsage`
-  as `K32GetProcessMemoryInfo` reports it inside Wine (the probe). Wine computes `PagefileUsage`
-  from the same `RssAnon` (plus swap), so the two agree; `PrivateUsage` reads 0 under Wine and is
-  not shown. brivel trims its working set at start-up (`SetProcessWorkingSetSize(-1, -1)`); Wine
-  does nothing for that call, so its effect cannot be measured here and no figure is given for it.
-- **CPU and context switches.** On this shared machine the CPU a poll tick costs moves by a tenth
-  or more from one window of a few seconds to the next (other programs' load, where the scheduler
+  start. The programs run under the 64-bit loader itself (`/usr/lib/wine/wine64`), so the process
+  started is the program's (with wine32 installed too, the `wine` wrapper would start it in a
+  second process); the bench checks this before it reads a process's figures.
+- **Pairs at the same time.** On this shared machine what a program costs moves by a tenth or
+  more from one window of a few seconds to the next (other programs' load, where the scheduler
   puts the processes), and the program, its wineserver and its X server all move together; two
   programs measured one after the other differ by that much whatever they do. So brivel and its
-  floor are measured at the same time, in pairs, never one after the other. The CPU figures have
-  sessions of their own: {twins} identical *twin* sessions and {shared} *shared* ones. A *round*
-  starts brivel in {pairs} twin sessions, the floor in {pairs} others, nothing in the last (the
-  background), and both programs in each shared session (the floor's window at (100, 0), beside
-  brivel's; which of the two starts first alternates); waits until every window is mapped and
-  every brivel hidden; lets them run {settle:g} s; counts every session over the same window of
-  {window:g} s; and stops them all. Round by round the twin sessions take the roles in turn, so
-  that over {twins} rounds each runs brivel and the floor {pairs} times each and nothing once.
-  {rounds} rounds with the pointer still, then {rounds} with it moving.
+  floor are measured at the same time, never one after the other. The run has {twins} identical
+  *twin* sessions and {shared} *shared* ones. A *round* runs brivel in {pairs} twin sessions and the
+  floor in {pairs} others, all started at the same moment, and leaves the last one without a
+  program (the background); each brivel session is paired with a floor session of its round.
+  Round by round the twin sessions take the roles in turn, so that over {twins} rounds each runs
+  brivel and the floor {pairs} times each and nothing once. A figure's ratio is the median of its
+  pairs' ratios; the table's brivel and floor columns are the pairs' own figures. *Spread*: the
+  interquartile range of the pairs' ratios, and a 95 % percentile bootstrap interval of their
+  median ({resamples} resamples of whole rounds, as the pairs of one round share their moment
+  and their background; seeded, so a report can be recomputed).
+- **Launch → visible.** {launch_rounds} rounds after 2 warm-up rounds, the pointer resting on the
+  bar, so brivel stays shown. From just before `wine64 program.exe` is started to the moment its
+  200×28 window is mapped and four background pixels of `bg.bmp` (none under a button) read back
+  from the screen with their exact colours (polled every 0.5 ms, each session in turn).
+- **Private memory.** 2 s after the start, in the same rounds: `RssAnon` from `/proc/PID/status`,
+  and `PagefileUsage` as `K32GetProcessMemoryInfo` reports it inside Wine (the probe). Wine
+  computes `PagefileUsage` from the same `RssAnon` (plus swap), so the two agree; `PrivateUsage`
+  reads 0 under Wine and is not shown. brivel trims its working set at start-up
+  (`SetProcessWorkingSetSize(-1, -1)`); Wine does nothing for that call, so its effect cannot be
+  measured here and no figure is given for it.
+- **CPU and context switches.** {rounds} rounds with the pointer still, then {rounds} with it
+  moving. A round also starts both programs in each shared session (the floor's window at
+  (100, 0), beside brivel's; which of the two starts first alternates), waits until every
+  window is mapped and every brivel hidden, lets them run {settle:g} s, and counts every session
+  over the same window of {window:g} s.
   - *Twin pairs* (the rows "CPU, …" and "context switches, …"): the sum over the program, its
     session's wineserver and its X server, less the background session's sum over the same
-    window. Each brivel session is paired with a floor session of its round, and a pair's ratio is
-    (brivel − background) / (floor − background). The table's ratio is the median of the
-    {twin_pairs} pairs' ratios; its brivel and floor columns are the per-window figures,
-    background removed.
+    window; a pair's ratio is (brivel − background) / (floor − background).
   - *Shared sessions* (the rows "own process …"): the two programs' own processes, side by side
-    in one session over the same window, one ratio per shared session and round ({shared_pairs}
-    in all); the table's ratio is their median.
+    in one session over the same window; one pair per shared session and round.
   - *CPU time* is a process's utime + stime, all its threads, read from its CPU clock
     (`clock_getcpuclockid`) at nanosecond resolution: `/proc/PID/stat` rounds utime and stime to
     10 ms ticks, too coarse for a window of a few seconds; its utime + stime summed over all the
     windows is shown as a cross-check. *Context switches* are `voluntary_ctxt_switches +
     nonvoluntary_ctxt_switches` of every thread in `/proc/PID/task/TID/status`.
-  - *Spread*: the interquartile range of the pairs' ratios, and a 95 % percentile bootstrap
-    interval of their median ({resamples} resamples of whole rounds, as the pairs of one round
-    share a background; seeded, so a report can be recomputed).
   - Wine's other processes of a session (services, explorer, the device drivers' host, the
     keeper) are listed but not counted: none of them does work for the bar. "Still": the pointer
     at (700, 500), brivel hidden. "Moving": in every session, the background's too, the pointer
     goes round a box x 350–650, y 30–70 (near the bar, outside its margin and off every window)
     100 times a second, injected with XTest from a harness thread.
-- **Poll ticks per second.** A relay trace (`WINEDEBUG=+timestamp,+loaddll,+relay`) of the
-  program, 1.5 s after its window shows, in two states (pointer resting on the bar; pointer away).
-  The ticks are the WM_TIMER dispatches whose handler calls `GetCursorPos`; the figure is their
-  number over the last 3.000 s of the trace divided by 3 (trace times have 1 ms resolution). The
-  trace adds a few microseconds per call, against a tick period of milliseconds; both programs are
-  traced alike.
+- **Poll ticks per second.** In one twin session, the others idle, brivel and its floor one after
+  the other (A B A B, {trace_pairs} pairs): a relay trace (`WINEDEBUG=+timestamp,+loaddll,+relay`)
+  of the program, 1.5 s after its window shows, in two states (pointer resting on the bar;
+  pointer away). The ticks are the WM_TIMER dispatches whose handler calls `GetCursorPos`; the
+  figure is their number over the last 3.000 s of the trace divided by 3 (trace times have 1 ms
+  resolution). The trace adds a few microseconds per call, against a tick period of
+  milliseconds; both programs are traced alike.
 - **API calls per steady tick.** From the same traces: every call the program makes into a system
   DLL (a relay line whose return address is inside the exe's image) over its last 200 complete
   poll ticks, split into calls made inside the tick's handler, calls of the message loop
@@ -383,10 +395,14 @@ METHOD = """## How each figure is measured
   slide's duration runs from the `SetTimer` call of the tick that started the slide to the call
   that puts the bar in its final place, and is divided by (steps × the poll tick period measured in
   the same trace). The window's tops as the X server reported them are listed as a cross-check.
-- **Release → command.** The stand-in player (`tests/player/stand_in_player.exe`) runs throughout.
-  The harness presses button 1 with XTest over the first button (436, 12), waits 80 ms, takes the
-  time and releases; the figure runs to the moment inotify reports the write of the player's new
-  log line.
+- **Release → command.** {click_rounds} rounds of {clicks} clicks; a stand-in player
+  (`tests/player/stand_in_player.exe`) runs in every twin session throughout. The harness presses
+  button 1 with XTest over the first button (436, 12) in every session of the round, waits 80 ms,
+  and releases it in each in turn, taking the time just before each release; a session's figure
+  runs to the moment inotify reports the write of its player's new log line. A pair is one click
+  of a brivel session and the same click of its floor session. With every session's program
+  taking its click at the same moment, the times are longer than one program's clicked alone;
+  the ratio is what is compared.
 - **Exe.** The file's size, and the DLLs `x86_64-w64-mingw32-objdump -p` lists; a DLL counts as a
   system DLL when Wine's system32 has it.
 """

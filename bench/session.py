@@ -60,6 +60,14 @@ def windows_path(path):
     return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
 
 
+def twin_roles(count, k):
+    """The roles of `count` twin sessions in round k: brivel and the floor in turn, and nothing
+    ("background") in the last. Each round shifts them one session on, so that over `count`
+    rounds every session takes every role equally often."""
+    order = ["brivel", "floor"] * ((count - 1) // 2) + ["background"]
+    return [order[(j - k) % count] for j in range(count)]
+
+
 class Program:
     def __init__(self, name, exe, args, window_class):
         self.name, self.exe, self.args, self.window_class = name, pathlib.Path(exe), list(args), window_class
@@ -199,13 +207,17 @@ class Session:
                 raise RuntimeError("the program did not show its window")
             self.watch.pump(0.01)
 
+    def bar_visible(self):
+        """Whether a bar's window is mapped and the background's pixels are on the screen."""
+        return (self.bar_window() is not None
+                and self.x.pixels(BAR_X, BAR_Y, self.screen_points) == self.expected)
+
     def wait_visible(self, proc, timeout=60):
         """Time the bar is on the screen: its window mapped and its background's pixels there."""
         deadline = time.monotonic() + timeout
         while True:
             self.watch.pump(0.0005)
-            shown = self.bar_window() is not None
-            if shown and self.x.pixels(BAR_X, BAR_Y, self.screen_points) == self.expected:
+            if self.bar_visible():
                 return time.monotonic()
             if proc.poll() is not None or time.monotonic() > deadline:
                 raise RuntimeError("the program did not show its bar")
