@@ -2,9 +2,12 @@
 # is missing. Sourced by run.sh, test.sh, bench.sh and package.sh.
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil)
+                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
+                 libx11-dev libxext-dev libxi-dev xautomation python3-xlib dbus-daemon)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
-# to dpkg's architectures.
+# to dpkg's architectures. The Linux bar builds on Xlib with the SHAPE and XInput 2 extensions; its
+# end-to-end tests drive a real pointer with xte (XTest, which moves it as a mouse does), read
+# windows with python3-xlib, and give each test a session bus of its own with dbus-run-session.
 
 brivel_install_packages() {
   local missing=() p
