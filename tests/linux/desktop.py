@@ -9,7 +9,7 @@ session bus, a program folder and a configuration folder of its own, driven with
         desk.start()
         bar = desk.wait_bar()          # the bar's X window, shown
 
-Needs BRIVEL_LINUX (CTest sets it). The display runs at 96 dpi unless told otherwise: 15 twips per
+Needs BRIVEL_LINUX and BRIVEL_MPRIS_PLAYER (CTest sets them). The display runs at 96 dpi unless told otherwise: 15 twips per
 pixel. The backdrop on the root window is e2e.backdrop's checkerboard.
 """
 import os
@@ -322,3 +322,26 @@ class Catcher:
 
     def close(self):
         self.x.close()
+
+
+class Player:
+    """The stand-in MPRIS player on the desktop's bus, and the calls it has received."""
+
+    def __init__(self, desk, name="standin", *options):
+        self.log = desk.dir / f"player-{name}.log"
+        self.process = subprocess.Popen([_env("BRIVEL_MPRIS_PLAYER"), name, str(self.log), *options],
+                                        env=desk.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the stand-in player did not start")
+
+    def calls(self):
+        return self.log.read_text().split() if self.log.exists() else []
+
+    def wait_calls(self, count):
+        return wait_for(lambda: len(self.calls()) >= count and self.calls(), 30, f"{count} calls at the player")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(timeout=30)
+        self.process.stdout.close()
