@@ -29,16 +29,17 @@ float ImageTwips(int pixels, double twipsPerPixel) { return static_cast<float>(p
 
 }  // namespace
 
-Setup Start(const TwipsPerPixel& screen, const places::Inputs& where) {
+Setup Start(const TwipsPerPixel& screen, const places::Environment& environment, const places::Exists& exists) {
     Setup setup;
     SkinRules::Bar& skin = setup.skin;
     skin.buttonFace = kButtonFace;
 
-    const IniFile settings(places::SettingsFile(where));
+    const places::Paths paths = places::Find(environment, exists);
+    const IniFile settings(paths.settings);
     // The skin name is used as it is read.
-    const std::string skinDir = places::SkinFolder(where, settings.Path(), settings.Read("gen", "skin"));
+    const std::string skinDir = places::SkinFolder(paths, settings.Read("gen", "skin"), exists);
 
-    skin.backgroundFile = skinDir + "bg.bmp";
+    skin.backgroundFile = places::Join(skinDir, "bg.bmp");
     skin.background = LoadPicture(skin.backgroundFile);
     const float width = ImageTwips(skin.background->width, screen.x);
     const float height = ImageTwips(skin.background->height, screen.y);
@@ -46,7 +47,7 @@ Setup Start(const TwipsPerPixel& screen, const places::Inputs& where) {
     float stripWidth[SkinRules::kButtonCount] = {}, stripHeight[SkinRules::kButtonCount] = {};
     for (int i = 0; i < SkinRules::kButtonCount; ++i) {
         SkinRules::Button& b = skin.buttons[i];
-        b.file = skinDir + SkinRules::kButtonNames[i] + ".bmp";
+        b.file = places::Join(skinDir, std::string(SkinRules::kButtonNames[i]) + ".bmp");
         b.strip = LoadPicture(b.file);
         stripWidth[i] = ImageTwips(b.strip->width, screen.x);
         stripHeight[i] = ImageTwips(b.strip->height, screen.y);
@@ -54,7 +55,7 @@ Setup Start(const TwipsPerPixel& screen, const places::Inputs& where) {
 
     const float left = settings.ReadTwips("pos", "x", screen.x);
 
-    const IniFile skinIni(skinDir + "skin.ini");
+    const IniFile skinIni(places::Join(skinDir, "skin.ini"));
     float boxLeft[SkinRules::kButtonCount] = {}, boxTop[SkinRules::kButtonCount] = {};
     for (int i = 0; i < SkinRules::kButtonCount; ++i)
         boxLeft[i] = skinIni.ReadTwips("pos", kPositionKeys[i].x, screen.x);

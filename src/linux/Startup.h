@@ -21,6 +21,7 @@ struct Setup {
 // Windows default face colour of buttons.
 constexpr SkinRules::Rgb kButtonFace{240, 240, 240};
 
-[[nodiscard]] Setup Start(const TwipsPerPixel& screen, const places::Inputs& where);
+[[nodiscard]] Setup Start(const TwipsPerPixel& screen, const places::Environment& environment,
+                          const places::Exists& exists);
 
 }  // namespace linuxbar

@@ -30,17 +30,18 @@ std::string ProgramFolder() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-places::Inputs ThisProgram() {
-    places::Inputs where;
-    where.xdgConfigHome = Env("XDG_CONFIG_HOME");
-    where.home = Env("HOME");
-    where.programFolder = ProgramFolder();
-    where.installedSkins = BRIVEL_INSTALLED_SKINS;
-    where.exists = [](const std::string& path) {
-        struct stat status {};
-        return stat(path.c_str(), &status) == 0;
-    };
-    return where;
+places::Environment ThisProgram() {
+    places::Environment environment;
+    environment.configHome = Env("XDG_CONFIG_HOME");
+    environment.home = Env("HOME");
+    environment.programFolder = ProgramFolder();
+    environment.installedSkins = BRIVEL_INSTALLED_SKINS;
+    return environment;
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ int main() {
     // No display is no reason not to say what is wrong with the skin: start-up runs at 96 dpi then.
     linuxbar::OwnedDisplay display(XOpenDisplay(nullptr));
     try {
-        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), ThisProgram());
+        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), ThisProgram(), Exists);
         if (!display) throw linuxbar::Fatal("Cannot open the X display \"" + Env("DISPLAY") + "\".");
         mpris::Remote remote(setup.player);
         linuxbar::Bar bar(display.get(), std::move(setup), remote);

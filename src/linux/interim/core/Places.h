@@ -1,18 +1,30 @@
 #pragma once
-// Interim: where settings.ini and the skins are.
+// Interim: where the Linux bar finds its settings.ini and its skins.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace places {
-struct Inputs {
-    std::string xdgConfigHome;   // "" when unset
-    std::string home;            // "" when unset
-    std::string programFolder;   // no slash at its end
-    std::string installedSkins;  // the skins that come with an installed bar
-    std::function<bool(const std::string&)> exists;
+
+struct Environment {
+    std::string configHome;      // $XDG_CONFIG_HOME; "" when unset
+    std::string home;            // $HOME; "" when unset
+    std::string programFolder;   // the folder the running program is in
+    std::string installedSkins;  // the skins installed with the program; "" when there are none
 };
-// The settings.ini to read; when none exists, the first place looked at.
-std::string SettingsFile(const Inputs& in);
-// The folder of the named skin, ending in a slash; when none exists, the first place looked at.
-std::string SkinFolder(const Inputs& in, const std::string& settingsFile, const std::string& skin);
+
+using Exists = std::function<bool(const std::string& path)>;
+
+struct Paths {
+    std::string settings;
+    bool settingsFound = false;
+    std::vector<std::string> skinFolders;
+};
+
+[[nodiscard]] std::string ConfigFolder(const Environment& environment);
+[[nodiscard]] Paths Find(const Environment& environment, const Exists& exists);
+[[nodiscard]] std::string SkinFolder(const Paths& paths, std::string_view name, const Exists& exists);
+[[nodiscard]] std::string Join(std::string_view folder, std::string_view name);
+
 }  // namespace places
