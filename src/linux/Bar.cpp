@@ -58,10 +58,12 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote)
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display_, &event, &error))
         throw Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
-    int major = 2, minor = 0;
+    // 2.1 and later deliver raw motion whoever has grabbed the pointer: the bar's own grab of a
+    // held button must not stop it sliding.
+    int major = 2, minor = 2;
     if (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error) ||
-        XIQueryVersion(display_, &major, &minor) != Success)
-        throw Fatal("The X server has no XInput 2 extension, which the bar needs to see the pointer move.");
+        XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
+        throw Fatal("The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
 
     const int screen = DefaultScreen(display_);
     Visual* visual = DefaultVisual(display_, screen);

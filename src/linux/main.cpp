@@ -30,18 +30,19 @@ std::string ProgramFolder() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
 places::Environment ThisProgram() {
     places::Environment environment;
     environment.configHome = Env("XDG_CONFIG_HOME");
     environment.home = Env("HOME");
     environment.programFolder = ProgramFolder();
-    environment.installedSkins = BRIVEL_INSTALLED_SKINS;
+    // Where an installed bar's skins are; a bar run from its build folder has none there.
+    if (Exists(BRIVEL_INSTALLED_SKINS)) environment.installedSkins = BRIVEL_INSTALLED_SKINS;
     return environment;
-}
-
-bool Exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ class Desktop:
             if not self.running():
                 raise AssertionError(f"brivel ended with {self.process.returncode} before showing its bar: "
                                      f"{self.stderr()}")
+            if self.windows(override_redirect=False):
+                raise AssertionError(f"brivel reports instead of showing its bar: {self.stderr()}")
             return self.bar()
         return wait_for(shown, timeout, "the bar window to show")
 

@@ -86,10 +86,11 @@ class Buttons(unittest.TestCase):
         self.desk.press(*bar.centre("next"))
         bar.wait_frame("next", e2e.PRESSED["next"])
         self.desk.move(700, 500)
+        # The held button does not keep the bar: it sees the pointer away and goes up meanwhile.
+        desktop.wait_for(lambda: desktop.rect(bar.window)[1] < 0, 10, "the bar to slide up")
+        self.assertEqual(self.player.calls(), [])
         self.desk.release()
         self.assertEqual(self.player.wait_calls(1), ["Next"])
-        # The grab has gone with the release: the bar sees the pointer away and goes up.
-        desktop.wait_for(lambda: desktop.rect(bar.window)[1] < 0, 10, "the bar to slide up")
 
     def test_each_release_while_two_mouse_buttons_are_held_sends_a_command(self):
         bar = Bar(self.desk)
