@@ -16,7 +16,8 @@ struct Effects {
 
 class Driver {
 public:
-    Driver(const AutoHide::Geometry& bar, const AutoHide::State& start) noexcept : bar_(bar), state_(start) {}
+    Driver(const AutoHide::Geometry& bar, const AutoHide::State& start) noexcept
+        : bar_(bar), state_(start) {}
 
     // The pointer is at (x, y) screen pixels: it moved, crossed the bar's edge, the bar has just
     // been shown, or a slide has ended.

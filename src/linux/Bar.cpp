@@ -63,7 +63,8 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote)
     int major = 2, minor = 2;
     if (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error) ||
         XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
-        throw Fatal("The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
+        throw Fatal(
+            "The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
 
     const int screen = DefaultScreen(display_);
     Visual* visual = DefaultVisual(display_, screen);
@@ -245,8 +246,8 @@ int Bar::Run() {
             switch (event.type) {
                 case Expose: {
                     const XExposeEvent& x = event.xexpose;
-                    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width, x.height,
-                              x.x, x.y);
+                    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width,
+                              x.height, x.x, x.y);
                     break;
                 }
                 case ButtonPress:

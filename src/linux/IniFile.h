@@ -25,7 +25,8 @@ public:
     // value × twipsPerPixel rounded (ties to even) into a signed 16-bit member.
     [[nodiscard]] std::int16_t ReadTwips16(const char* section, const char* key, double twipsPerPixel) const;
     // As ReadTwips16, for a margin that is also used negated: -32768 has no 16-bit negation.
-    [[nodiscard]] std::int16_t ReadMargin16(const char* section, const char* key, double twipsPerPixel) const;
+    [[nodiscard]] std::int16_t ReadMargin16(const char* section, const char* key,
+                                            double twipsPerPixel) const;
 
 private:
     std::string path_;

@@ -29,7 +29,8 @@ float ImageTwips(int pixels, double twipsPerPixel) { return static_cast<float>(p
 
 }  // namespace
 
-Setup Start(const TwipsPerPixel& screen, const places::Environment& environment, const places::Exists& exists) {
+Setup Start(const TwipsPerPixel& screen, const places::Environment& environment,
+            const places::Exists& exists) {
     Setup setup;
     SkinRules::Bar& skin = setup.skin;
     skin.buttonFace = kButtonFace;

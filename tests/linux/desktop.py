@@ -9,8 +9,8 @@ session bus, a program folder and a configuration folder of its own, driven with
         desk.start()
         bar = desk.wait_bar()          # the bar's X window, shown
 
-Needs BRIVEL_LINUX and BRIVEL_MPRIS_PLAYER (CTest sets them). The display runs at 96 dpi unless told otherwise: 15 twips per
-pixel. The backdrop on the root window is e2e.backdrop's checkerboard.
+Needs BRIVEL_LINUX and BRIVEL_MPRIS_PLAYER (CTest sets them). The display runs at 96 dpi unless told
+otherwise: 15 twips per pixel. The backdrop on the root window is e2e.backdrop's checkerboard.
 """
 import os
 import pathlib
@@ -106,7 +106,8 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "XDG_", "LC_", "LANG"))}
+        foreign = ("DBUS_", "XDG_", "LC_", "LANG")  # the developer's session and locale stay out
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(foreign)}
         self.env["DISPLAY"] = self.display
         self.x = xdisplay.Display(self.display)
         self.root = self.x.screen().root
@@ -341,7 +342,8 @@ class Player:
         return self.log.read_text().split() if self.log.exists() else []
 
     def wait_calls(self, count):
-        return wait_for(lambda: len(self.calls()) >= count and self.calls(), 30, f"{count} calls at the player")
+        return wait_for(lambda: len(self.calls()) >= count and self.calls(), 30,
+                        f"{count} calls at the player")
 
     def close(self):
         self.process.kill()

@@ -53,8 +53,8 @@ def check_steps(test, tops, start, end):
     """Each move is one step (the last maybe shorter), always in one direction, and lands on end."""
     previous = start
     for i, t in enumerate(tops):
-        test.assertEqual(t - previous, max(-STEP, end - previous) if end < start else min(STEP, end - previous),
-                         f"move {i} in {tops}")
+        step = max(-STEP, end - previous) if end < start else min(STEP, end - previous)
+        test.assertEqual(t - previous, step, f"move {i} in {tops}")
         previous = t
     test.assertEqual(previous, end, tops)
 
@@ -202,9 +202,11 @@ class Warp(unittest.TestCase):
         with desktop.Desktop() as desk:
             bar = start_hidden(desk)
             # xdotool warps the pointer: no motion event, only the crossing into the window.
-            subprocess.run(["xdotool", "mousemove", str(BAR_LEFT + 50), "1"], env=desk.env, check=True, timeout=30)
+            warp = lambda x, y: subprocess.run(["xdotool", "mousemove", str(x), str(y)],  # noqa: E731
+                                               env=desk.env, check=True, timeout=30)
+            warp(BAR_LEFT + 50, 1)
             wait_top(desk, bar, 0)
-            subprocess.run(["xdotool", "mousemove", *map(str, AWAY)], env=desk.env, check=True, timeout=30)
+            warp(*AWAY)
             wait_top(desk, bar, HIDDEN_TOP)
 
 

@@ -40,27 +40,33 @@ CASES = {
     "x_is_1e400": Case(f'Overflow in {S}, section [pos], key x = "1e400": the number is too large.',
                        settings={"pos": {"x": "1e400"}}),
     "padding_is_empty": Case(not_a_number(S, "gen", "padding", ""), settings={"gen": {"padding": ""}}),
-    "prevY_is_text": Case(not_a_number("{skin}skin.ini", "pos", "prevY", "top"), skin_ini={"pos": {"prevY": "top"}}),
+    "prevY_is_text": Case(not_a_number("{skin}skin.ini", "pos", "prevY", "top"),
+                          skin_ini={"pos": {"prevY": "top"}}),
     # 99999 px is 1499985 twips at 96 dpi, 1199988 at 120.
     "handle_overflows": Case('Overflow in {skin}skin.ini, section [ops], key handle = "99999": '
-                             '1499985 twips is outside -32768..32767.', skin_ini={"ops": {"handle": "99999"}}),
+                             '1499985 twips is outside -32768..32767.',
+                             skin_ini={"ops": {"handle": "99999"}}),
     "handle_overflows_at_120_dpi": Case('Overflow in {skin}skin.ini, section [ops], key handle = "99999": '
                                         '1199988 twips is outside -32768..32767.',
                                         skin_ini={"ops": {"handle": "99999"}}, xft_dpi=120),
     # -2184 px is -32760 twips, in range; less the bar's 420 twips it is not.
-    "hidden_position_overflows": Case("Overflow: the hidden position (handle -32760 twips minus bar height 420 "
-                                      "twips) is outside -32768..32767.", skin_ini={"ops": {"handle": "-2184"}}),
+    "hidden_position_overflows": Case("Overflow: the hidden position (handle -32760 twips minus bar height "
+                                      "420 twips) is outside -32768..32767.",
+                                      skin_ini={"ops": {"handle": "-2184"}}),
     "padding_cannot_be_negated": Case(f'Overflow in {S}, section [gen], key padding = "-2184.54": '
                                       '-32768 twips cannot be negated in 16 bits.',
                                       settings={"gen": {"padding": "-2184.54"}}),
-    "skin_folder_does_not_exist": Case("File not found: {skins}nosuch/bg.bmp", settings={"gen": {"skin": "nosuch"}}),
+    "skin_folder_does_not_exist": Case("File not found: {skins}nosuch/bg.bmp",
+                                       settings={"gen": {"skin": "nosuch"}}),
     "next_bmp_missing": Case("File not found: {skin}next.bmp", files={"next.bmp": None}),
     "bg_bmp_is_empty": Case("Invalid picture: {skin}bg.bmp: the file is empty", files={"bg.bmp": b""}),
-    "pause_bmp_is_text": Case('Invalid picture: {skin}pause.bmp: it is not a BMP file (no "BM" at its start)',
+    "pause_bmp_is_text": Case('Invalid picture: {skin}pause.bmp: '
+                              'it is not a BMP file (no "BM" at its start)',
                               files={"pause.bmp": b"just some text\n"}),
     "play_bmp_has_width_0": Case("Invalid picture: {skin}play.bmp: its width is 0 pixels",
                                  files={"play.bmp": patched(18, "<i", 0)}),
-    "stop_bmp_is_a_folder": Case("Invalid picture: {skin}stop.bmp: it is a folder", files={"stop.bmp": "folder"}),
+    "stop_bmp_is_a_folder": Case("Invalid picture: {skin}stop.bmp: it is a folder",
+                                 files={"stop.bmp": "folder"}),
 }
 
 
@@ -76,7 +82,9 @@ def prepare(desk, case):
             (folder / name).unlink()
             (folder / name).mkdir()
         else:
-            (folder / name).write_bytes(content(( folder / name).read_bytes()) if callable(content) else content)
+            if callable(content):
+                content = content((folder / name).read_bytes())
+            (folder / name).write_bytes(content)
     settings = {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": str(LEFT)}}
     for section, keys in case.settings.items():
         settings.setdefault(section, {}).update(keys)

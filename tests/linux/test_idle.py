@@ -15,7 +15,8 @@ STILL = 1.0  # a hundred slide ticks' worth
 
 def switches(pid):
     """How often the process has been scheduled off its CPU, by its own wait or not."""
-    fields = dict(line.split(":", 1) for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines())
+    status = pathlib.Path(f"/proc/{pid}/status").read_text()
+    fields = dict(line.split(":", 1) for line in status.splitlines())
     return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
 
 
@@ -34,7 +35,7 @@ class Idle(unittest.TestCase):
                 time.sleep(0.2)  # the slide's last tick
                 before = switches(desk.process.pid)
                 time.sleep(STILL)
-                self.assertEqual(switches(desk.process.pid), before, f"the bar woke up with its top at {top}")
+                self.assertEqual(switches(desk.process.pid), before, f"it woke up with its top at {top}")
             # It is still awake to motion.
             desk.move(BAR_LEFT + 40, 1)
             desktop.wait_for(lambda: desktop.rect(bar)[1] == 0, 30, "the bar to come down")

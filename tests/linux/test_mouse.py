@@ -62,7 +62,8 @@ class DoubleClick(unittest.TestCase):
             with self.subTest(name):
                 x, y = self.gap
                 self.desk.move(x, y)
-                self.desk.xte(f"mouseclick {pair.button}", f"mousemove {x + pair.second_dx} {y + pair.second_dy}",
+                self.desk.xte(f"mouseclick {pair.button}",
+                              f"mousemove {x + pair.second_dx} {y + pair.second_dy}",
                               f"usleep {pair.gap_ms * 1000}", f"mouseclick {pair.button}")
                 if pair.ends:
                     self.assertEqual(self.desk.wait_exit(), 0)

@@ -95,7 +95,8 @@ class ClickThrough(unittest.TestCase):
                 before = len(beneath.read())
                 desk.click(self.LEFT + x, y)
                 if through:
-                    desktop.wait_for(lambda: len(beneath.read()) > before, 10, f"the press at {(x, y)} beneath")
+                    desktop.wait_for(lambda: len(beneath.read()) > before, 10,
+                                     f"the press at {(x, y)} beneath")
                 else:
                     desk.x.sync()
                     desk.move(self.LEFT + 38, 14)  # a round trip after the click: it has been handled

@@ -22,7 +22,8 @@ std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t, const L
             } else if (l.bitCount == 16) {
                 const unsigned v = p[0] | (p[1] << 8);
                 const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-                colour = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+                colour =
+                    (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
             } else {
                 colour = (p[2] << 16) | (p[1] << 8) | p[0];
             }

@@ -24,7 +24,8 @@ Paths Find(const Environment& e, const Exists& exists) {
         paths.skinFolders.push_back(Join(folder, "skins"));
         break;
     }
-    if (!paths.settingsFound) paths.settings = Join(config.empty() ? e.programFolder : config, "settings.ini");
+    if (!paths.settingsFound)
+        paths.settings = Join(config.empty() ? e.programFolder : config, "settings.ini");
     if (!e.installedSkins.empty()) paths.skinFolders.push_back(e.installedSkins);
     if (paths.skinFolders.empty()) paths.skinFolders.push_back(Join(e.programFolder, "skins"));
     return paths;
