@@ -205,18 +205,17 @@ void Bar::Tick() {
 
 bool Bar::Press(const XButtonEvent& e) {
     if (!IsPressButton(e.button)) return false;  // the wheel
-    if (captured_ >= 0) {
-        ShowFrame(captured_);
-        return false;
-    }
-    const int button = ButtonAt(e.x, e.y);
+    // While a button is held, every press goes to it, as the release will.
+    const int button = captured_ >= 0 ? captured_ : ButtonAt(e.x, e.y);
     const bool ends =
         doubleClick_.Press(button, e.button, e.x_root, e.y_root, static_cast<std::uint32_t>(e.time));
     if (button < 0) return ends;
-    captured_ = button;
-    // The release comes back here wherever the pointer is by then.
-    XGrabPointer(display_, window_.get(), False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                 GrabModeAsync, None, None, e.time);
+    if (captured_ < 0) {
+        captured_ = button;
+        // The release comes back here wherever the pointer is by then.
+        XGrabPointer(display_, window_.get(), False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                     GrabModeAsync, None, None, e.time);
+    }
     ShowFrame(button);
     return false;
 }
@@ -286,7 +285,8 @@ int Bar::Run() {
             throw Fatal("The bar's wait for events failed.");
         }
         if (fds[1].revents & POLLIN) Tick();
-        if ((fds[2].fd >= 0 && fds[2].revents) || (ready == 0 && timeout >= 0)) remote_.Process();
+        const bool due = timeout >= 0 && (ready == 0 || remote_.TimeoutMs() == 0);
+        if ((fds[2].fd >= 0 && fds[2].revents) || due) remote_.Process();
     }
 }
 
