@@ -19,8 +19,8 @@ namespace linuxbar {
 
 namespace {
 
-// The Windows bar's timers ask for 2 ms and get the system's tick; ours asks for what a slide of
-// 5 pixels a step looks like there.
+// The Windows bar's 2 ms timers tick at the system's pace, every 10 ms or more; a slide steps as
+// often here.
 constexpr long kSlideTickNs = 10'000'000;
 
 constexpr unsigned kAnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
@@ -119,23 +119,24 @@ void Bar::Draw(const Region& r, bool whole) {
     if (!image) throw Fatal("Cannot make the bar's picture.");
     image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), h));
     if (!image->data) throw Fatal("Cannot make the bar's picture.");
-    std::vector<XRectangle> shown;  // what is not see-through, a row at a time
+    std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
     for (int y = r.top; y < r.bottom; ++y) {
-        int run = -1;
-        for (int x = r.left; x <= r.right; ++x) {
-            const bool solid = x < r.right && composed.at(x, y) != SkinRules::kSeeThrough;
-            if (x < r.right) {
-                const SkinRules::Rgb c = composed.at(x, y);
-                XPutPixel(image.get(), x - r.left, y - r.top,
-                          Channel(c.r, visual->red_mask) | Channel(c.g, visual->green_mask) |
-                              Channel(c.b, visual->blue_mask));
+        for (int x = r.left; x < r.right; ++x) {
+            const SkinRules::Rgb c = composed.at(x, y);
+            XPutPixel(image.get(), x - r.left, y - r.top,
+                      Channel(c.r, visual->red_mask) | Channel(c.g, visual->green_mask) |
+                          Channel(c.b, visual->blue_mask));
+        }
+        for (int x = r.left; x < r.right;) {
+            const auto solid = [&](int at) { return composed.at(at, y) != SkinRules::kSeeThrough; };
+            if (!solid(x)) {
+                ++x;
+                continue;
             }
-            if (solid && run < 0) run = x;
-            if (!solid && run >= 0) {
-                shown.push_back({static_cast<short>(run), static_cast<short>(y),
-                                 static_cast<unsigned short>(x - run), 1});
-                run = -1;
-            }
+            const int start = x;
+            while (x < r.right && solid(x)) ++x;
+            shown.push_back({static_cast<short>(start), static_cast<short>(y),
+                             static_cast<unsigned short>(x - start), 1});
         }
     }
     XPutImage(display_, picture_.get(), gc_.get(), image.get(), 0, 0, r.left, r.top, w, h);
@@ -154,11 +155,14 @@ void Bar::Draw(const Region& r, bool whole) {
 
 void Bar::ShowFrame(int held) {
     if (held == held_) return;
-    const int changed = held >= 0 ? held : held_;
+    const int before = held_;
     held_ = held;
-    const SkinRules::Rect box =
-        SkinRules::Intersection(setup_.skin.buttons[changed].box, {0, 0, width_, height_});
-    if (!box.Empty()) Draw({box.left, box.top, box.right, box.bottom}, false);
+    for (const int changed : {before, held}) {
+        if (changed < 0) continue;
+        const SkinRules::Rect box =
+            SkinRules::Intersection(setup_.skin.buttons[changed].box, {0, 0, width_, height_});
+        if (!box.Empty()) Draw({box.left, box.top, box.right, box.bottom}, false);
+    }
 }
 
 int Bar::ButtonAt(int x, int y) const noexcept {
