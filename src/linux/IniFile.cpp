@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "../core/Numbers.h"
 #include "../core/Twips.h"
 #include "Fatal.h"
-#include "core/Numbers.h"
 
 namespace linuxbar {
 

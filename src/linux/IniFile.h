@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/IniRules.h"
+#include "../core/IniRules.h"
 
 namespace linuxbar {
 

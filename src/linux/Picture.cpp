@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../core/BmpCheck.h"
+#include "../core/BmpDecode.h"
 #include "Fatal.h"
 #include "Owned_x11.h"
-#include "core/BmpDecode.h"
 
 namespace linuxbar {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "../core/AutoHide.h"
+#include "../core/Places.h"
 #include "../skin/SkinRules.h"
 #include "Screen.h"
-#include "core/Places.h"
 
 namespace linuxbar {
 
