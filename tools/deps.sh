@@ -3,10 +3,13 @@
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
                  wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
-                 clang libclang-rt-dev llvm libsystemd-dev dbus-daemon)
+                 clang libclang-rt-dev llvm libsystemd-dev dbus-daemon
+                 libx11-dev libxext-dev libxi-dev xautomation python3-xlib)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
 # to dpkg's architectures. clang, libclang-rt-dev and llvm: libFuzzer, and the sanitizers' symbolizer.
 # libsystemd-dev is sd-bus for the Linux bar's player remote; dbus-daemon gives its tests private buses.
+# The Linux bar builds on Xlib with the SHAPE and XInput 2 extensions; its end-to-end tests drive a
+# real pointer with xte (XTest, which moves it as a mouse does) and read windows with python3-xlib.
 
 brivel_install_packages() {
   local missing=() p
