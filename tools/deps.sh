@@ -2,7 +2,7 @@
 # is missing. Sourced by run.sh, test.sh, bench.sh and package.sh.
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
+                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil python3-xlib
                  clang libclang-rt-dev llvm libsystemd-dev dbus-daemon)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
 # to dpkg's architectures. clang, libclang-rt-dev and llvm: libFuzzer, and the sanitizers' symbolizer.
