@@ -9,4 +9,5 @@ source tools/deps.sh
 
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target brivel floor_window floor_poll floor_click probe stand_in_player
-PYTHONDONTWRITEBYTECODE=1 exec python3 bench/bench.py --build build/win64 "$@"
+# Debian's python3: the one that sees python3-xlib.
+PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 bench/bench.py --build build/win64 "$@"

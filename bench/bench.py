@@ -12,6 +12,7 @@ in one session. The table goes to stdout and to bench/results.md (or --out).
   ticks.py     poll rate, calls, slides    clicks.py  release to command
   relay.py     reading relay traces        procfs.py  the kernel's counts for a process
   stats.py     medians and their spread    report.py  bench/results.md
+  x11.py       the X calls (python-xlib)
 """
 import argparse
 import contextlib

@@ -13,7 +13,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "support"))
 import winenv  # noqa: E402
-import xlib  # noqa: E402
+import x11  # noqa: E402
 
 # The default skin and settings.ini, as the bar uses them.
 BAR_X, BAR_Y, BAR_W, BAR_H = 400, 0, 200, 28
@@ -118,8 +118,8 @@ class Session:
             raise RuntimeError(f"the probe does not answer ({answer!r}, exit {self.keeper.poll()})")
         if self.server.poll() is not None:
             raise RuntimeError("a second wineserver took over")
-        self.watch = xlib.Watcher(self.wine.display)
-        self.x = xlib.Display(self.wine.display)
+        self.watch = x11.Watcher(self.wine.display)
+        self.x = x11.Display(self.wine.display)
         self.x.move_verified(*AWAY)
         width, height, rows = read_bmp(self.build / "skins" / "default" / "bg.bmp")
         if (width, height) != (BAR_W, BAR_H):
@@ -256,7 +256,7 @@ class Mover:
     """Moves the pointer around a box near the bar, 100 moves a second, from a thread."""
 
     def __init__(self, display):
-        self.x = xlib.Display(display)
+        self.x = x11.Display(display)
         self.moves = 0
         self.elapsed = 0.0
         self._stop = threading.Event()

@@ -2,7 +2,7 @@
 slides."""
 import time
 
-import xlib
+import x11
 from exe import image_size
 from relay import Trace, analyse_slides
 from session import AWAY, ON_BAR, ON_STRIP
@@ -60,7 +60,7 @@ def slides(session, brivel, runs, workdir, log):
                 deadline = time.monotonic() + 1.5
                 while time.monotonic() < deadline:
                     for ev in session.watch.pump(0.005):
-                        if ev[1] == xlib.CONFIGURE_NOTIFY and ev[2] == window:
+                        if ev[1] == x11.CONFIGURE_NOTIFY and ev[2] == window:
                             x_moves.append((ev[0], ev[3][1]))
             session.stop(proc)
         trace = Trace(path, brivel.exe.name, image_size(brivel.exe))
