@@ -2,9 +2,11 @@
 # is missing. Sourced by run.sh, test.sh, bench.sh and package.sh.
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil)
+                 wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
+                 dbus dpkg-dev desktop-file-utils python3-xlib pkg-config libx11-dev libxext-dev libsystemd-dev)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
-# to dpkg's architectures.
+# to dpkg's architectures. dpkg-dev's dpkg-shlibdeps finds the .deb's dependencies; dbus gives the
+# Linux bench its private session bus, and the X11 and sd-bus headers build its floors.
 
 brivel_install_packages() {
   local missing=() p
