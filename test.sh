@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the platform-free rules natively (with sanitizers), the
-# Win32 pieces under Wine, the real brivel.exe end to end under Wine on virtual displays, and the
-# release zips unpacked and run.
+# Builds everything and runs every test: the platform-free rules natively (with sanitizers, and
+# briefly under libFuzzer), the Win32 pieces under Wine, the real brivel.exe end to end under Wine
+# on virtual displays, and the release zips unpacked and run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -9,6 +9,8 @@ source tools/deps.sh
 jobs=$(nproc)
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$jobs"
 # The release zips (win64 from the build above, win32 from a build of the programs alone): the
@@ -17,4 +19,5 @@ cmake --build --preset win64 -j "$jobs"
 
 # End-to-end tests mostly wait on Wine and X, so they may outnumber the cores a little.
 ctest --preset native -j "$jobs"
+ctest --preset fuzz -j "$jobs"  # each fuzzer for a few seconds from its committed seeds
 ctest --preset win64 -j $((jobs + 2)) "$@"

@@ -3,10 +3,12 @@
 BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
                  wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
-                 dbus dpkg-dev desktop-file-utils python3-xlib pkg-config libx11-dev libxext-dev libsystemd-dev)
+                 clang libclang-rt-dev llvm libsystemd-dev dbus-daemon
+                 dpkg-dev desktop-file-utils python3-xlib pkg-config libx11-dev libxext-dev)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
-# to dpkg's architectures. dpkg-dev's dpkg-shlibdeps finds the .deb's dependencies; dbus gives the
-# Linux bench its private session bus, and the X11 and sd-bus headers build its floors.
+# to dpkg's architectures. clang, libclang-rt-dev and llvm: libFuzzer, and the sanitizers' symbolizer.
+# libsystemd-dev is sd-bus for the Linux bar's player remote; dbus-daemon gives its tests private buses.
+# dpkg-dev's dpkg-shlibdeps finds the .deb's dependencies; the X11 headers build the Linux bench's floors.
 
 brivel_install_packages() {
   local missing=() p

@@ -1,0 +1,47 @@
+#pragma once
+// The bar's remote control on Linux: MPRIS commands to a media player over the session bus.
+//
+// It keeps its own picture of the players on the bus (who is there, who plays, who was active last)
+// from signals, so choosing a player costs no round trip, and it never waits for anyone: every call
+// is asynchronous with a time-out of one second. The owner's poll() loop drives it:
+//
+//     pollfd p{remote.Fd(), remote.Events(), 0};     // read all three afresh before every poll()
+//     poll(&p, 1, remote.TimeoutMs());               // with the bar's other descriptors
+//     if (p.revents || timed out) remote.Process();
+//
+// TimeoutMs() is -1 while no reply is awaited, so an idle remote never wakes the loop. Without a
+// session bus, or once it has gone away, Fd() is -1 and every command is dropped.
+#include <memory>
+#include <string>
+
+namespace mpris {
+
+enum class Command { Previous, Play, Pause, Stop, Next };
+
+class Remote {
+public:
+    // playerPrefix: "" chooses automatically; "vlc" or "org.mpris.MediaPlayer2.vlc" picks the
+    // players whose bus names start with it (see core/PlayerChoice.h). Never throws for a missing bus.
+    explicit Remote(std::string playerPrefix);
+    ~Remote();
+    Remote(const Remote&) = delete;
+    Remote& operator=(const Remote&) = delete;
+
+    // Sends the command to the chosen player and returns at once; no player, nothing sent. A command
+    // given before the first look at the bus has been answered waits for that answer.
+    void Execute(Command command) noexcept;
+
+    int Fd() const noexcept;         // -1 when there is no bus
+    short Events() const noexcept;   // poll() events to wait for on Fd()
+    int TimeoutMs() const noexcept;  // -1 when nothing is pending
+    void Process() noexcept;         // after poll() says Fd() is ready or the timeout passed
+
+    // The bus name the next command would go to, "" for none.
+    std::string Target() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mpris

@@ -1,0 +1,163 @@
+// Writes the committed seed corpora: small valid BMP files of every kind the check accepts, and
+// auto-hide scenarios of real skins and screens. Run by the fuzz_seeds target; the fuzzers take
+// it from there.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AutoHideInput.h"
+#include "BmpFiles.h"
+
+namespace {
+
+bool Save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bmpfiles::Header Kind(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression = 0,
+                      std::int32_t height = 3) {
+    bmpfiles::Header h;
+    h.headerSize = headerSize;
+    h.bitCount = bits;
+    h.compression = compression;
+    h.width = 5;
+    h.height = height;
+    return h;
+}
+
+// Four colours are enough for the test picture, and keep 8-bit seeds small.
+bmpfiles::Header FourColours(bmpfiles::Header h) {
+    h.colorsUsed = 4;
+    h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
+    return h;
+}
+
+struct BmpSeed {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<BmpSeed> BmpSeeds() {
+    using bmpfiles::Picture;
+    std::vector<std::uint8_t> shortLastRow = Picture(Kind(40, 24));
+    shortLastRow.resize(shortLastRow.size() - 1);  // 15 bytes of a 16-byte row
+    // Runs, a literal, a jump and the end mark.
+    const std::vector<std::uint8_t> stream = {3, 1, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 2, 3, 0, 0, 0, 1};
+    return {
+        {"rgb24.bmp", Picture(Kind(40, 24))},
+        {"rgb24_top_down.bmp", Picture(Kind(40, 24, 0, -3))},
+        {"rgb24_short_last_row.bmp", shortLastRow},
+        {"rgb24_os2.bmp", Picture(Kind(12, 24))},
+        {"rgb16_555.bmp", Picture(Kind(40, 16))},
+        {"rgb32_v5.bmp", Picture(Kind(124, 32))},
+        {"fields16_565.bmp", Picture(Kind(40, 16, 3))},
+        {"fields16_v2.bmp", Picture(Kind(52, 16, 3, -3))},
+        {"fields32_v4.bmp", Picture(Kind(108, 32, 3))},
+        {"pal1.bmp", Picture(Kind(40, 1))},
+        {"pal4_os2.bmp", Picture(Kind(12, 4))},
+        {"pal8_four_colours.bmp", Picture(FourColours(Kind(40, 8)))},
+        {"rle8.bmp", Picture(FourColours(Kind(40, 8, 1)))},
+        {"rle4.bmp", Picture(FourColours(Kind(40, 4, 2)))},
+        {"rle8_literal_jump.bmp", bmpfiles::Build(FourColours(Kind(40, 8, 1)), stream)},
+    };
+}
+
+using autohide_input::Event;
+using autohide_input::Scenario;
+
+// 1440 / dpi twips per pixel.
+std::uint32_t Dpi(int dpi) { return static_cast<std::uint32_t>(dpi - 1); }
+
+std::int16_t HiddenTop(int dpi, int handlePx, int heightPx) {
+    const double f = 1440.0 / dpi;
+    return static_cast<std::int16_t>(std::nearbyint(std::nearbyint(handlePx * f) - heightPx * f));
+}
+
+Scenario Bar(int dpi, int paddingPx, int handlePx) {
+    Scenario s;
+    s.factorX = s.factorY = Dpi(dpi);
+    s.leftPx = 400;
+    s.widthPx = 200;
+    s.heightPx = 28;
+    s.padding = static_cast<std::int16_t>(std::nearbyint(paddingPx * 1440.0 / dpi));
+    s.hiddenTop = HiddenTop(dpi, handlePx, 28);
+    s.topKind = 1;  // top 0
+    return s;
+}
+
+const Event kAway{autohide_input::kPollAnywhere, 900, 300};
+const Event kOverStrip{autohide_input::kPollNearBar, 100, 0};  // the screen's top row
+const Event kTick{autohide_input::kTimerTick, 0, 0};
+const Event kToTheEnd{autohide_input::kSlideToTheEnd, 0, 0};
+
+struct AutoHideSeed {
+    const char* name;
+    Scenario scenario;
+    std::vector<Event> events;
+};
+
+std::vector<AutoHideSeed> AutoHideSeeds() {
+    // Away, up to the end, back over the strip, down tick by tick, away in mid-slide.
+    const std::vector<Event> roundTrip = {
+        kAway,     kToTheEnd,  kAway,    {autohide_input::kPollNearBar, 100, 27},
+        kTick,     kTick,      kAway,    kToTheEnd,
+        kAway,     kTick,      kTick,    kOverStrip,
+        kToTheEnd, kOverStrip, kToTheEnd};
+    Scenario fractional = Bar(110, 0, 4);
+    fractional.topKind = 0;
+    fractional.topValue = -150 * 256;
+    Scenario stepped = Bar(120, 8, 7);
+    stepped.topKind = 2;
+    stepped.topValue = 3;
+    stepped.flags = 1;
+    Scenario anyFactor = Bar(96, 8, 4);
+    anyFactor.factorX = 0x80000000u | 12345678u;
+    anyFactor.factorY = 0x80000000u | 987654321u;
+    anyFactor.hiddenTop = -32768;
+    anyFactor.topKind = 3;
+    const float top = -1234.5f;
+    std::memcpy(&anyFactor.topValue, &top, sizeof top);
+    return {
+        {"default_skin_96dpi.bin", Bar(96, 8, 4), roundTrip},
+        {"fractional_110dpi.bin", fractional, roundTrip},
+        {"stepped_120dpi_hidden.bin", stepped, roundTrip},
+        {"handle_taller_than_bar.bin", Bar(96, 8, 40), {kAway, kTick, kTick, kOverStrip, kTick, kTick}},
+        {"negative_margin_top_row.bin",
+         Bar(96, -2, 1),
+         {{autohide_input::kPollNearBar, 50, 0},
+          {autohide_input::kPollNearBar, 0, 0},
+          kToTheEnd,
+          kOverStrip}},
+        {"any_factor_tall_slide.bin", anyFactor, {kAway, kToTheEnd, kOverStrip, kToTheEnd}},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    for (const BmpSeed& seed : BmpSeeds())
+        if (!Save(root + "/bmpcheck/" + seed.name, seed.bytes)) {
+            std::perror(seed.name);
+            return 1;
+        }
+    for (const AutoHideSeed& seed : AutoHideSeeds()) {
+        fuzz::Writer out;
+        autohide_input::Write(out, seed.scenario);
+        for (const Event& e : seed.events) autohide_input::Write(out, e);
+        if (!Save(root + "/autohide/" + seed.name, out.Bytes())) {
+            std::perror(seed.name);
+            return 1;
+        }
+    }
+    return 0;
+}

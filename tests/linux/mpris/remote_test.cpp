@@ -1,0 +1,421 @@
+// The MPRIS remote against stand-in players (tests/linux/player) on a private session bus: each test
+// starts its own dbus-daemon and drives the Remote with the same poll() loop the bar runs.
+#include "linux/mpris/Remote.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using mpris::Command;
+using mpris::Remote;
+using Lines = std::vector<std::string>;
+
+constexpr auto kDeadline = std::chrono::seconds(5);
+
+std::string Bus(const std::string& name) { return "org.mpris.MediaPlayer2." + name; }
+
+// A child process whose stdout we read; ended with SIGTERM when it goes out of scope.
+class Child {
+public:
+    explicit Child(std::vector<std::string> argv) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char*> args;
+            for (std::string& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Child() {
+        End();
+        if (out_ >= 0) close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The first line it prints, waiting at most kDeadline; "" if it prints none.
+    std::string FirstLine() {
+        std::string line;
+        const auto deadline = Clock::now() + kDeadline;
+        while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            line.append(buffer, static_cast<std::size_t>(n));
+        }
+        const auto end = line.find('\n');
+        return end == std::string::npos ? std::string() : line.substr(0, end);
+    }
+
+    void End() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// A session bus of the test's own, in the environment for the Remote and the players it starts.
+class PrivateBus {
+public:
+    PrivateBus() : daemon_({DBUS_DAEMON, "--session", "--nofork", "--print-address"}) {
+        address_ = daemon_.FirstLine();
+        if (!address_.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+    const std::string& Address() const { return address_; }
+    void End() { daemon_.End(); }
+
+private:
+    Child daemon_;
+    std::string address_;
+};
+
+// One stand-in player, named org.mpris.MediaPlayer2.<name>, logging into its own file.
+class StandIn {
+public:
+    StandIn(const fs::path& dir, const std::string& name, std::vector<std::string> options)
+        : log_(dir / (name + "-" + std::to_string(++started_) + ".log")), process_([&] {
+              std::vector<std::string> argv = {MPRIS_PLAYER, name, log_.string()};
+              argv.insert(argv.end(), options.begin(), options.end());
+              return argv;
+          }()) {
+        ready_ = process_.FirstLine() == "ready";
+    }
+    bool Ready() const { return ready_; }
+    void Quit() { process_.End(); }
+
+    // The calls it has received so far, one a line.
+    Lines Log() const {
+        Lines lines;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    static inline int started_ = 0;
+    fs::path log_;
+    Child process_;
+    bool ready_ = false;
+};
+
+// What a user does in the player's own window, told to the stand-in over our own connection.
+bool SetStatus(const std::string& name, const char* status) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return false;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int r = sd_bus_call_method(bus, Bus(name).c_str(), "/org/mpris/MediaPlayer2", "org.brivel.StandIn",
+                                     "SetStatus", &error, nullptr, "s", status);
+    sd_bus_error_free(&error);
+    sd_bus_flush_close_unref(bus);
+    return r >= 0;
+}
+
+// One turn of the bar's loop, at most sliceMs long: poll() on what the Remote asks for, and
+// Process() only when the bar would — its descriptor is ready or its own timeout has passed.
+void Turn(Remote& remote, int sliceMs) {
+    const int timeout = remote.TimeoutMs();
+    pollfd p{remote.Fd(), remote.Events(), 0};
+    const int ready = poll(&p, 1, timeout < 0 ? sliceMs : std::min(timeout, sliceMs));
+    if (ready > 0 || (timeout >= 0 && timeout <= sliceMs)) remote.Process();
+}
+
+// Runs the loop until the condition holds or kDeadline passes; whether it held.
+bool RunUntil(Remote& remote, const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + kDeadline;
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        Turn(remote, 20);
+    }
+    return true;
+}
+
+bool Idle(const Remote& remote) { return remote.TimeoutMs() == -1; }
+
+class RemoteOnABus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(bus_.Address().empty()) << "dbus-daemon gave no address";
+        std::string pattern = (fs::temp_directory_path() / "brivel-mpris-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        players_.clear();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    StandIn& Start(const std::string& name, std::vector<std::string> options = {}) {
+        players_.push_back(std::make_unique<StandIn>(dir_, name, std::move(options)));
+        EXPECT_TRUE(players_.back()->Ready()) << "the stand-in " << name << " did not start";
+        return *players_.back();
+    }
+
+    // Sends one command and waits until the player has logged it.
+    static bool Delivered(Remote& remote, Command command, const StandIn& player, std::size_t calls) {
+        remote.Execute(command);
+        return RunUntil(remote, [&] { return player.Log().size() >= calls; });
+    }
+
+    PrivateBus bus_;
+    fs::path dir_;
+    std::vector<std::unique_ptr<StandIn>> players_;
+};
+
+TEST_F(RemoteOnABus, OnePlayerGetsEachCommand) {
+    StandIn& player = Start("one");
+    Remote remote("");
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("one"); }));
+    const struct {
+        Command command;
+        const char* member;
+    } commands[] = {{Command::Previous, "Previous"},
+                    {Command::Play, "Play"},
+                    {Command::Pause, "Pause"},
+                    {Command::Stop, "Stop"},
+                    {Command::Next, "Next"}};
+    Lines expected;
+    for (const auto& c : commands) {
+        expected.push_back(c.member);
+        ASSERT_TRUE(Delivered(remote, c.command, player, expected.size())) << c.member;
+        EXPECT_EQ(player.Log(), expected);
+    }
+}
+
+TEST_F(RemoteOnABus, ThePlayingPlayerIsPreferredAndFollowed) {
+    // Players already on the bus are found by the first look; later ones by their signals.
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "players started before the remote" : "players started after the remote");
+        players_.clear();
+        std::optional<Remote> remote;
+        if (!before) {
+            remote.emplace("");
+            ASSERT_TRUE(RunUntil(*remote, [&] { return Idle(*remote); }));  // connected and listening
+        }
+        StandIn& a = Start("a", {"--status", "Paused"});
+        StandIn& b = Start("b", {"--status", "Playing"});
+        StandIn& c = Start("c", {"--status", "Stopped"});  // the most recent to appear
+        if (before) remote.emplace("");
+        ASSERT_TRUE(RunUntil(*remote, [&] { return remote->Target() == Bus("b"); }));
+        ASSERT_TRUE(Delivered(*remote, Command::Next, b, 1));
+
+        // The user starts c and pauses b in their own windows: c plays now.
+        ASSERT_TRUE(SetStatus("c", "Playing"));
+        ASSERT_TRUE(SetStatus("b", "Paused"));
+        ASSERT_TRUE(RunUntil(*remote, [&] { return remote->Target() == Bus("c"); }));
+        ASSERT_TRUE(Delivered(*remote, Command::Pause, c, 1));
+        EXPECT_EQ(a.Log(), Lines{});
+        EXPECT_EQ(b.Log(), Lines{"Next"});
+        EXPECT_EQ(c.Log(), Lines{"Pause"});
+    }
+}
+
+TEST_F(RemoteOnABus, TheConfiguredPrefixWins) {
+    StandIn& vlc = Start("vlc.instance42", {"--status", "Paused"});
+    StandIn& mpv = Start("mpv", {"--status", "Playing"});
+    StandIn& ctld = Start("playerctld");
+    for (const char* prefix : {"vlc", "org.mpris.MediaPlayer2.vlc"}) {
+        SCOPED_TRACE(prefix);
+        Remote remote(prefix);
+        ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("vlc.instance42"); }));
+        ASSERT_TRUE(Delivered(remote, Command::Play, vlc, vlc.Log().size() + 1));
+    }
+    EXPECT_EQ(vlc.Log(), (Lines{"Play", "Play"}));
+    EXPECT_EQ(mpv.Log(), Lines{});
+    EXPECT_EQ(ctld.Log(), Lines{});
+
+    // A configured player that is not there gets nothing, and neither does anyone else.
+    Remote absent("rhythmbox");
+    ASSERT_TRUE(RunUntil(absent, [&] { return Idle(absent); }));
+    EXPECT_EQ(absent.Target(), "");
+    absent.Execute(Command::Play);
+    EXPECT_TRUE(Idle(absent)) << "a call went out";
+}
+
+TEST_F(RemoteOnABus, PlayerctldWinsWhileItRuns) {
+    StandIn& vlc = Start("vlc", {"--status", "Playing"});
+    StandIn& ctld = Start("playerctld");
+    Remote remote("");
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("playerctld"); }));
+    ASSERT_TRUE(Delivered(remote, Command::Stop, ctld, 1));
+
+    ctld.Quit();
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("vlc"); }));
+    ASSERT_TRUE(Delivered(remote, Command::Next, vlc, 1));
+    EXPECT_EQ(ctld.Log(), Lines{"Stop"});
+    EXPECT_EQ(vlc.Log(), Lines{"Next"});
+}
+
+TEST_F(RemoteOnABus, TheMostRecentlyActiveWhenNonePlays) {
+    Remote remote("");
+    ASSERT_TRUE(RunUntil(remote, [&] { return Idle(remote); }));  // connected and listening
+    StandIn& a = Start("a", {"--status", "Paused"});
+    StandIn& b = Start("b", {"--status", "Paused"});
+    // b appeared last: it is the most recent until a changes its status.
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("b"); }));
+    ASSERT_TRUE(SetStatus("a", "Stopped"));
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("a"); }));
+    ASSERT_TRUE(Delivered(remote, Command::Previous, a, 1));
+    ASSERT_TRUE(SetStatus("b", "Stopped"));
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("b"); }));
+    ASSERT_TRUE(Delivered(remote, Command::Next, b, 1));
+    EXPECT_EQ(a.Log(), Lines{"Previous"});
+    EXPECT_EQ(b.Log(), Lines{"Next"});
+}
+
+// The stand-in logs the call, then sits on it far longer than any test waits.
+class HungPlayer : public RemoteOnABus {
+protected:
+    void SetUp() override {
+        RemoteOnABus::SetUp();
+        stuck_ = &Start("stuck", {"--status", "Playing", "--hang-ms", "60000"});
+        ASSERT_TRUE(RunUntil(remote_, [&] { return remote_.Target() == Bus("stuck") && Idle(remote_); }));
+    }
+    StandIn* stuck_ = nullptr;
+    Remote remote_{""};
+};
+
+// Next changes no status, so no signal comes back: all the remote awaits is the answer.
+TEST_F(HungPlayer, ExecuteReturnsAtOnceAndTheLoopRunsOn) {
+    remote_.Execute(Command::Next);
+    // Returned with the call still out (a time-out ahead, nothing read yet): nobody waited.
+    const int timeout = remote_.TimeoutMs();
+    EXPECT_GT(timeout, 0);
+    EXPECT_LE(timeout, 1000);
+    ASSERT_TRUE(RunUntil(remote_, [&] { return stuck_->Log() == Lines{"Next"}; }));
+    EXPECT_FALSE(Idle(remote_)) << "the loop only came back once the call was over";
+    // A player that appears meanwhile is seen: the loop is not held up by the hung one. Both play,
+    // and the new one is the more recently active.
+    Start("fresh", {"--status", "Playing"});
+    EXPECT_TRUE(RunUntil(remote_, [&] { return remote_.Target() == Bus("fresh"); }));
+}
+
+TEST_F(HungPlayer, TheTimeOutEndsTheCall) {
+    remote_.Execute(Command::Next);
+    ASSERT_FALSE(Idle(remote_));
+    EXPECT_TRUE(RunUntil(remote_, [&] { return Idle(remote_); }))
+        << "the call to the hung player never ended";
+    EXPECT_EQ(stuck_->Log(), Lines{"Next"});
+    // Still the target; the next command goes out (the player, stuck on the first, never reads
+    // it) and is ended by its own time-out.
+    remote_.Execute(Command::Previous);
+    EXPECT_FALSE(Idle(remote_));
+    EXPECT_TRUE(RunUntil(remote_, [&] { return Idle(remote_); }));
+    EXPECT_EQ(stuck_->Log(), Lines{"Next"});
+}
+
+TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
+    StandIn& first = Start("back");
+    Remote remote("");
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("back"); }));
+    ASSERT_TRUE(Delivered(remote, Command::Play, first, 1));
+
+    first.Quit();
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target().empty() && Idle(remote); }));
+    remote.Execute(Command::Stop);
+    EXPECT_TRUE(Idle(remote)) << "a call went out with no player";
+
+    StandIn& second = Start("back");
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("back"); }));
+    ASSERT_TRUE(Delivered(remote, Command::Next, second, 1));
+    EXPECT_EQ(first.Log(), Lines{"Play"});
+    EXPECT_EQ(second.Log(), Lines{"Next"});
+}
+
+TEST_F(RemoteOnABus, ACommandGivenBeforeTheFirstLookWaitsForIt) {
+    StandIn& player = Start("early", {"--status", "Paused"});
+    Remote remote("");
+    remote.Execute(Command::Play);  // before the loop has run once: the player list is not in yet
+    ASSERT_TRUE(RunUntil(remote, [&] { return !player.Log().empty(); }));
+    EXPECT_EQ(player.Log(), Lines{"Play"});
+}
+
+TEST_F(RemoteOnABus, NoPlayerNothingHappens) {
+    Remote remote("");
+    EXPECT_GE(remote.Fd(), 0);
+    ASSERT_TRUE(RunUntil(remote, [&] { return Idle(remote); }));
+    EXPECT_EQ(remote.Target(), "");
+    remote.Execute(Command::Play);
+    EXPECT_TRUE(Idle(remote)) << "a call went out with no player";
+}
+
+TEST_F(RemoteOnABus, TheBusGoingAwayLeavesARemoteThatDoesNothing) {
+    StandIn& player = Start("gone");
+    Remote remote("");
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("gone"); }));
+    bus_.End();
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Fd() == -1; }));
+    remote.Execute(Command::Play);
+    EXPECT_TRUE(Idle(remote));
+    EXPECT_EQ(remote.Target(), "");
+    EXPECT_EQ(player.Log(), Lines{});
+}
+
+// No private bus here: the environment is the case.
+TEST(RemoteWithoutABus, DoesNothingAndNeverWakes) {
+    const char* saved = getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedAddress = saved ? saved : "";
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime ? runtime : "";
+    const struct {
+        const char* what;
+        const char* address;  // nullptr: unset
+        const char* runtimeDir;
+    } cases[] = {
+        {"no address and no runtime folder", nullptr, nullptr},
+        {"an address where nothing listens", "unix:path=/nonexistent/brivel/bus", nullptr},
+        {"no address, a runtime folder without a bus", nullptr, "/nonexistent/brivel"},
+        {"an address of a kind sd-bus cannot reach", "autolaunch:", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.address ? setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        c.runtimeDir ? setenv("XDG_RUNTIME_DIR", c.runtimeDir, 1) : unsetenv("XDG_RUNTIME_DIR");
+        Remote remote("");
+        EXPECT_EQ(remote.Fd(), -1);
+        EXPECT_EQ(remote.Events(), 0);
+        EXPECT_EQ(remote.TimeoutMs(), -1);
+        remote.Execute(Command::Play);
+        remote.Process();
+        EXPECT_EQ(remote.TimeoutMs(), -1);
+        EXPECT_EQ(remote.Target(), "");
+    }
+    saved ? setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1)
+          : unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    runtime ? setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+}
+
+}  // namespace
