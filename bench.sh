@@ -12,12 +12,11 @@ source tools/deps.sh
 if [ "${1:-}" = linux ]; then
   shift
   cmake --preset linux >/dev/null
-  cmake --build --preset linux -j "$(nproc)" --target brivel stand_in_mpris
+  cmake --build --preset linux -j "$(nproc)" --target brivel mpris_player
   # The floors are a project of their own, built the way the linux preset builds the bar.
   cmake -S bench/linux -B build/bench-linux -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/bench-linux -j "$(nproc)"
-  PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 bench/linux/bench.py --bar build/linux/brivel \
-    --player "build/linux/tests/linux/player/stand_in_mpris --log {log}" "$@"
+  PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 bench/linux/bench.py "$@"
 fi
 
 cmake --preset win64 >/dev/null

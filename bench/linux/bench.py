@@ -23,7 +23,7 @@ import measure  # noqa: E402
 import report  # noqa: E402
 import session as sessions  # noqa: E402
 
-PLAYER_NAME = "org.mpris.MediaPlayer2.stand_in"
+PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
 
 
 def read_bmp(path):
@@ -62,9 +62,8 @@ def main():
                         help="the program measured, with any arguments (default build/linux/brivel)")
     parser.add_argument("--floors", default=str(ROOT / "build" / "bench-linux"),
                         help="the folder of floor_window, floor_poll and floor_click")
-    parser.add_argument("--player", required=True,
-                        help="the stand-in player's command line; {log} is the file it logs each call to")
-    parser.add_argument("--player-name", default=PLAYER_NAME, help="the bus name the player takes")
+    parser.add_argument("--player", default=str(ROOT / "build" / "linux" / "tests" / "linux" / "player" /
+                                                "mpris_player"), help="the stand-in MPRIS player")
     parser.add_argument("--skins", default=str(ROOT / "skins"))
     parser.add_argument("--rounds", type=int, default=20,
                         help="launch rounds of the bar, floor (a) and floor (c), after 2 warm-up rounds")
@@ -100,8 +99,9 @@ def main():
         bar = sessions.Program("brivel", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config)})
         floor_a = sessions.Program("floor (a) window", [floors / "floor_window"] + place)
         floor_b = sessions.Program("floor (b) poll", [floors / "floor_poll"] + place)
-        floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place + [args.player_name])
-        for program in (bar, floor_a, floor_b, floor_c):
+        floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place
+                                   + ["org.mpris.MediaPlayer2." + PLAYER])
+        for program in (bar, floor_a, floor_b, floor_c, sessions.Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh linux does)")
         log(f"display {s.display}, bus daemon {s.bus_pid}, work folder {s.work}")
@@ -112,8 +112,7 @@ def main():
         log("slides")
         R["slides"] = bench.slides(bar, args.slides)
         log("release → call")
-        player = measure.Player(
-            s, lambda path: [a.replace("{log}", str(path)) for a in shlex.split(args.player)])
+        player = measure.Player(s, lambda log: [args.player, PLAYER, str(log)])
         try:
             R["clicks"], R["calls"] = bench.clicks(bar, floor_c, player, args.click_pairs, args.clicks)
         finally:

@@ -291,20 +291,21 @@ def sample_split(program_pids, all_pids, seconds):
 
 
 class Player:
-    """The stand-in MPRIS player on the session bus, logging each call it gets as a line."""
+    """The stand-in MPRIS player on the session bus (tests/linux/player): it logs each call it gets
+    as a line, and says "ready" on stdout once it owns its name."""
 
-    def __init__(self, s, argv_for_log):
+    def __init__(self, s, argv_for_log, timeout=30):
         self.log = s.work / "player.log"
         self.log.write_text("")
-        self.proc = subprocess.Popen(argv_for_log(self.log), env=s.env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
-        while "ready" not in self.log.read_text():
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("the stand-in player did not start")
-            time.sleep(0.05)
+        self.proc = subprocess.Popen(argv_for_log(self.log), env=s.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
+        if not ready or self.proc.stdout.readline().strip() != "ready":
+            self.close()
+            raise RuntimeError("the stand-in player did not start")
 
     def close(self):
         if self.proc.poll() is None:
             os.kill(self.proc.pid, signal.SIGKILL)
         self.proc.wait()
+        self.proc.stdout.close()
