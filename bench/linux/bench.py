@@ -14,6 +14,7 @@ import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -125,7 +126,7 @@ def main():
     R["machine"] = machine()
     R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     R["libraries"] = {p.name: needed(p.path) for p in (bar, floor_a, floor_c)}
-    R["sizes"] = {p.name: p.path.stat().st_size for p in (bar, floor_a)}
+    R["sizes"] = {p.name: sizes(p.path) for p in (bar, floor_a)}
     text = report.write(R, args, bar, (floor_a, floor_b, floor_c))
     print(text)
     pathlib.Path(args.out).write_text(text)
@@ -136,6 +137,14 @@ def needed(path):
     """The shared libraries a program names (DT_NEEDED)."""
     out = subprocess.run(["readelf", "-d", str(path)], capture_output=True, text=True, check=True).stdout
     return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+
+
+def sizes(path):
+    """The program file's size, and a stripped copy's."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = pathlib.Path(folder) / path.name
+        subprocess.run(["strip", "--strip-all", "-o", str(copy), str(path)], check=True)
+        return {"file": path.stat().st_size, "stripped": copy.stat().st_size}
 
 
 def machine():

@@ -67,6 +67,7 @@ def write(R, args, bar, floors):
     row("resident memory at 2 s, VmRSS (KiB)", b["rss"], a["rss"], "(a)", digits=0)
     # What the session bus alone costs a program: floor (c) is floor (a) with sd-bus.
     c = L[floor_c.name]
+    row("launch → window mapped, against floor (c) (ms)", b["mapped"], c["mapped"], "(c)")
     row("private memory at 2 s, RssAnon, against floor (c) (KiB)", b["rss_anon"], c["rss_anon"], "(c)",
         digits=0)
     row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (c) (KiB)", b["private"],
@@ -115,8 +116,10 @@ def write(R, args, bar, floors):
         rows.append(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
                     f"{triple([f.get('ratio') for f in fs], 3)} | | | | | |")
 
-    rows.append(f"| program size (bytes) | {R['sizes'][bar.name]} | (a) | {R['sizes'][floor_a.name]} | "
-                f"{R['sizes'][bar.name] / R['sizes'][floor_a.name]:.1f} | | |")
+    for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
+                                                         "stripped")):
+        size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
+        rows.append(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
     rows.append(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
                 f"{', '.join(R['libraries'][floor_a.name])}; "
                 f"{', '.join(R['libraries'][floor_c.name])} | | | |")
@@ -189,5 +192,6 @@ METHOD = """## How each figure is measured
 - **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
   (590, 2)); the bar's moves are its window's `ConfigureNotify` events. The time a step is the time
   from the first move to the last over the steps between them.
-- **Program.** The file's size, and its `DT_NEEDED` entries (`readelf -d`).
+- **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
+  Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`).
 """
