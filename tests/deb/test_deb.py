@@ -91,7 +91,8 @@ class Contents(Extracted):
             with self.subTest(library=name):
                 owners = None
                 # A merged /usr: dpkg knows each library under the one of its two paths it shipped.
-                for candidate in {path, re.sub(r"^/usr/lib/", "/lib/", path), re.sub(r"^/lib/", "/usr/lib/", path)}:
+                candidates = {path, re.sub(r"^/usr/lib/", "/lib/", path), re.sub(r"^/lib/", "/usr/lib/", path)}
+                for candidate in sorted(candidates):
                     found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
                     if found.returncode == 0:
                         owners = {o.split(":")[0].strip() for o in found.stdout.split(": ")[0].split(",")}
@@ -261,7 +262,8 @@ class Runs(Extracted):
                     wait_for(lambda: not painted(), 10, "the background on screen")
                 except AssertionError:
                     wrong = painted() or []
-                    raise AssertionError(f"{len(wrong)} background pixels differ, e.g. at {wrong[:3]}")
+                    raise AssertionError(f"{len(wrong)} background pixels differ, "
+                                         f"e.g. at {wrong[:3]}") from None
             finally:
                 bar.kill()
                 bar.wait()
