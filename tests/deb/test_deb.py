@@ -91,14 +91,16 @@ class Contents(Extracted):
             with self.subTest(library=name):
                 owners = None
                 # A merged /usr: dpkg knows each library under the one of its two paths it shipped.
-                candidates = {path, re.sub(r"^/usr/lib/", "/lib/", path), re.sub(r"^/lib/", "/usr/lib/", path)}
+                candidates = {path, re.sub(r"^/usr/lib/", "/lib/", path),
+                              re.sub(r"^/lib/", "/usr/lib/", path)}
                 for candidate in sorted(candidates):
                     found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
                     if found.returncode == 0:
                         owners = {o.split(":")[0].strip() for o in found.stdout.split(": ")[0].split(",")}
                         break
                 self.assertIsNotNone(owners, f"{path} belongs to no installed package")
-                self.assertTrue(owners & depends, f"{name} comes from {owners}; Depends is {sorted(depends)}")
+                self.assertTrue(owners & depends,
+                                f"{name} comes from {owners}; Depends is {sorted(depends)}")
 
     def test_each_file_is_where_the_system_looks_for_it(self):
         files = tree(self.root)
@@ -130,7 +132,8 @@ class Contents(Extracted):
         for entry in ("usr/share/applications/brivel.desktop", "usr/share/brivel/autostart/brivel.desktop"):
             with self.subTest(entry=entry):
                 path = self.root / entry
-                checked = subprocess.run(["desktop-file-validate", str(path)], capture_output=True, text=True)
+                checked = subprocess.run(["desktop-file-validate", str(path)], capture_output=True,
+                                         text=True)
                 self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
                 ini = configparser.ConfigParser(interpolation=None)
                 ini.optionxform = str
