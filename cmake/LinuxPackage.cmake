@@ -42,6 +42,11 @@ function(brivel_debian_package)
     get_filename_component(_size ${_icon} DIRECTORY)
     install(FILES ${_linux}/icons/${_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}/apps)
   endforeach()
+  # The manual page, with the version in its footer, compressed as man expects it (no time stamp).
+  configure_file(${_linux}/brivel.1 ${CMAKE_BINARY_DIR}/package/brivel.1 @ONLY)
+  execute_process(COMMAND gzip -9 --no-name --stdout ${CMAKE_BINARY_DIR}/package/brivel.1
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/brivel.1.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${CMAKE_BINARY_DIR}/package/brivel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel RENAME copyright)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel)
 

@@ -30,6 +30,7 @@ PLACES = {
     "usr/share/brivel/settings.ini": "the settings to copy into ~/.config/brivel",
     "usr/share/icons/hicolor/48x48/apps/brivel.png": "the icon the entries name",
     "usr/share/doc/brivel/copyright": "the licence",
+    "usr/share/man/man1/brivel.1.gz": "the manual page",
 }
 
 
