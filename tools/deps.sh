@@ -1,6 +1,6 @@
 # Installs the Debian packages the build, the bar, its tests and the release packages need, when any
 # is missing. Sourced by run.sh, test.sh, bench.sh and package.sh.
-BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
                  wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
                  clang libclang-rt-dev llvm libsystemd-dev dbus-daemon

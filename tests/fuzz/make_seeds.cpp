@@ -48,6 +48,8 @@ std::vector<BmpSeed> BmpSeeds() {
     shortLastRow.resize(shortLastRow.size() - 1);  // 15 bytes of a 16-byte row
     // Runs, a literal, a jump and the end mark.
     const std::vector<std::uint8_t> stream = {3, 1, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 2, 3, 0, 0, 0, 1};
+    // The same in nibbles: a run, a jump up, a run, the end of a row, a literal.
+    const std::vector<std::uint8_t> stream4 = {3, 0x12, 0, 2, 1, 1, 1, 0x30, 0, 0, 0, 3, 0x12, 0x30, 0, 1};
     return {
         {"rgb24.bmp", Picture(Kind(40, 24))},
         {"rgb24_top_down.bmp", Picture(Kind(40, 24, 0, -3))},
@@ -64,6 +66,7 @@ std::vector<BmpSeed> BmpSeeds() {
         {"rle8.bmp", Picture(FourColours(Kind(40, 8, 1)))},
         {"rle4.bmp", Picture(FourColours(Kind(40, 4, 2)))},
         {"rle8_literal_jump.bmp", bmpfiles::Build(FourColours(Kind(40, 8, 1)), stream)},
+        {"rle4_literal_jump.bmp", bmpfiles::Build(FourColours(Kind(40, 4, 2)), stream4)},
     };
 }
 

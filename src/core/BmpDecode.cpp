@@ -1,0 +1,199 @@
+#include "BmpDecode.h"
+
+#include <algorithm>
+#include <array>
+
+namespace bmp {
+
+namespace {
+
+using Palette = std::array<std::uint32_t, 256>;
+
+constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) noexcept {
+    return r << 16 | g << 8 | b;
+}
+
+// The bytes of [offset, offset + count) that lie in the file.
+struct Span {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t count = 0;
+};
+
+Span Slice(const std::uint8_t* data, std::size_t size, std::uint64_t offset, std::uint64_t count) noexcept {
+    if (offset >= size) return {};
+    return {data + offset, static_cast<std::size_t>(std::min<std::uint64_t>(count, size - offset))};
+}
+
+// One colour channel of a 16- or 32-bit pixel, widened to 8 bits as viewers do: a narrower field
+// repeats its high bits into the low ones, a wider one keeps its top 8. A mask with holes counts
+// from its lowest to its highest bit.
+class Channel {
+public:
+    explicit Channel(std::uint32_t mask) noexcept : mask_(mask) {
+        if (mask == 0) return;
+        while (!(mask >> shift_ & 1)) ++shift_;
+        int top = 31;
+        while (!(mask >> top & 1)) --top;
+        bits_ = top - shift_ + 1;
+        for (std::uint32_t v = 0; bits_ < 8 && v < (1u << bits_); ++v) {
+            std::uint32_t wide = 0;
+            int filled = 0;
+            for (; filled < 8; filled += bits_) wide = wide << bits_ | v;
+            widened_[v] = static_cast<std::uint8_t>(wide >> (filled - 8));
+        }
+    }
+
+    std::uint32_t operator()(std::uint32_t pixel) const noexcept {
+        if (bits_ == 0) return 0;
+        const std::uint32_t v = (pixel & mask_) >> shift_;
+        return bits_ >= 8 ? v >> (bits_ - 8) & 0xFF : widened_[v];
+    }
+
+private:
+    std::uint32_t mask_;
+    int shift_ = 0;
+    int bits_ = 0;
+    std::array<std::uint8_t, 128> widened_{};
+};
+
+struct Channels {
+    Channel r, g, b;
+    std::uint32_t operator()(std::uint32_t v) const noexcept { return Rgb(r(v), g(v), b(v)); }
+};
+
+Channels ChannelsOf(const Layout& layout) noexcept {
+    if (layout.compression == kBitfields)
+        return {Channel(layout.masks[0]), Channel(layout.masks[1]), Channel(layout.masks[2])};
+    if (layout.bitCount == 16) return {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
+    return {Channel(0xFF0000), Channel(0x00FF00), Channel(0x0000FF)};
+}
+
+// Entries past the table, or past the end of the file, are black.
+Palette PaletteOf(const std::uint8_t* data, std::size_t size, const Layout& layout) noexcept {
+    Palette palette{};
+    const std::uint32_t entries = std::min<std::uint32_t>(layout.paletteEntries, 256);
+    const std::size_t entrySize = std::max<std::size_t>(layout.paletteEntrySize, 3);
+    const Span table = Slice(data, size, layout.paletteOffset, entries * entrySize);
+    for (std::size_t i = 0; i < entries && i * entrySize + 3 <= table.count; ++i) {
+        const std::uint8_t* bgr = table.bytes + i * entrySize;
+        palette[i] = Rgb(bgr[2], bgr[1], bgr[0]);
+    }
+    return palette;
+}
+
+void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels) {
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t height = static_cast<std::size_t>(layout.height);
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * layout.bitCount;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    const std::size_t rowBytes = static_cast<std::size_t>((rowBits + 7) / 8);
+    const Palette palette = PaletteOf(data, size, layout);
+    const Channels channels = ChannelsOf(layout);
+    std::vector<std::uint8_t> scratch;
+    for (std::size_t stored = 0; stored < height; ++stored) {
+        const std::size_t y = layout.topDown ? stored : height - 1 - stored;
+        std::uint32_t* out = pixels + y * width;
+        const Span span = Slice(data, size, layout.pixelOffset + stored * stride, rowBytes);
+        const std::uint8_t* row = span.bytes;
+        if (span.count < rowBytes) {  // only a bad layout gets here: what is missing reads as zero
+            scratch.assign(rowBytes, 0);
+            std::copy(span.bytes, span.bytes + span.count, scratch.begin());
+            row = scratch.data();
+        }
+        switch (layout.bitCount) {
+            case 1:
+                for (std::size_t x = 0; x < width; ++x) out[x] = palette[row[x / 8] >> (7 - x % 8) & 1];
+                break;
+            case 4:
+                for (std::size_t x = 0; x < width; ++x) out[x] = palette[row[x / 2] >> (x % 2 ? 0 : 4) & 15];
+                break;
+            case 8:
+                for (std::size_t x = 0; x < width; ++x) out[x] = palette[row[x]];
+                break;
+            case 16:
+                for (std::size_t x = 0; x < width; ++x)
+                    out[x] = channels(static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8));
+                break;
+            case 24:
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::uint8_t* bgr = row + 3 * x;
+                    out[x] = Rgb(bgr[2], bgr[1], bgr[0]);
+                }
+                break;
+            case 32:
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::uint8_t* p = row + 4 * x;
+                    out[x] = channels(
+                        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+                }
+                break;
+            default:
+                return;
+        }
+    }
+}
+
+// RLE streams run bottom-up. A run or a jump past the row's end draws nothing there, as the
+// platform's loader clips it; rows above the top end the picture.
+void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels) {
+    const bool four = layout.compression == kRle4;
+    const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
+    const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
+    const Palette palette = PaletteOf(data, size, layout);
+    const Span stream = Slice(data, size, layout.pixelOffset, layout.pixelBytes);
+    const std::uint8_t* p = stream.bytes;
+    const std::size_t end = stream.count;
+    std::size_t at = 0;
+    std::uint64_t x = 0;
+    std::uint64_t row = 0;  // from the bottom
+    const auto put = [&](std::uint32_t index) {
+        if (x < width) pixels[(height - 1 - row) * width + x] = palette[index];
+        ++x;
+    };
+    while (row < height && end - at >= 2) {
+        const std::uint8_t count = p[at];
+        const std::uint8_t value = p[at + 1];
+        at += 2;
+        if (count > 0) {  // one index, or two alternating nibbles
+            for (unsigned i = 0; i < count && x < width; ++i)
+                put(four ? (i % 2 ? value & 15u : value >> 4u) : value);
+            continue;
+        }
+        if (value == 0) {  // end of the row
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of the picture
+            return;
+        } else if (value == 2) {  // a jump right and up; what it passes stays black
+            if (end - at < 2) return;
+            x += p[at];
+            row += p[at + 1];
+            at += 2;
+        } else {  // `value` literal pixels, padded to a 16-bit boundary
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            if (end - at < bytes) return;
+            for (unsigned i = 0; i < value && x < width; ++i)
+                put(four ? (i % 2 ? p[at + i / 2] & 15u : p[at + i / 2] >> 4u) : p[at + i]);
+            at += std::min(bytes + (bytes & 1), end - at);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t size, const Layout& layout) {
+    // Check never gives another size; anything else would not be a layout of these bytes.
+    if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxSide || layout.height > kMaxSide)
+        return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout.width) *
+                                      static_cast<std::size_t>(layout.height));
+    if (layout.compression == kRle8 || layout.compression == kRle4) {
+        DecodeRle(data, size, layout, pixels.data());
+    } else {
+        DecodeRows(data, size, layout, pixels.data());
+    }
+    return pixels;
+}
+
+}  // namespace bmp

@@ -1,0 +1,20 @@
+#pragma once
+// The pixels of a bitmap file that bmp::Check accepted, as an image viewer shows them. No platform
+// headers: the Linux bar draws skins from these pixels, and the decoder is tested and fuzzed natively.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "BmpCheck.h"
+
+namespace bmp {
+
+// Every pixel of the picture, top row first, 0x00RRGGBB each (width x height of them). `layout` is
+// what Check returned for these bytes. Nothing outside [data, data + size) is read, whatever the
+// layout says: what lies beyond is drawn black. Pixels an RLE stream skips are black too, and so
+// are palette indices past the colour table; runs past a row's end are cut there. 5- and 6-bit
+// channels widen by repeating their high bits ((v << 3) | (v >> 2) for 5 bits).
+[[nodiscard]] std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t size,
+                                                const Layout& layout);
+
+}  // namespace bmp

@@ -1,0 +1,46 @@
+#pragma once
+// Where the Linux bar finds its settings.ini and its skins. No platform headers: the environment
+// and the file system come in as values and a callback, so the rule is tested natively.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace places {
+
+struct Environment {
+    std::string configHome;      // $XDG_CONFIG_HOME; "" when unset
+    std::string home;            // $HOME; "" when unset
+    std::string programFolder;   // the folder the running program is in
+    std::string installedSkins;  // the skins installed with the program; "" when there are none
+};
+
+// Whether a file or folder is there.
+using Exists = std::function<bool(const std::string& path)>;
+
+struct Paths {
+    // The settings.ini to read. When there is none (settingsFound false, every key reads 1), the
+    // first place one is looked for, for reports to name.
+    std::string settings;
+    bool settingsFound = false;
+    // Folders holding skin folders, in the order they are searched: skins/ beside the settings.ini
+    // found, then the installed skins. With neither, skins/ beside the program.
+    std::vector<std::string> skinFolders;
+};
+
+// $XDG_CONFIG_HOME/brivel when that is an absolute path (the XDG rule), else $HOME/.config/brivel;
+// "" when there is no home either.
+[[nodiscard]] std::string ConfigFolder(const Environment& environment);
+
+// settings.ini in ConfigFolder(), else beside the program.
+[[nodiscard]] Paths Find(const Environment& environment, const Exists& exists);
+
+// The folder of the skin `name`: in the first of skinFolders that holds it, else where the first
+// of them would hold it (so that the missing-file report names that place). An empty name is the
+// skins folder itself, as on Windows.
+[[nodiscard]] std::string SkinFolder(const Paths& paths, std::string_view name, const Exists& exists);
+
+// `folder` + "/" + `name`, without doubling a slash; `folder` alone when `name` is empty.
+[[nodiscard]] std::string Join(std::string_view folder, std::string_view name);
+
+}  // namespace places

@@ -1,0 +1,315 @@
+#include "core/BmpDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BmpFiles.h"
+
+namespace {
+
+using bmpfiles::Build;
+using bmpfiles::Bytes;
+using bmpfiles::Header;
+using bmpfiles::Picture;
+using Pixels = std::vector<std::uint32_t>;
+
+std::uint32_t Rgb(const bmpfiles::Rgb& c) { return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b); }
+
+Pixels ToPixels(const std::vector<bmpfiles::Rgb>& colours) {
+    Pixels pixels;
+    for (const bmpfiles::Rgb& c : colours) pixels.push_back(Rgb(c));
+    return pixels;
+}
+
+// Rows from the top, one character a pixel: '0' to '3' for kColours, '.' for black.
+Pixels FromRows(const std::vector<std::string>& rows) {
+    Pixels pixels;
+    for (const std::string& row : rows)
+        for (const char c : row) pixels.push_back(c == '.' ? 0 : Rgb(bmpfiles::kColours[c - '0']));
+    return pixels;
+}
+
+// Checks the file and decodes it from a heap block of exactly its size, so that AddressSanitizer
+// sees any read past its end. Nothing when Check refuses it.
+std::optional<Pixels> CheckAndDecode(const Bytes& bytes) {
+    const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+    if (!checked.ok) return std::nullopt;
+    const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    return bmp::Decode(exact.get(), bytes.size(), checked.layout);
+}
+
+Pixels Decoded(const Bytes& bytes) {
+    const std::optional<Pixels> pixels = CheckAndDecode(bytes);
+    EXPECT_TRUE(pixels.has_value()) << bmp::Check(bytes.data(), bytes.size()).reason;
+    return pixels.value_or(Pixels{});
+}
+
+Header Kind(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression = 0,
+            std::int32_t height = 3, std::int32_t width = 5) {
+    Header h;
+    h.headerSize = headerSize;
+    h.width = width;  // 5: odd, so that rows need padding at every bit count
+    h.height = height;
+    h.bitCount = bits;
+    h.compression = compression;
+    return h;
+}
+
+struct KindCase {
+    const char* name;
+    Header header;
+};
+
+// Every kind Check accepts, in the sizes the tests use.
+std::vector<KindCase> EveryKind() {
+    return {
+        {"24 bits", Kind(40, 24)},
+        {"24 bits top-down", Kind(40, 24, 0, -3)},
+        {"32 bits", Kind(40, 32)},
+        {"32 bits top-down", Kind(40, 32, 0, -3)},
+        {"32 bits with fields", Kind(40, 32, 3)},
+        {"32 bits with fields, 124-byte header", Kind(124, 32, 3)},
+        {"32 bits with fields, 108-byte header, top-down", Kind(108, 32, 3, -3)},
+        {"16 bits 5-5-5", Kind(40, 16)},
+        {"16 bits 5-5-5 top-down", Kind(40, 16, 0, -3)},
+        {"16 bits 5-6-5", Kind(40, 16, 3)},
+        {"16 bits 5-6-5, 56-byte header", Kind(56, 16, 3)},
+        {"16 bits 5-6-5, 52-byte header", Kind(52, 16, 3)},
+        {"8 bits", Kind(40, 8)},
+        {"8 bits top-down", Kind(40, 8, 0, -3)},
+        {"8 bits, 108-byte header", Kind(108, 8)},
+        {"4 bits", Kind(40, 4)},
+        {"4 bits top-down", Kind(40, 4, 0, -3)},
+        {"1 bit", Kind(40, 1)},
+        {"1 bit top-down", Kind(40, 1, 0, -3)},
+        {"1 bit, 37 wide: rows of several bytes", Kind(40, 1, 0, 3, 37)},
+        {"4 bits, 37 wide", Kind(40, 4, 0, 3, 37)},
+        {"RLE8", Kind(40, 8, 1)},
+        {"RLE8, 300 wide: runs longer than 255", Kind(40, 8, 1, 3, 300)},
+        {"RLE4", Kind(40, 4, 2)},
+        {"RLE4, 37 wide", Kind(40, 4, 2, 3, 37)},
+        {"OS/2 core, 24 bits", Kind(12, 24)},
+        {"OS/2 core, 8 bits", Kind(12, 8)},
+        {"OS/2 core, 4 bits", Kind(12, 4)},
+        {"OS/2 core, 1 bit", Kind(12, 1)},
+    };
+}
+
+TEST(BmpDecode, EveryKindShowsItsPixels) {
+    for (const KindCase& c : EveryKind()) {
+        const Pixels pixels = Decoded(Picture(c.header));
+        EXPECT_EQ(pixels, ToPixels(bmpfiles::Expected(c.header))) << c.name;
+    }
+}
+
+// One pixel of 16 or 32 bits, stored as given, and the colour it shows.
+TEST(BmpDecode, ChannelsWidenToEightBitsAsViewersShowThem) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::vector<std::uint32_t> masks;  // none: 5-5-5 or 8-8-8 without bit fields
+        std::uint32_t pixel;
+        std::uint32_t shown;
+    };
+    const Case cases[] = {
+        // 5 bits: (v << 3) | (v >> 2), so 1 -> 8, 16 -> 132, 30 -> 247, 31 -> 255.
+        {"5-5-5", 16, {}, 1u << 10 | 16u << 5 | 30u, 0x0884F7},
+        {"5-5-5 ignores its top bit", 16, {}, 0x8000 | 31u << 10, 0xFF0000},
+        // 6 bits: (v << 2) | (v >> 4), so 1 -> 4, 32 -> 130, 63 -> 255.
+        {"5-6-5, green 1", 16, {0xF800, 0x07E0, 0x001F}, 1u << 5, 0x000400},
+        {"5-6-5, green 32 and red 31", 16, {0xF800, 0x07E0, 0x001F}, 31u << 11 | 32u << 5, 0xFF8200},
+        {"5-6-5, white", 16, {0xF800, 0x07E0, 0x001F}, 0xFFFF, 0xFFFFFF},
+        {"5-5-5 as bit fields", 16, {0x7C00, 0x03E0, 0x001F}, 16u << 10 | 1u, 0x840008},
+        {"4-4-4 fields: 4 bits repeat", 16, {0x0F00, 0x00F0, 0x000F}, 0x0123, 0x112233},
+        {"1-bit fields", 16, {0x4, 0x2, 0x1}, 0x5, 0xFF00FF},
+        {"a field with no bits is black", 16, {0xF800, 0, 0x001F}, 0xFFFF, 0xFF00FF},
+        {"8-8-8 without fields ignores the fourth byte", 32, {}, 0xAB123456, 0x123456},
+        {"8-8-8 fields, blue first", 32, {0x0000FF, 0x00FF00, 0xFF0000}, 0x123456, 0x563412},
+        {"10-10-10 fields keep their top 8 bits",
+         32,
+         {0x3FF00000, 0x000FFC00, 0x000003FF},
+         0x3FFu << 20 | 0x200u << 10 | 0x0FFu,
+         0xFF803F},
+    };
+    for (const Case& c : cases) {
+        Header h = Kind(40, c.bits, c.masks.empty() ? 0 : 3, 1, 1);
+        h.masks = c.masks;
+        const Bytes pixel = {static_cast<std::uint8_t>(c.pixel), static_cast<std::uint8_t>(c.pixel >> 8),
+                             static_cast<std::uint8_t>(c.pixel >> 16),
+                             static_cast<std::uint8_t>(c.pixel >> 24)};
+        EXPECT_EQ(Decoded(Build(h, pixel)), Pixels{c.shown}) << c.name;
+    }
+}
+
+// An RLE file, 6 x 3, of the given stream with a table of kColours' four entries.
+Bytes RleFile(std::uint16_t bits, const Bytes& stream) {
+    Header h = Kind(40, bits, bits == 8 ? 1 : 2, 3, 6);
+    h.colorsUsed = 4;
+    h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
+    return Build(h, stream);
+}
+
+TEST(BmpDecode, RleStreamsWithJumpsAndLiteralRuns) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        Bytes stream;
+        std::vector<std::string> shown;  // from the top: the stream starts at the bottom row
+    };
+    const Case cases[] = {
+        {"a jump leaves black behind",
+         8,
+         {2, 1, /* jump 2 right, 1 up */ 0, 2, 2, 1, 2, 3, /* end of row */ 0, 0, 1, 2, 0, 1},
+         {"2.....", "....33", "11...."}},
+        {"literal runs, an odd one padded",
+         8,
+         {0, 3, 0, 1, 2, /* pad */ 0, 0, 0, 0, 4, 3, 2, 1, 0, 0, 1},
+         {"......", "3210..", "012..."}},
+        {"RLE4 runs alternate their two nibbles; literal nibbles, padded",
+         4,
+         {5, 0x12, 0, 0, 0, 3, 0x30, 0x10, 0, 0, 0, 5, 0x01, 0x23, 0x00, /* pad */ 0, 0, 1},
+         {"01230.", "301...", "12121."}},
+        {"runs past the row's end are cut, not wrapped",
+         8,
+         {8, 1, 0, 0, 0, 8, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1},
+         {"......", "012301", "111111"}},
+        {"RLE4 runs past the row's end are cut", 4, {7, 0x23, 0, 1}, {"......", "......", "232323"}},
+        {"the end mark leaves the rest black", 8, {3, 1, 0, 1, 3, 2}, {"......", "......", "111..."}},
+        {"a jump past the top ends it", 8, {1, 3, 0, 2, 1, 5, 4, 2}, {"......", "......", "3....."}},
+        {"rows, no end mark", 8, {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0}, {"333333", "222222", "111111"}},
+        {"a jump along the row, then more of it",
+         8,
+         {1, 1, 0, 2, 3, 0, 2, 2, 0, 1},
+         {"......", "......", "1...22"}},
+        {"an index past the colour table is black", 8, {2, 9, 1, 3, 0, 1}, {"......", "......", "..3..."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decoded(RleFile(c.bits, c.stream)), FromRows(c.shown)) << c.name;
+}
+
+// What editors write and the platform's loader shows whole.
+TEST(BmpDecode, TheSlipsOfRealEditorsShowWhole) {
+    struct Case {
+        const char* name;
+        Header header;
+        std::size_t cut;  // bytes taken off the end of the file
+    };
+    Header noOffset = Kind(40, 8);
+    noOffset.offBits = 0;
+    Header fewColours = Kind(40, 8);
+    fewColours.colorsUsed = 4;
+    fewColours.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
+    Header wrongSizes = Kind(40, 24);
+    wrongSizes.fileSize = 7;
+    wrongSizes.sizeImage = 99999;
+    const Case cases[] = {
+        {"24 bits, last row without its padding", Kind(40, 24), 1},
+        {"1 bit, last row without its padding", Kind(40, 1), 3},
+        {"16 bits top-down, last row without its padding", Kind(40, 16, 0, -3), 2},
+        {"no pixel offset", noOffset, 0},
+        {"a short colour table", fewColours, 0},
+        {"wrong sizes", wrongSizes, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = Picture(c.header);
+        bytes.resize(bytes.size() - c.cut);
+        EXPECT_EQ(Decoded(bytes), ToPixels(bmpfiles::Expected(c.header))) << c.name;
+    }
+}
+
+TEST(BmpDecode, IndicesPastTheColourTableAreBlack) {
+    Header h = Kind(40, 8, 0, 1, 3);
+    h.colorsUsed = 2;
+    h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 2);
+    EXPECT_EQ(Decoded(Build(h, {1, 2, 200, 0})), (Pixels{Rgb(bmpfiles::kColours[1]), 0, 0}));
+}
+
+// Check never gives such layouts, but the decoder stays inside the bytes whatever it is given:
+// what lies past them is zero bytes (index 0) and colour-table entries past them are black.
+TEST(BmpDecode, ALayoutPastTheFileReadsNothingThere) {
+    const std::size_t size = 20;
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size]);
+    std::fill(data.get(), data.get() + size, std::uint8_t{1});
+    bmp::Layout indexed;
+    indexed.headerSize = 40;
+    indexed.width = 4;
+    indexed.height = 2;
+    indexed.bitCount = 8;
+    indexed.paletteOffset = 17;  // entry 0 has its three bytes, entry 1 none
+    indexed.paletteEntries = 256;
+    indexed.paletteEntrySize = 4;
+    indexed.pixelOffset = 18;  // two bytes of the bottom row, none of the top one
+    indexed.pixelBytes = 8;
+    indexed.stride = 4;
+    const std::uint32_t grey = 0x010101;
+    EXPECT_EQ(bmp::Decode(data.get(), size, indexed), (Pixels{grey, grey, grey, grey, 0, 0, grey, grey}));
+
+    bmp::Layout rle = indexed;
+    rle.compression = bmp::kRle8;
+    rle.pixelOffset = 19;  // half of the first pair
+    EXPECT_EQ(bmp::Decode(data.get(), size, rle), Pixels(8, 0));
+    rle.pixelOffset = 1000;
+    EXPECT_EQ(bmp::Decode(data.get(), size, rle), Pixels(8, 0));
+
+    bmp::Layout direct = indexed;
+    direct.bitCount = 24;
+    direct.paletteEntries = 0;
+    direct.pixelOffset = 15;  // the bottom row's first pixel and two bytes of the second
+    direct.stride = 12;
+    EXPECT_EQ(bmp::Decode(data.get(), size, direct), (Pixels{0, 0, 0, 0, grey, 0x000101, 0, 0}));
+
+    bmp::Layout empty = indexed;
+    empty.width = 0;
+    EXPECT_TRUE(bmp::Decode(data.get(), size, empty).empty());
+}
+
+// Every prefix of every kind that Check still accepts shows the whole picture, and the decoder
+// reads nothing past the prefix (AddressSanitizer watches the exact-size copy).
+TEST(BmpDecode, ReadsNothingPastTheFile) {
+    for (const KindCase& c : EveryKind()) {
+        const Bytes whole = Picture(c.header);
+        const Pixels expected = ToPixels(bmpfiles::Expected(c.header));
+        int accepted = 0;
+        for (std::size_t size = 0; size <= whole.size(); ++size) {
+            const std::optional<Pixels> pixels = CheckAndDecode(Bytes(whole.begin(), whole.begin() + size));
+            if (!pixels) continue;
+            ++accepted;
+            EXPECT_EQ(*pixels, expected) << c.name << ", first " << size << " bytes";
+        }
+        EXPECT_GE(accepted, 1) << c.name;
+    }
+}
+
+// Files of every kind with bytes changed at random: whatever Check lets through, the decoder
+// draws within the file and the picture's size.
+TEST(BmpDecode, DamagedFilesThatPassTheCheckDecodeWithinTheirBytes) {
+    std::mt19937 rng(20240611);
+    int decoded = 0;
+    for (const KindCase& c : EveryKind()) {
+        const Bytes whole = Picture(c.header);
+        for (int round = 0; round < 300; ++round) {
+            Bytes bytes = whole;
+            const int changes = 1 + static_cast<int>(rng() % 4);
+            for (int i = 0; i < changes; ++i) {
+                // Mostly the headers and tables, where a change moves everything else.
+                const std::size_t span = rng() % 2 ? std::min<std::size_t>(bytes.size(), 80) : bytes.size();
+                bytes[rng() % span] = static_cast<std::uint8_t>(rng());
+            }
+            if (rng() % 3 == 0) bytes.resize(rng() % bytes.size());
+            const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+            const std::optional<Pixels> pixels = CheckAndDecode(bytes);
+            if (!pixels) continue;
+            ++decoded;
+            EXPECT_EQ(pixels->size(), static_cast<std::size_t>(checked.layout.width) * checked.layout.height)
+                << c.name;
+        }
+    }
+    EXPECT_GT(decoded, 1000);
+}
+
+}  // namespace
