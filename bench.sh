@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures brivel against its floors under Wine on a virtual display and writes bench/results.md.
-#   ./bench.sh                       the full run (about 7 minutes)
-#   ./bench.sh --cpu-seconds 5       shorter CPU windows, for a quick look
+#   ./bench.sh                       the full run (about 8 minutes)
+#   ./bench.sh --cpu-rounds 7        fewer CPU rounds, for a quick look
 #   ./bench.sh linux [options]       the Linux bar against its X11 floors (bench/linux/), written to
 #                                    bench/results-linux.md (options: ./bench.sh linux --help)
 # Other options: ./bench.sh --help

@@ -1,0 +1,289 @@
+"""The Wine session the bench measures in: a virtual display, a copy of the prepared Wine prefix,
+a wineserver that stays up and a keeper program, and the few things every measurement does in it
+(start a program, wait for its bar, stop it, move the pointer).
+"""
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+import winenv  # noqa: E402
+import xlib  # noqa: E402
+
+# The default skin and settings.ini, as the bar uses them.
+BAR_X, BAR_Y, BAR_W, BAR_H = 400, 0, 200, 28
+HANDLE, PADDING = 4, 8
+HIDDEN_TOP = HANDLE - BAR_H  # -24
+# Points of the background that no button covers (bar coordinates).
+SAMPLE_POINTS = [(10, 1), (100, 25), (190, 13), (5, 25)]
+ON_BAR = (BAR_X + 190, 14)          # on the background, right of the buttons
+ON_STRIP = (BAR_X + 190, 2)         # over the strip a hidden bar leaves
+ON_PREV = (BAR_X + 23 + 13, 2 + 10)  # the middle of the first button's frame
+AWAY = (700, 500)
+# The moving pointer stays near the bar but out of its margin and off every window, so neither
+# program gets mouse messages: x 350..650, y 30..70.
+MOVE_BOX = (350, 30, 650, 70)
+
+
+# The 64-bit loader itself, as the `wine` wrapper runs it when it is the only one installed. With
+# Debian's wine32 installed as well, the wrapper starts the 32-bit loader, which runs a 64-bit
+# program in a second process: the process the bench started would not be the one it measures.
+WINE64 = "/usr/lib/wine/wine64"
+WINE = WINE64 if os.access(WINE64, os.X_OK) else "wine"
+
+
+def read_bmp(path):
+    """(width, height, rows) of an uncompressed 24-bit BMP; rows[y][x] = (r, g, b), y = 0 on top."""
+    data = pathlib.Path(path).read_bytes()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    bpp = int.from_bytes(data[28:30], "little")
+    if bpp != 24:
+        raise ValueError(f"{path}: {bpp} bits per pixel, expected 24")
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        row = y if height < 0 else abs(height) - 1 - y
+        base = offset + row * stride
+        rows.append([(data[base + 3 * x + 2], data[base + 3 * x + 1], data[base + 3 * x])
+                     for x in range(width)])
+    return width, abs(height), rows
+
+
+def windows_path(path):
+    return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
+
+
+def twin_roles(count, k):
+    """The roles of `count` twin sessions in round k: brivel and the floor in turn, and nothing
+    ("background") in the last. Each round shifts them one session on, so that over `count`
+    rounds every session takes every role equally often."""
+    order = ["brivel", "floor"] * ((count - 1) // 2) + ["background"]
+    return [order[(j - k) % count] for j in range(count)]
+
+
+class Program:
+    def __init__(self, name, exe, args, window_class):
+        self.name, self.exe, self.args, self.window_class = name, pathlib.Path(exe), list(args), window_class
+
+    def at(self, x, y):
+        """The same floor with its window's top-left corner at x, y (its last two arguments)."""
+        return Program(self.name, self.exe, self.args[:-2] + [str(x), str(y)], self.window_class)
+
+
+class Session:
+    """One Wine session on a virtual display of its own. Use as a context manager."""
+
+    def __init__(self, base, build, log):
+        self.base, self.build, self.log = base, build, log
+        self.wine = None
+        self.server = self.keeper = self.watch = self.x = None
+
+    def __enter__(self):
+        self.wine = winenv.Session(self.base).__enter__()
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def _start(self):
+        env = self.wine.env
+        if WINE == WINE64:
+            env["WINELOADER"] = WINE64
+        self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=env)
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                if "socket" in os.listdir(os.readlink(f"/proc/{self.server.pid}/cwd")):
+                    break
+            except OSError:
+                pass
+            if time.monotonic() > deadline or self.server.poll() is not None:
+                raise RuntimeError("the persistent wineserver did not start")
+            time.sleep(0.01)
+        # The keeper: a small Windows program that stays running, and the memory probe.
+        self.keeper = subprocess.Popen([WINE, str(self.build / "bench" / "probe.exe")], env=env,
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        answer = self.ask("mem brivelNoSuchWindow")
+        if answer != "none":
+            raise RuntimeError(f"the probe does not answer ({answer!r}, exit {self.keeper.poll()})")
+        if self.server.poll() is not None:
+            raise RuntimeError("a second wineserver took over")
+        self.watch = xlib.Watcher(self.wine.display)
+        self.x = xlib.Display(self.wine.display)
+        self.x.move_verified(*AWAY)
+        width, height, rows = read_bmp(self.build / "skins" / "default" / "bg.bmp")
+        if (width, height) != (BAR_W, BAR_H):
+            raise RuntimeError(f"the default skin is {width}x{height}, the bench expects {BAR_W}x{BAR_H}")
+        self.expected = [rows[y][x] for x, y in SAMPLE_POINTS]
+        self.screen_points = [(BAR_X + x, BAR_Y + y) for x, y in SAMPLE_POINTS]
+
+    def __exit__(self, *exc):
+        if self.keeper:
+            try:
+                self.ask("quit")
+                self.keeper.wait(timeout=30)
+            except Exception:
+                self.keeper.kill()
+                self.keeper.wait()
+        for connection in (self.watch, self.x):
+            if connection:
+                connection.close()
+        self.wine.__exit__(*exc)
+        if self.server:
+            self.server.wait(timeout=60)
+        return False
+
+    @property
+    def display(self):
+        return self.wine.display
+
+    @property
+    def prefix(self):
+        return self.wine.prefix
+
+    @property
+    def dir(self):
+        return self.wine.dir
+
+    @property
+    def env(self):
+        return self.wine.env
+
+    @property
+    def server_pid(self):
+        return self.server.pid
+
+    @property
+    def xvfb_pid(self):
+        return self.wine.xvfb.pid
+
+    def ask(self, line):
+        self.keeper.stdin.write(line + "\n")
+        self.keeper.stdin.flush()
+        return self.keeper.stdout.readline().strip()
+
+    def spawn(self, program, debug=None, stderr=None):
+        env = dict(self.env)
+        if debug:
+            env["WINEDEBUG"] = debug
+        self.watch.pump()
+        t0 = time.monotonic()
+        proc = subprocess.Popen([WINE, str(program.exe)] + program.args, cwd=str(program.exe.parent),
+                                env=env, stdout=subprocess.DEVNULL, stderr=stderr or subprocess.DEVNULL)
+        return proc, t0
+
+    @staticmethod
+    def check_runs(proc, program):
+        """Fails unless the process started is the program itself, the process whose figures the
+        bench reads (Wine shows the Windows command line as the process's)."""
+        try:
+            command = pathlib.Path(f"/proc/{proc.pid}/cmdline").read_bytes().decode(errors="replace")
+        except OSError:
+            command = ""
+        if program.exe.name.lower() not in command.lower():
+            raise RuntimeError(f"{program.name} does not run in the process started for it "
+                               f"({command.split(chr(0))[0]!r}): its figures would be another's")
+
+    def bar_window(self, left=None):
+        """A mapped window of the bar's size (with its left edge at `left`, if given)."""
+        found = [w for w in self.watch.mapped_with_size(BAR_W, BAR_H)
+                 if left is None or self.watch.geometry[w][0] == left]
+        return found[0] if found else None
+
+    def wait_mapped(self, proc, timeout=60, left=None):
+        deadline = time.monotonic() + timeout
+        while self.bar_window(left) is None:
+            if proc.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("the program did not show its window")
+            self.watch.pump(0.01)
+
+    def bar_visible(self):
+        """Whether a bar's window is mapped and the background's pixels are on the screen."""
+        return (self.bar_window() is not None
+                and self.x.pixels(BAR_X, BAR_Y, self.screen_points) == self.expected)
+
+    def wait_visible(self, proc, timeout=60):
+        """Time the bar is on the screen: its window mapped and its background's pixels there."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.watch.pump(0.0005)
+            if self.bar_visible():
+                return time.monotonic()
+            if proc.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("the program did not show its bar")
+
+    def bar_top(self, left=None):
+        w = self.bar_window(left)
+        return self.watch.geometry[w][1] if w is not None else None
+
+    def wait_top(self, top, timeout, left=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.watch.pump(0.01)
+            if self.bar_top(left) == top:
+                return True
+        return False
+
+    def idle(self, seconds):
+        """Waits, keeping up with the window events."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.watch.pump(min(0.05, max(0.0, deadline - time.monotonic())))
+
+    def stop(self, *procs, linger=0.2):
+        for proc in procs:
+            if proc.poll() is None:
+                os.kill(proc.pid, signal.SIGKILL)
+        for proc in procs:
+            proc.wait()
+        deadline = time.monotonic() + 30
+        while self.bar_window() is not None and time.monotonic() < deadline:
+            self.watch.pump(0.01)
+        time.sleep(linger)  # the server finishes with the process
+
+
+class Mover:
+    """Moves the pointer around a box near the bar, 100 moves a second, from a thread."""
+
+    def __init__(self, display):
+        self.x = xlib.Display(display)
+        self.moves = 0
+        self.elapsed = 0.0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        left, top, right, bottom = MOVE_BOX
+        path = ([(x, top) for x in range(left, right, 3)] + [(right, y) for y in range(top, bottom, 3)] +
+                [(x, bottom) for x in range(right, left, -3)] + [(left, y) for y in range(bottom, top, -3)])
+        start = time.monotonic()
+        next_at = start
+        i = 0
+        while not self._stop.is_set():
+            self.x.move(*path[i % len(path)])
+            self.moves += 1
+            i += 1
+            next_at += 0.010
+            delay = next_at - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        self.elapsed = time.monotonic() - start
+
+    def rate(self):
+        return self.moves / max(self.elapsed, 1e-9)
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+        self.x.close()

@@ -1,0 +1,37 @@
+#pragma once
+// When a shell that is told about pointer motion (instead of asking for the pointer every tick)
+// runs the auto-hide rules. The rules only act on the pointer while no slide runs: during a slide
+// the near test can change nothing (a slide always runs to its end). So the pointer is looked at
+// when it moves and once more when a slide ends, and a still pointer over a still bar costs nothing.
+#include "AutoHide.h"
+
+namespace MotionDriven {
+
+// What the shell does after a call.
+struct Effects {
+    bool raise = false;      // put the bar above other windows: a slide down has begun
+    bool moved = false;      // the bar's top has changed
+    bool lookAgain = false;  // a slide has ended: read the pointer and call PointerAt with it
+};
+
+class Driver {
+public:
+    Driver(const AutoHide::Geometry& bar, const AutoHide::State& start) noexcept
+        : bar_(bar), state_(start) {}
+
+    // The pointer is at (x, y) screen pixels: it moved, crossed the bar's edge, the bar has just
+    // been shown, or a slide has ended.
+    [[nodiscard]] Effects PointerAt(int x, int y) noexcept;
+    // One tick of the slide timer, which runs while Sliding().
+    [[nodiscard]] Effects Tick() noexcept;
+
+    [[nodiscard]] bool Sliding() const noexcept { return state_.slideDown || state_.slideUp; }
+    [[nodiscard]] const AutoHide::State& State() const noexcept { return state_; }
+    [[nodiscard]] const AutoHide::Geometry& Bar() const noexcept { return bar_; }
+
+private:
+    AutoHide::Geometry bar_;
+    AutoHide::State state_;
+};
+
+}  // namespace MotionDriven

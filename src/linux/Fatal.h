@@ -1,0 +1,14 @@
+#pragma once
+// The one kind of fatal error: thrown where a failure is found, with a message that names what
+// failed; main reports it and ends the program.
+#include <stdexcept>
+#include <string>
+
+namespace linuxbar {
+
+class Fatal : public std::runtime_error {
+public:
+    explicit Fatal(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace linuxbar

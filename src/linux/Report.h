@@ -1,0 +1,13 @@
+#pragma once
+// The report of a fatal error in a small window of its own: the program's name as its title, the
+// text, and an OK button; any key or click closes it.
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace linuxbar {
+
+// Returns once the window is closed (at once if it cannot be shown).
+void ShowReport(Display* display, const std::string& text);
+
+}  // namespace linuxbar

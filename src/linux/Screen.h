@@ -1,0 +1,16 @@
+#pragma once
+// The screen's twips-per-pixel factors, from its dots per inch.
+#include <X11/Xlib.h>
+
+namespace linuxbar {
+
+struct TwipsPerPixel {
+    double x;
+    double y;
+};
+
+// Xft.dpi from the display's resources when set (what desktops scale by), else the screen's
+// physical size, else 96 dots per inch; 96 also without a display.
+[[nodiscard]] TwipsPerPixel ScreenTwips(Display* display) noexcept;
+
+}  // namespace linuxbar

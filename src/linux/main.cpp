@@ -1,0 +1,65 @@
+// The Linux bar's entry: start-up, the bar, and the one place where fatal errors are reported.
+#include <X11/Xlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Bar.h"
+#include "Fatal.h"
+#include "Report.h"
+#include "Screen.h"
+#include "Startup.h"
+#include "mpris/Remote.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ProgramFolder() {
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) return ".";
+    path.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+places::Environment ThisProgram() {
+    places::Environment environment;
+    environment.configHome = Env("XDG_CONFIG_HOME");
+    environment.home = Env("HOME");
+    environment.programFolder = ProgramFolder();
+    // Where an installed bar's skins are; a bar run from its build folder has none there.
+    if (Exists(BRIVEL_INSTALLED_SKINS)) environment.installedSkins = BRIVEL_INSTALLED_SKINS;
+    return environment;
+}
+
+}  // namespace
+
+int main() {
+    // No display is no reason not to say what is wrong with the skin: start-up runs at 96 dpi then.
+    linuxbar::OwnedDisplay display(XOpenDisplay(nullptr));
+    try {
+        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), ThisProgram(), Exists);
+        if (!display) throw linuxbar::Fatal("Cannot open the X display \"" + Env("DISPLAY") + "\".");
+        mpris::Remote remote(setup.player);
+        linuxbar::Bar bar(display.get(), std::move(setup), remote);
+        return bar.Run();
+    } catch (const linuxbar::Fatal& error) {
+        // The bar is gone by now (it goes first, so that none is left showing under the report).
+        std::fprintf(stderr, "brivel: %s\n", error.what());
+        if (display) linuxbar::ShowReport(display.get(), error.what());
+        return 1;
+    }
+}

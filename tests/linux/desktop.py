@@ -1,0 +1,351 @@
+"""End-to-end harness of the Linux bar: the real brivel on an Xvfb display of its own, with a
+session bus, a program folder and a configuration folder of its own, driven with a real pointer
+(xte, through XTest, so that it moves as a mouse does) and observed from outside (python3-xlib).
+
+    with desktop.Desktop() as desk:
+        e2e.TestSkin().write(desk.config / "skins" / "t")
+        e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})
+        desk.move(60, 5)
+        desk.start()
+        bar = desk.wait_bar()          # the bar's X window, shown
+
+Needs BRIVEL_LINUX and BRIVEL_MPRIS_PLAYER (CTest sets them). The display runs at 96 dpi unless told
+otherwise: 15 twips per pixel. The backdrop on the root window is e2e.backdrop's checkerboard.
+"""
+import os
+import pathlib
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+from Xlib import X, Xatom, display as xdisplay
+from Xlib.ext import shape
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
+
+wait_for = e2e.wait_for
+
+# Prints the private bus's address and holds the bus open until its standard input closes.
+_HOLD_BUS = "import os, sys; print(os.environ['DBUS_SESSION_BUS_ADDRESS'], flush=True); sys.stdin.read()"
+
+
+def _env(name):
+    value = os.environ.get(name)
+    if not value:
+        raise RuntimeError(f"{name} is not set (run the Linux end-to-end tests through CTest)")
+    return value
+
+
+class Desktop:
+    """A display, a bus and the folders of one run of the bar. `config` is the folder where the bar
+    looks for settings.ini first ($XDG_CONFIG_HOME/brivel), `app` the program's own folder."""
+
+    def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768)):
+        self.dpi = dpi
+        self.xft_dpi = xft_dpi
+        self.screen = screen
+        self.dir = None
+        self.xvfb = None
+        self.bus = None
+        self.x = None
+        self.process = None
+        self.stderr_path = None
+        self.owned = []
+
+    def __enter__(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-linux-"))
+        try:
+            self._start_display()
+            self._start_bus()
+            self.app = self.dir / "app"
+            self.app.mkdir()
+            shutil.copy2(_env("BRIVEL_LINUX"), self.app / "brivel")
+            self.config = self.dir / "config" / "brivel"
+            self.config.mkdir(parents=True)
+            (self.dir / "home").mkdir()
+            self.env.update(XDG_CONFIG_HOME=str(self.dir / "config"), HOME=str(self.dir / "home"))
+            self._set_backdrop()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=30)
+        for thing in reversed(self.owned):
+            thing.close()
+        if self.x:
+            self.x.close()
+        if self.bus:
+            self.bus.stdin.close()
+            self.bus.wait(timeout=30)
+            self.bus.stdout.close()
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=30)
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return False
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        w, h = self.screen
+        # -noreset: the server keeps its state (the pointer, the backdrop) between clients.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-dpi", str(self.dpi),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        foreign = ("DBUS_", "XDG_", "LC_", "LANG")  # the developer's session and locale stay out
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(foreign)}
+        self.env["DISPLAY"] = self.display
+        self.x = xdisplay.Display(self.display)
+        self.root = self.x.screen().root
+        if self.xft_dpi:
+            self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                      b"Xft.dpi:\t%d\n" % self.xft_dpi)
+            self.x.sync()
+
+    def _start_bus(self):
+        self.bus = subprocess.Popen(["dbus-run-session", "--", "/usr/bin/python3", "-c", _HOLD_BUS],
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    env=self.env, text=True)
+        address = self.bus.stdout.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-run-session did not start a bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _set_backdrop(self):
+        square = e2e.BACKDROP_SQUARE
+        screen = self.x.screen()
+        tile = self.root.create_pixmap(2 * square, 2 * square, screen.root_depth)
+        gc = tile.create_gc()
+        for x in range(0, 2 * square, square):
+            for y in range(0, 2 * square, square):
+                r, g, b = e2e.backdrop(x, y)
+                gc.change(foreground=(r << 16) | (g << 8) | b)
+                tile.fill_rectangle(gc, x, y, square, square)
+        self.root.change_attributes(background_pixmap=tile)
+        self.root.clear_area()
+        self.x.sync()
+
+    def own(self, thing):
+        """Closes thing (a Catcher, a MoveLog) before the display goes."""
+        self.owned.append(thing)
+        return thing
+
+    # -- the pointer -------------------------------------------------------------------------------
+
+    def xte(self, *commands):
+        subprocess.run(["xte", *commands], env=self.env, check=True, timeout=30)
+
+    def pointer(self):
+        reply = self.root.query_pointer()
+        return reply.root_x, reply.root_y
+
+    def move(self, x, y):
+        if self.pointer() != (x, y):
+            self.xte(f"mousemove {x} {y}")
+            wait_for(lambda: self.pointer() == (x, y), 10, f"the pointer to reach ({x}, {y})")
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.xte(f"mouseclick {button}")
+
+    def double_click(self, x, y, button=1, gap_ms=80):
+        self.move(x, y)
+        self.xte(f"mouseclick {button}", f"usleep {gap_ms * 1000}", f"mouseclick {button}")
+
+    def press(self, x, y, button=1):
+        self.move(x, y)
+        self.xte(f"mousedown {button}")
+
+    def release(self, button=1):
+        self.xte(f"mouseup {button}")
+
+    # -- the screen ----------------------------------------------------------------------------------
+
+    def screenshot(self, rect=None):
+        rect = list(rect or (0, 0) + tuple(self.screen))
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+        raw = self.root.get_image(rect[0], rect[1], w, h, X.ZPixmap, 0xFFFFFFFF).data
+        rgb = bytearray(3 * w * h)
+        rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]  # BGRX on this server
+        return e2e.Shot(rect, bytes(rgb))
+
+    def stable_shot(self, rect=None, timeout=10):
+        """A screenshot once two in a row agree: painting and sliding are over."""
+        previous = [self.screenshot(rect)]
+
+        def settled():
+            shot = self.screenshot(rect)
+            same, previous[0] = shot == previous[0], shot
+            return shot if same else None
+        return wait_for(settled, timeout, f"the screen in {rect} to stop changing", interval=0.1)
+
+    # -- brivel ------------------------------------------------------------------------------------
+
+    def start(self, env=None):
+        self.stderr_path = self.dir / f"stderr-{len(list(self.dir.glob('stderr-*')))}.txt"
+        with open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([self.app / "brivel"], env={**self.env, **(env or {})},
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+        return self.process
+
+    def stderr(self):
+        return self.stderr_path.read_text()
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"brivel still runs {timeout} s later") from None
+
+    def windows(self, override_redirect):
+        """The shown top-level windows of class brivel, bars (override-redirect) or reports."""
+        found = []
+        for w in self.root.query_tree().children:
+            try:
+                attributes = w.get_attributes()
+                if (w.get_wm_class() == ("brivel", "Brivel") and attributes.map_state == X.IsViewable
+                        and bool(attributes.override_redirect) == override_redirect):
+                    found.append(w)
+            except Exception:  # gone meanwhile
+                pass
+        return found
+
+    def bar(self):
+        shown = self.windows(override_redirect=True)
+        if len(shown) > 1:
+            raise AssertionError(f"{len(shown)} bar windows are shown")
+        return shown[0] if shown else None
+
+    def wait_bar(self, timeout=30):
+        def shown():
+            if not self.running():
+                raise AssertionError(f"brivel ended with {self.process.returncode} before showing its bar: "
+                                     f"{self.stderr()}")
+            if self.windows(override_redirect=False):
+                raise AssertionError(f"brivel reports instead of showing its bar: {self.stderr()}")
+            return self.bar()
+        return wait_for(shown, timeout, "the bar window to show")
+
+    def wait_report(self, timeout=30):
+        def shown():
+            reports = self.windows(override_redirect=False)
+            if not reports and not self.running():
+                raise AssertionError(f"brivel ended with {self.process.returncode} without a report")
+            return reports
+        reports = wait_for(shown, timeout, "the report window")
+        if len(reports) != 1:
+            raise AssertionError(f"{len(reports)} report windows are shown")
+        return reports[0]
+
+
+def rect(window):
+    """[left, top, right, bottom] of a top-level window, screen pixels."""
+    g = window.get_geometry()
+    return [g.x, g.y, g.x + g.width, g.y + g.height]
+
+
+def shape_rects(window, kind):
+    """The window's bounding or input shape (shape.SK.Bounding, shape.SK.Input) as a set of pixels."""
+    pixels = set()
+    for r in window.shape_get_rectangles(kind).rectangles:
+        pixels.update((x, y) for x in range(r.x, r.x + r.width) for y in range(r.y, r.y + r.height))
+    return pixels
+
+
+class MoveLog:
+    """Every position the bar's window takes, from its ConfigureNotify events, in order."""
+
+    def __init__(self, desk, window):
+        self.x = xdisplay.Display(desk.display)
+        self.window = self.x.create_resource_object("window", window.id)
+        self.window.change_attributes(event_mask=X.StructureNotifyMask)
+        self.x.sync()
+        self.positions = []
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        while not self._stop.is_set():
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.ConfigureNotify:
+                    self.positions.append((event.x, event.y))
+            select.select([self.x], [], [], 0.05)
+
+    def stop(self):
+        if not self._stop.is_set():
+            self._stop.set()
+            self._thread.join(timeout=10)
+            self.x.close()
+        return self.positions
+
+    close = stop
+
+    def tops(self):
+        return [y for _, y in self.stop()]
+
+
+class Catcher:
+    """A window of the test's own under the bar, which counts the presses that reach it."""
+
+    def __init__(self, desk, rect):
+        self.x = xdisplay.Display(desk.display)
+        root = self.x.screen().root
+        self.window = root.create_window(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], 0,
+                                         self.x.screen().root_depth, override_redirect=True,
+                                         background_pixel=0x404040, event_mask=X.ButtonPressMask)
+        self.window.map()
+        self.x.sync()
+        self.presses = []
+
+    def read(self):
+        while self.x.pending_events():
+            event = self.x.next_event()
+            if event.type == X.ButtonPress:
+                self.presses.append((event.root_x, event.root_y))
+        return self.presses
+
+    def close(self):
+        self.x.close()
+
+
+class Player:
+    """The stand-in MPRIS player on the desktop's bus, and the calls it has received."""
+
+    def __init__(self, desk, name="standin", *options):
+        self.log = desk.dir / f"player-{name}.log"
+        self.process = subprocess.Popen([_env("BRIVEL_MPRIS_PLAYER"), name, str(self.log), *options],
+                                        env=desk.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the stand-in player did not start")
+
+    def calls(self):
+        return self.log.read_text().split() if self.log.exists() else []
+
+    def wait_calls(self, count):
+        return wait_for(lambda: len(self.calls()) >= count and self.calls(), 30,
+                        f"{count} calls at the player")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(timeout=30)
+        self.process.stdout.close()

@@ -1,0 +1,140 @@
+"""The five buttons, pressed with a real pointer, against a stand-in MPRIS player on the test's
+own session bus."""
+import pathlib
+import sys
+import time
+import unittest
+
+from PIL import Image
+from Xlib.ext import shape
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import desktop  # noqa: E402
+from desktop import e2e  # noqa: E402
+
+BAR_LEFT = 60
+CALLS = {"prev": "Previous", "pause": "Pause", "stop": "Stop", "play": "Play", "next": "Next"}
+GRACE = 0.5  # long enough for a wrong command to reach the player
+
+
+class Bar:
+    def __init__(self, desk, skin=None):
+        self.desk = desk
+        self.skin = skin or e2e.TestSkin()
+        self.skin.write(desk.config / "skins" / "t")
+        e2e.write_ini(desk.config / "settings.ini",
+                      {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": str(BAR_LEFT)}})
+        desk.move(*self.centre("stop"))  # on the bar, so it stays shown
+        desk.start()
+        self.window = desk.wait_bar()
+
+    def centre(self, name):
+        left, top, right, bottom = self.skin.button_rect(name, BAR_LEFT)
+        return (left + right) // 2, (top + bottom) // 2
+
+    def colours(self, name):
+        rect = self.skin.button_rect(name, BAR_LEFT)
+        return self.desk.screenshot(rect).colours(rect)
+
+    def wait_frame(self, name, colour):
+        desktop.wait_for(lambda: self.colours(name) == {colour}, 10, f"{name} showing {colour}")
+
+
+class HeldHoleSkin(e2e.TestSkin):
+    """The test skin, with a see-through hole (left, top, right, bottom) in play's pressed frame only."""
+
+    def __init__(self, hole):
+        super().__init__()
+        self.hole = hole
+
+    def write(self, folder):
+        folder = super().write(folder)
+        strip = Image.open(folder / "play.bmp").convert("RGB")
+        left, top, right, bottom = self.hole
+        for x in range(left, right):
+            for y in range(top, bottom):
+                strip.putpixel((self.frame[0] + x, y), e2e.MAGENTA)
+        strip.save(folder / "play.bmp", "BMP")
+        return folder
+
+
+class Buttons(unittest.TestCase):
+    def setUp(self):
+        self.desk = self.enterContext(desktop.Desktop())
+        self.player = self.desk.own(desktop.Player(self.desk))
+
+    def test_every_button_and_every_mouse_button_sends_its_command_on_release(self):
+        bar = Bar(self.desk)
+        clicks = [("prev", 1), ("pause", 1), ("stop", 1), ("play", 1), ("next", 1), ("play", 3), ("stop", 2)]
+        for name, button in clicks:
+            self.desk.click(*bar.centre(name), button=button)
+        self.assertEqual(self.player.wait_calls(len(clicks)), [CALLS[name] for name, _ in clicks])
+
+    def test_a_held_button_shows_its_pressed_frame_and_sends_nothing_until_released(self):
+        bar = Bar(self.desk)
+        bar.wait_frame("play", e2e.NORMAL["play"])
+        self.desk.press(*bar.centre("play"))
+        bar.wait_frame("play", e2e.PRESSED["play"])
+        time.sleep(GRACE)
+        self.assertEqual(self.player.calls(), [])
+        self.desk.release()
+        self.assertEqual(self.player.wait_calls(1), ["Play"])
+        bar.wait_frame("play", e2e.NORMAL["play"])
+
+    def test_a_press_dragged_off_the_bar_still_sends_on_release(self):
+        bar = Bar(self.desk)
+        self.desk.press(*bar.centre("next"))
+        bar.wait_frame("next", e2e.PRESSED["next"])
+        self.desk.move(700, 500)
+        # The held button does not keep the bar: it sees the pointer away and goes up meanwhile.
+        desktop.wait_for(lambda: desktop.rect(bar.window)[1] < 0, 10, "the bar to slide up")
+        self.assertEqual(self.player.calls(), [])
+        self.desk.release()
+        self.assertEqual(self.player.wait_calls(1), ["Next"])
+
+    def test_each_release_while_two_mouse_buttons_are_held_sends_a_command(self):
+        bar = Bar(self.desk)
+        self.desk.press(*bar.centre("pause"), button=1)
+        self.desk.xte("mousedown 3")
+        self.desk.release(1)
+        self.assertEqual(self.player.wait_calls(1), ["Pause"])
+        bar.wait_frame("pause", e2e.NORMAL["pause"])
+        self.desk.release(3)
+        self.assertEqual(self.player.wait_calls(2), ["Pause", "Pause"])
+
+    def test_a_double_click_on_a_button_sends_twice_and_the_bar_stays(self):
+        bar = Bar(self.desk)
+        self.desk.double_click(*bar.centre("pause"))
+        self.assertEqual(self.player.wait_calls(2), ["Pause"] * 2)
+        time.sleep(GRACE)
+        self.assertTrue(self.desk.running())
+
+    def test_the_wheel_presses_nothing(self):
+        bar = Bar(self.desk)
+        self.desk.move(*bar.centre("play"))
+        self.desk.xte("mousedown 4", "mouseup 4", "mousedown 5", "mouseup 5")
+        self.desk.click(*bar.centre("stop"))  # afterwards, so that anything sent before it shows
+        self.assertEqual(self.player.wait_calls(1), ["Stop"])
+
+    def test_the_held_frame_changes_the_shape_where_it_differs(self):
+        hole = (6, 4, 12, 10)
+        skin = HeldHoleSkin(hole)
+        bar = Bar(self.desk, skin)
+        px, py = skin.positions["play"]
+        hole_pixels = {(px + x, py + y) for x in range(hole[0], hole[2]) for y in range(hole[1], hole[3])}
+        for kind in (shape.SK.Bounding, shape.SK.Input):
+            self.assertLessEqual(hole_pixels, desktop.shape_rects(bar.window, kind))
+        self.desk.press(*bar.centre("play"))
+        bar_shape = lambda kind: desktop.shape_rects(bar.window, kind)  # noqa: E731
+        desktop.wait_for(lambda: not hole_pixels & bar_shape(shape.SK.Bounding), 10, "the hole in the shape")
+        self.assertFalse(hole_pixels & bar_shape(shape.SK.Input))
+        # Only the hole changed: every other pixel of the bar is still there.
+        everything = {(x, y) for x in range(skin.size[0]) for y in range(skin.size[1])}
+        self.assertEqual(bar_shape(shape.SK.Bounding), everything - hole_pixels)
+        self.desk.release()
+        desktop.wait_for(lambda: bar_shape(shape.SK.Input) == everything, 10, "the hole to close")
+        self.assertEqual(bar_shape(shape.SK.Bounding), everything)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,45 @@
+"""A still pointer costs the bar nothing: no timer runs while it neither slides nor waits on the
+player, so the system never schedules its process."""
+import pathlib
+import sys
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import desktop  # noqa: E402
+from desktop import e2e  # noqa: E402
+
+BAR_LEFT = 80
+STILL = 1.0  # a hundred slide ticks' worth
+
+
+def switches(pid):
+    """How often the process has been scheduled off its CPU, by its own wait or not."""
+    status = pathlib.Path(f"/proc/{pid}/status").read_text()
+    fields = dict(line.split(":", 1) for line in status.splitlines())
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+class Idle(unittest.TestCase):
+    def test_the_bar_sleeps_while_the_pointer_is_still_shown_and_hidden(self):
+        with desktop.Desktop() as desk:
+            desk.own(desktop.Player(desk))  # a player on the bus, as on a desktop
+            e2e.TestSkin().write(desk.config / "skins" / "t")
+            e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": BAR_LEFT}})
+            desk.move(BAR_LEFT + 40, 10)
+            desk.start()
+            bar = desk.wait_bar()
+            for where, top in (((BAR_LEFT + 40, 10), 0), ((600, 500), 4 - 28)):
+                desk.move(*where)
+                desktop.wait_for(lambda: desktop.rect(bar)[1] == top, 30, f"the bar's top at {top}")
+                time.sleep(0.2)  # the slide's last tick
+                before = switches(desk.process.pid)
+                time.sleep(STILL)
+                self.assertEqual(switches(desk.process.pid), before, f"it woke up with its top at {top}")
+            # It is still awake to motion.
+            desk.move(BAR_LEFT + 40, 1)
+            desktop.wait_for(lambda: desktop.rect(bar)[1] == 0, 30, "the bar to come down")
+
+
+if __name__ == "__main__":
+    unittest.main()

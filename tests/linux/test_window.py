@@ -1,0 +1,108 @@
+"""The bar's window as the X server sees it: where it is, what kind of window, its pixels and its
+shape (pure magenta neither drawn nor clickable)."""
+import pathlib
+import sys
+import unittest
+
+from Xlib import X
+from Xlib.ext import shape
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import desktop  # noqa: E402
+from desktop import e2e  # noqa: E402
+
+NEAR_MAGENTA = (254, 0, 255)
+
+
+def skin_with_holes():
+    """See-through along the right end, a near miss along the left end, and both inside a button."""
+    skin = e2e.TestSkin(size=(201, 29), frame=(24, 20), positions={
+        "prev": (8, 4), "pause": (44, 5), "stop": (80, 6), "play": (116, 3), "next": (152, 4)})
+    skin.bg_patches += [(184, 0, 201, 29, e2e.MAGENTA), (0, 0, 4, 29, NEAR_MAGENTA)]
+    skin.button_patches["prev"] += [(0, 0, 6, 6, e2e.MAGENTA), (18, 14, 24, 20, NEAR_MAGENTA)]
+    return skin
+
+
+def start_bar(test_case, skin, left, pointer, desk=None):
+    desk = desk or test_case.enterClassContext(desktop.Desktop())
+    skin.write(desk.config / "skins" / "t")
+    e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": left}})
+    desk.move(*pointer)  # on the bar, so that it stays shown
+    desk.start()
+    return desk, desk.wait_bar()
+
+
+def solid(skin, left):
+    """The bar's pixels that are not see-through, relative to the bar."""
+    return {(x, y) for x in range(skin.size[0]) for y in range(skin.size[1])
+            if not skin.looks(left + x, y, left)[1].endswith("magenta")}
+
+
+class BarWindow(unittest.TestCase):
+    shared_desktop = True
+    LEFT = 37
+
+    @classmethod
+    def setUpClass(cls):
+        cls.skin = skin_with_holes()
+        cls.desk, cls.window = start_bar(cls, cls.skin, cls.LEFT, pointer=(cls.LEFT + 38, 14))
+
+    def test_window_has_the_background_size_at_the_top_left_from_settings(self):
+        self.assertEqual(desktop.rect(self.window), [self.LEFT, 0, self.LEFT + 201, 29])
+        self.assertEqual(self.window.get_wm_name(), "brivel")
+
+    def test_window_is_override_redirect_so_no_frame_and_no_task_list(self):
+        self.assertTrue(self.window.get_attributes().override_redirect)
+        # Task lists show the windows a window manager manages; this one it never sees.
+        self.assertEqual(self.window.get_geometry().border_width, 0)
+
+    def test_screen_shows_the_skin_with_magenta_see_through(self):
+        # The top of the screen, wider and taller than the bar: nothing may show beside or below it.
+        rect = [0, 0, self.LEFT + 260, 40]
+        shot = self.desk.stable_shot(rect)
+        found = e2e.mismatches(shot, lambda x, y: self.skin.looks(x, y, self.LEFT))
+        if found:
+            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
+        colours = shot.colours(rect)
+        self.assertFalse({e2e.PRESSED[name] for name in e2e.BUTTONS} & colours, "a pressed frame shows")
+        # The comparison has teeth only if the skin's special pixels are on screen.
+        self.assertIn(NEAR_MAGENTA, colours)
+        self.assertNotIn(e2e.MAGENTA, colours)
+
+    def test_both_shapes_are_exactly_the_pixels_that_are_not_magenta(self):
+        wanted = solid(self.skin, self.LEFT)
+        self.assertEqual(len(wanted), 201 * 29 - 17 * 29 - 36)
+        for kind, name in ((shape.SK.Bounding, "bounding"), (shape.SK.Input, "input")):
+            got = desktop.shape_rects(self.window, kind)
+            self.assertEqual(sorted(got - wanted)[:5], [], f"{name} shape has see-through pixels")
+            self.assertEqual(sorted(wanted - got)[:5], [], f"{name} shape lacks solid pixels")
+
+
+class ClickThrough(unittest.TestCase):
+    LEFT = 300
+
+    def test_presses_on_magenta_reach_the_window_beneath_and_others_do_not(self):
+        with desktop.Desktop() as desk:
+            skin = skin_with_holes()
+            beneath = desk.own(desktop.Catcher(desk, [self.LEFT, 0, self.LEFT + 201, 29]))
+            _, bar = start_bar(self, skin, self.LEFT, pointer=(self.LEFT + 38, 14), desk=desk)
+            # The window beneath shows through the holes, not just the root window.
+            shot = desk.stable_shot([self.LEFT, 0, self.LEFT + 201, 29])
+            self.assertEqual(shot.pixel(self.LEFT + 190, 10), (0x40, 0x40, 0x40))
+            self.assertEqual(shot.pixel(self.LEFT + 8 + 2, 4 + 2), (0x40, 0x40, 0x40))  # prev's corner
+            for x, y, through in ((190, 10, True), (200, 28, True), (10, 6, True), (150, 1, False),
+                                  (20, 10, False), (183, 10, False)):
+                before = len(beneath.read())
+                desk.click(self.LEFT + x, y)
+                if through:
+                    desktop.wait_for(lambda: len(beneath.read()) > before, 10,
+                                     f"the press at {(x, y)} beneath")
+                else:
+                    desk.x.sync()
+                    desk.move(self.LEFT + 38, 14)  # a round trip after the click: it has been handled
+                    self.assertEqual(len(beneath.read()), before, f"the press at {(x, y)} went through")
+            self.assertTrue(desk.running())
+
+
+if __name__ == "__main__":
+    unittest.main()
