@@ -125,6 +125,8 @@ def main():
     R["elapsed"] = time.monotonic() - started
     R["machine"] = machine()
     R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    program = pathlib.Path(bar.argv[0]).resolve()
+    R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
     R["libraries"] = {p.name: needed(p.path) for p in (bar, floor_a, floor_c)}
     R["sizes"] = {p.name: sizes(p.path) for p in (bar, floor_a)}
     text = report.write(R, args, bar, (floor_a, floor_b, floor_c))

@@ -128,7 +128,7 @@ def write(R, args, bar, floors):
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh linux` "
                f"(launch rounds {args.rounds}, CPU windows {args.cpu_seconds} s, click pairs "
                f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; "
-               f"{R['elapsed'] / 60:.1f} min in all). The program measured: `{bar.argv[0]}`.")
+               f"{R['elapsed'] / 60:.1f} min in all). The program measured: `{R['program']}`.")
     out.append("")
     out.append("Ratios are brivel's median over the floor's median, from the same run. The floors are "
                "ours (`bench/linux/floor.cpp`): (a) an override-redirect window of the default skin's "
@@ -174,6 +174,10 @@ METHOD = """## How each figure is measured
   connection to the session bus cost a program.
 - **Memory.** 2 s after the start, from `/proc/PID/status` (`RssAnon`, `VmRSS`) and
   `/proc/PID/smaps_rollup` (`Private_Clean + Private_Dirty`: the pages no other process shares).
+  A page of a library's code counts as private while no other process maps that library; in this
+  session no other process maps libX11 or libsystemd, so the code read in of every library a
+  program links counts there, and `RssAnon` (the program's own heap, stacks and relocated data) is
+  the closer measure of what it allocates.
 - **CPU and wake-ups.** Per-second samples over the whole window (5 s blocks, background, bar,
   floor (b), again and again, to the total given above): CPU time from
   `/proc/PID/task/TID/schedstat`, wake-ups as context switches, `voluntary_ctxt_switches +
