@@ -2,10 +2,22 @@
 # Measures brivel against its floors under Wine on a virtual display and writes bench/results.md.
 #   ./bench.sh                       the full run (about 8 minutes)
 #   ./bench.sh --cpu-rounds 7        fewer CPU rounds, for a quick look
+#   ./bench.sh linux [options]       the Linux bar against its X11 floors (bench/linux/), written to
+#                                    bench/results-linux.md (options: ./bench.sh linux --help)
 # Other options: ./bench.sh --help
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
+
+if [ "${1:-}" = linux ]; then
+  shift
+  cmake --preset linux >/dev/null
+  cmake --build --preset linux -j "$(nproc)" --target brivel mpris_player
+  # The floors are a project of their own, built the way the linux preset builds the bar.
+  cmake -S bench/linux -B build/bench-linux -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/bench-linux -j "$(nproc)"
+  PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 bench/linux/bench.py "$@"
+fi
 
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target brivel floor_window floor_poll floor_click probe stand_in_player

@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""The Linux bar against its floors, on a virtual display and a private session bus of its own.
+
+Every figure is measured on the bar and on its floor in alternating runs in one session. The table
+goes to stdout and to bench/results-linux.md (or --out). Started outside a session bus of its own,
+it starts itself again under dbus-run-session.
+"""
+import argparse
+import datetime
+import os
+import pathlib
+import platform
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+sys.path.insert(0, str(HERE))
+import measure  # noqa: E402
+import report  # noqa: E402
+import session as sessions  # noqa: E402
+
+PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
+
+
+def read_bmp(path):
+    """(width, height, rows) of an uncompressed 24-bit BMP; rows[y][x] = (r, g, b), y = 0 on top."""
+    data = pathlib.Path(path).read_bytes()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    bpp = int.from_bytes(data[28:30], "little")
+    if bpp != 24:
+        raise ValueError(f"{path}: {bpp} bits per pixel, expected 24")
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        row = y if height < 0 else abs(height) - 1 - y
+        base = offset + row * stride
+        rows.append([(data[base + 3 * x + 2], data[base + 3 * x + 1], data[base + 3 * x])
+                     for x in range(width)])
+    return width, abs(height), rows
+
+
+def bar_config(work, skins):
+    """The bar's own settings folder: $XDG_CONFIG_HOME/brivel with settings.ini and the skins."""
+    folder = work / "config" / "brivel"
+    folder.mkdir(parents=True)
+    (folder / "settings.ini").write_text(
+        f"[gen]\nskin=default\npadding={measure.PADDING}\n\n[pos]\nx={measure.BAR_X}\n")
+    shutil.copytree(skins / "default", folder / "skins" / "default")
+    return work / "config"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bar", default=str(ROOT / "build" / "linux" / "brivel"),
+                        help="the program measured, with any arguments (default build/linux/brivel)")
+    parser.add_argument("--floors", default=str(ROOT / "build" / "bench-linux"),
+                        help="the folder of floor_window, floor_poll and floor_click")
+    parser.add_argument("--player", default=str(ROOT / "build" / "linux" / "tests" / "linux" / "player" /
+                                                "mpris_player"), help="the stand-in MPRIS player")
+    parser.add_argument("--skins", default=str(ROOT / "skins"))
+    parser.add_argument("--rounds", type=int, default=20,
+                        help="launch rounds of the bar, floor (a) and floor (c), after 2 warm-up rounds")
+    parser.add_argument("--cpu-seconds", type=int, default=60,
+                        help="seconds of CPU samples per program and case")
+    parser.add_argument("--click-pairs", type=int, default=5)
+    parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
+    parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
+    parser.add_argument("--out", default=str(ROOT / "bench" / "results-linux.md"))
+    args = parser.parse_args()
+
+    if os.environ.get("BRIVEL_BENCH_BUS") != "1":
+        # A private session bus for the run, which ends with it.
+        os.environ["BRIVEL_BENCH_BUS"] = "1"
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
+
+    def log(text):
+        print(text, file=sys.stderr, flush=True)
+
+    started = time.monotonic()
+    skins = pathlib.Path(args.skins)
+    bg = skins / "default" / "bg.bmp"
+    width, height, rows = read_bmp(bg)
+    if (width, height) != measure.SIZE:
+        raise SystemExit(f"the default skin is {width}x{height}, the bench expects {measure.SIZE}")
+    expected = [rows[y][x] for x, y in measure.SAMPLE_POINTS]
+    floors = pathlib.Path(args.floors)
+    place = [bg, measure.BAR_X, 0]
+
+    s = sessions.Session()
+    try:
+        config = bar_config(s.work, skins)
+        bar = sessions.Program("brivel", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config)})
+        floor_a = sessions.Program("floor (a) window", [floors / "floor_window"] + place)
+        floor_b = sessions.Program("floor (b) poll", [floors / "floor_poll"] + place)
+        floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place
+                                   + ["org.mpris.MediaPlayer2." + PLAYER])
+        for program in (bar, floor_a, floor_b, floor_c, sessions.Program("player", [args.player])):
+            if not program.path.is_file():
+                raise SystemExit(f"{program.path} is missing: build it first (./bench.sh linux does)")
+        log(f"display {s.display}, bus daemon {s.bus_pid}, work folder {s.work}")
+        bench = measure.Bench(s, expected, log)
+        R = {}
+        log("launch and memory")
+        R["launch"] = bench.launch([bar, floor_a, floor_c], args.rounds, warmup=2)
+        log("slides")
+        R["slides"] = bench.slides(bar, args.slides)
+        log("release → call")
+        player = measure.Player(s, lambda log: [args.player, PLAYER, str(log)])
+        try:
+            R["clicks"], R["calls"] = bench.clicks(bar, floor_c, player, args.click_pairs, args.clicks)
+        finally:
+            player.close()
+        log("CPU")
+        R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
+    finally:
+        s.close()
+    R["elapsed"] = time.monotonic() - started
+    R["machine"] = machine()
+    R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    program = pathlib.Path(bar.argv[0]).resolve()
+    R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
+    R["libraries"] = {p.name: needed(p.path) for p in (bar, floor_a, floor_c)}
+    R["sizes"] = {p.name: sizes(p.path) for p in (bar, floor_a)}
+    text = report.write(R, args, bar, (floor_a, floor_b, floor_c))
+    print(text)
+    pathlib.Path(args.out).write_text(text)
+    log(f"written to {args.out}")
+
+
+def needed(path):
+    """The shared libraries a program names (DT_NEEDED)."""
+    out = subprocess.run(["readelf", "-d", str(path)], capture_output=True, text=True, check=True).stdout
+    return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+
+
+def sizes(path):
+    """The program file's size, and a stripped copy's."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = pathlib.Path(folder) / path.name
+        subprocess.run(["strip", "--strip-all", "-o", str(copy), str(path)], check=True)
+        return {"file": path.stat().st_size, "stripped": copy.stat().st_size}
+
+
+def machine():
+    cpu = ""
+    try:
+        for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    xvfb = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "xvfb"], capture_output=True,
+                          text=True).stdout
+    return f"{os.cpu_count()} CPUs, {cpu}; Linux {platform.release()}; Xvfb {xvfb or '?'}"
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,311 @@
+"""Each figure of the Linux bench, measured on the bar and on its floor in alternating runs."""
+import collections
+import ctypes
+import ctypes.util
+import os
+import select
+import signal
+import statistics
+import subprocess
+import threading
+import time
+
+import session as sessions
+import xtools
+
+# The default skin and the bench's settings.ini, as the bar uses them.
+BAR_X, BAR_W, BAR_H = 400, 200, 28
+SIZE = (BAR_W, BAR_H)
+HANDLE, PADDING = 4, 8
+HIDDEN_TOP = HANDLE - BAR_H  # -24
+# Points of the background that no button covers (bar coordinates).
+SAMPLE_POINTS = [(10, 1), (100, 25), (190, 13), (5, 25)]
+ON_BAR = (BAR_X + 190, 14)          # on the background, right of the buttons
+ON_STRIP = (BAR_X + 190, 2)         # over the strip a hidden bar leaves
+ON_PREV = (BAR_X + 23 + 13, 2 + 10)  # the middle of the first button's frame
+AWAY = (700, 500)
+# The moving pointer stays near the bar but out of its margin and off every window: x 350..650,
+# y 30..70.
+MOVE_BOX = (350, 30, 650, 70)
+
+
+class Mover:
+    """Moves the pointer around a box near the bar, 100 moves a second, from a thread."""
+
+    def __init__(self, display):
+        self.x = xtools.Display(display)
+        self.moves = 0
+        self.elapsed = 0.0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        left, top, right, bottom = MOVE_BOX
+        path = ([(x, top) for x in range(left, right, 3)] + [(right, y) for y in range(top, bottom, 3)] +
+                [(x, bottom) for x in range(right, left, -3)] + [(left, y) for y in range(bottom, top, -3)])
+        start = time.monotonic()
+        next_at = start
+        i = 0
+        while not self._stop.is_set():
+            self.x.move(*path[i % len(path)])
+            self.moves += 1
+            i += 1
+            next_at += 0.010
+            delay = next_at - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        self.elapsed = time.monotonic() - start
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+        self.x.close()
+
+
+class FileWatch:
+    """Wakes when a file is written (inotify), so a log line's arrival is timed to the write."""
+
+    def __init__(self, path):
+        libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        if libc.inotify_add_watch(self.fd, str(path).encode(), 0x2) < 0:  # IN_MODIFY
+            raise OSError(ctypes.get_errno(), "inotify_add_watch")
+
+    def drain(self):
+        try:
+            while os.read(self.fd, 4096):
+                pass
+        except BlockingIOError:
+            pass
+
+    def wait(self, timeout):
+        """Time (time.monotonic) of the next write, or None."""
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        now = time.monotonic()
+        if not ready:
+            return None
+        self.drain()
+        return now
+
+    def close(self):
+        os.close(self.fd)
+
+
+class Bench:
+    def __init__(self, s, expected_colours, log):
+        self.s = s
+        self.log = log
+        self.expected = expected_colours
+        self.points = [(BAR_X + x, y) for x, y in SAMPLE_POINTS]
+
+    def launch(self, programs, rounds, warmup):
+        """Launch to the window mapped and to its background on screen; memory 2 s after start."""
+        s = self.s
+        s.x.move_verified(*ON_BAR)
+        out = {p.name: collections.defaultdict(list) for p in programs}
+        for i in range(warmup + rounds):
+            for program in programs:
+                proc, t0 = s.spawn(program)
+                mapped = s.wait_mapped(proc, SIZE)
+                shown = s.wait_pixels(proc, self.points, self.expected)
+                s.idle(t0 + 2.0 - time.monotonic())
+                figures = {"mapped": (mapped - t0) * 1000, "shown": (shown - t0) * 1000,
+                           "rss_anon": sessions.status_kib(proc.pid, "RssAnon"),
+                           "private": sessions.private_kib(proc.pid),
+                           "rss": sessions.status_kib(proc.pid, "VmRSS")}
+                s.stop(proc, SIZE)
+                if i >= warmup:
+                    for key, value in figures.items():
+                        out[program.name][key].append(value)
+            self.log(f"  launch round {i + 1 - warmup if i >= warmup else 'warm-up'} done")
+        return out
+
+    def cpu(self, bar, floor, seconds, block=5):
+        """CPU and context switches per second, pointer still and moving, of the program and of the
+        X server and the bus daemon beside it. Measured in blocks of a few seconds, background, bar,
+        floor, background, bar, floor, ..., so that a change in the machine's load over the run
+        falls on both sides."""
+        s = self.s
+        blocks = max(1, round(seconds / block))
+        per = max(1, seconds // blocks)
+        out = {}
+        for scenario in ("still", "moving"):
+            runs = {}
+            for _ in range(blocks):
+                for program in (None, bar, floor):
+                    name = program.name if program else "background"
+                    run = runs.setdefault(name, {"program": ([], []), "system": ([], []),
+                                                 "split": collections.Counter(), "seconds": 0,
+                                                 "states": collections.Counter(), "moves": 0.0})
+                    s.x.move_verified(*AWAY)
+                    proc = None
+                    if program:
+                        proc, _ = s.spawn(program)
+                        s.wait_mapped(proc, SIZE)
+                        if program is bar:
+                            hidden = s.wait_top(SIZE, HIDDEN_TOP, 10)
+                            run["states"]["hidden" if hidden else f"top {s.top(SIZE)}"] += 1
+                    mover = Mover(s.display) if scenario == "moving" else None
+                    s.idle(1.0)
+                    parts = {"program": [proc.pid] if proc else [], "X server": [s.xvfb.pid],
+                             "bus daemon": [s.bus_pid] if s.bus_pid else []}
+                    counted = sum(parts.values(), [])
+                    before = {key: sum_counters(ps) for key, ps in parts.items()}
+                    # The program's own figures and the system's (program, X server and bus) are
+                    # sampled in step, from one reading a second.
+                    samples = sample_split(parts["program"], counted, per)
+                    after = {key: sum_counters(ps) for key, ps in parts.items()}
+                    if mover:
+                        mover.stop()
+                        run["moves"] = mover.moves / max(mover.elapsed, 1e-9)
+                    if proc:
+                        if program is bar:
+                            top = s.top(SIZE)
+                            if top != HIDDEN_TOP:
+                                run["states"][f"ended at top {top}"] += 1
+                        s.stop(proc, SIZE)
+                    for kind in ("program", "system"):
+                        run[kind][0].extend(samples[kind][0])
+                        run[kind][1].extend(samples[kind][1])
+                    run["seconds"] += per
+                    for key in parts:
+                        run["split"][key] += (after[key][0] - before[key][0]) / 1e6
+            for name, run in runs.items():
+                run["split"] = {key: v / run["seconds"] for key, v in run["split"].items()}
+                run["state"] = ", ".join(f"{k} ×{v}" for k, v in run["states"].items())
+                self.log(f"  cpu {scenario} {name}: program {statistics.mean(run['program'][0]):.2f} ms/s "
+                         f"{statistics.mean(run['program'][1]):.1f} switches/s; with X and bus "
+                         f"{statistics.mean(run['system'][0]):.2f} ms/s "
+                         f"{statistics.mean(run['system'][1]):.1f} "
+                         f"switches/s {run['state']}")
+            out[scenario] = runs
+        return out
+
+    def clicks(self, bar, floor, player, pairs, count):
+        """Release of a button to the moment the player logs the call it got."""
+        s = self.s
+        log = player.log
+        out = {bar.name: [], floor.name: []}
+        calls = {bar.name: collections.Counter(), floor.name: collections.Counter()}
+        watch = FileWatch(log)
+        try:
+            for _ in range(pairs):
+                for program in (bar, floor):
+                    s.x.move_verified(*ON_PREV)
+                    proc, _ = s.spawn(program)
+                    s.wait_mapped(proc, SIZE)
+                    s.wait_pixels(proc, [self.points[0]], [self.expected[0]])
+                    s.idle(0.5)
+                    for _ in range(count):
+                        lines_before = len(log.read_text().splitlines())
+                        s.x.button(True)
+                        time.sleep(0.08)
+                        watch.drain()
+                        t0 = time.monotonic()
+                        s.x.button(False)
+                        t1 = None
+                        while True:
+                            got = watch.wait(5.0)
+                            if got is None:
+                                break
+                            lines = log.read_text().splitlines()
+                            if len(lines) > lines_before:
+                                t1 = got
+                                calls[program.name][lines[-1]] += 1
+                                break
+                        if t1 is None:
+                            raise RuntimeError(f"{program.name}: no call reached the player")
+                        out[program.name].append((t1 - t0) * 1000)
+                        time.sleep(0.3)
+                    s.stop(proc, SIZE)
+                    median = statistics.median(out[program.name])
+                    self.log(f"  clicks {program.name}: median {median:.2f} ms")
+        finally:
+            watch.close()
+        return out, calls
+
+    def slides(self, bar, runs):
+        """One slide up and one down per run, from the window's moves as the X server reported them."""
+        s = self.s
+        results = []
+        for _ in range(runs):
+            s.x.move_verified(*ON_BAR)
+            proc, _ = s.spawn(bar)
+            s.wait_mapped(proc, SIZE)
+            s.idle(1.0)
+            window = s.window(SIZE)
+            run = {}
+            for direction, target in (("up", AWAY), ("down", ON_STRIP)):
+                s.watch.pump()
+                t0 = time.monotonic()
+                s.x.move_verified(*target)
+                moves = []
+                deadline = time.monotonic() + 1.5
+                while time.monotonic() < deadline:
+                    for t, kind, w, geometry in s.watch.pump(0.005):
+                        if kind == xtools.X.ConfigureNotify and w == window:
+                            moves.append((t, geometry[1]))
+                run[direction] = {"moves": moves, "start": t0}
+            s.stop(proc, SIZE)
+            results.append(run)
+        return results
+
+
+def sum_counters(pids):
+    cpu = switches = 0
+    for pid in pids:
+        for c, sw in sessions.task_counters(pid).values():
+            cpu += c
+            switches += sw
+    return cpu, switches
+
+
+def sample_split(program_pids, all_pids, seconds):
+    """Per-second samples of the program alone and of all the counted processes together."""
+    out = {"program": ([], []), "system": ([], [])}
+    previous = {}
+    for pid in all_pids:
+        previous.update(sessions.task_counters(pid))
+    next_at = time.monotonic()
+    for _ in range(seconds):
+        next_at += 1.0
+        time.sleep(max(0.0, next_at - time.monotonic()))
+        now = {}
+        for pid in all_pids:
+            now.update(sessions.task_counters(pid))
+        for kind, pids in (("program", set(program_pids)), ("system", set(all_pids))):
+            d_cpu = d_sw = 0
+            for key, (c, sw) in now.items():
+                if key[0] not in pids:
+                    continue
+                pc, ps = previous.get(key, (0, 0))
+                d_cpu += c - pc
+                d_sw += sw - ps
+            out[kind][0].append(d_cpu / 1e6)
+            out[kind][1].append(d_sw)
+        previous = now
+    return out
+
+
+class Player:
+    """The stand-in MPRIS player on the session bus (tests/linux/player): it logs each call it gets
+    as a line, and says "ready" on stdout once it owns its name."""
+
+    def __init__(self, s, argv_for_log, timeout=30):
+        self.log = s.work / "player.log"
+        self.log.write_text("")
+        self.proc = subprocess.Popen(argv_for_log(self.log), env=s.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
+        if not ready or self.proc.stdout.readline().strip() != "ready":
+            self.close()
+            raise RuntimeError("the stand-in player did not start")
+
+    def close(self):
+        if self.proc.poll() is None:
+            os.kill(self.proc.pid, signal.SIGKILL)
+        self.proc.wait()
+        self.proc.stdout.close()

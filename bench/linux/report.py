@@ -1,0 +1,201 @@
+"""bench/results-linux.md: the table of figures, the goals, and how each figure is measured."""
+import statistics
+
+TICK_MS = 10.0  # the bar's slide tick
+
+
+def median_min_max(values):
+    values = [v for v in values if v is not None]
+    if not values:
+        return None
+    return statistics.median(values), min(values), max(values)
+
+
+def fmt(value, digits=1):
+    if value is None:
+        return "–"
+    return f"{value:.{digits}f}"
+
+
+def triple(values, digits=1):
+    m = median_min_max(values)
+    if m is None:
+        return "–"
+    return f"{fmt(m[0], digits)} ({fmt(m[1], digits)}–{fmt(m[2], digits)})"
+
+
+def ratio(a, b):
+    if a is None or b is None or b == 0:
+        return None
+    return a / b
+
+
+def slide_figures(run):
+    """Steps, the tops passed, and the time per step of one slide (moves as the X server saw them)."""
+    moves = run["moves"]
+    if not moves:
+        return None
+    out = {"steps": len(moves), "path": [top for _, top in moves],
+           "react_ms": (moves[0][0] - run["start"]) * 1000}
+    if len(moves) > 1:
+        out["ratio"] = (moves[-1][0] - moves[0][0]) * 1000 / ((len(moves) - 1) * TICK_MS)
+    return out
+
+
+def write(R, args, bar, floors):
+    floor_a, floor_b, floor_c = floors
+    rows, goals = [], []
+
+    def row(figure, values_b, values_f, floor_name, goal=None, limit=None, digits=1):
+        mb, mf = median_min_max(values_b), median_min_max(values_f)
+        r = ratio(mb[0] if mb else None, mf[0] if mf else None)
+        verdict = ""
+        if limit is not None:
+            verdict = "PASS" if r is not None and r <= limit else "MISS"
+            goals.append((figure, goal, verdict))
+        rows.append(f"| {figure} | {triple(values_b, digits)} | {floor_name} | "
+                    f"{fmt(mf[0] if mf else None, digits)} | {fmt(r, 2)} | {goal or ''} | {verdict} |")
+
+    L = R["launch"]
+    b, a = L[bar.name], L[floor_a.name]
+    row("launch → window mapped (ms)", b["mapped"], a["mapped"], "(a)", "≤ 1.3", 1.3)
+    row("launch → background on screen (ms)", b["shown"], a["shown"], "(a)", "≤ 1.3", 1.3)
+    row("private memory at 2 s, RssAnon (KiB)", b["rss_anon"], a["rss_anon"], "(a)", "≤ 1.2", 1.2,
+        digits=0)
+    row("private memory at 2 s, Private_Clean + Private_Dirty (KiB)", b["private"], a["private"], "(a)",
+        "≤ 1.2", 1.2, digits=0)
+    row("resident memory at 2 s, VmRSS (KiB)", b["rss"], a["rss"], "(a)", digits=0)
+    # What the session bus alone costs a program: floor (c) is floor (a) with sd-bus.
+    c = L[floor_c.name]
+    row("launch → window mapped, against floor (c) (ms)", b["mapped"], c["mapped"], "(c)")
+    row("private memory at 2 s, RssAnon, against floor (c) (KiB)", b["rss_anon"], c["rss_anon"], "(c)",
+        digits=0)
+    row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (c) (KiB)", b["private"],
+        c["private"], "(c)", digits=0)
+
+    C = R["cpu"]
+    for scenario, label, limit in (("still", "bar hidden, pointer still", 0.05),
+                                   ("moving", "pointer moving near the bar", 1.1)):
+        runs = C[scenario]
+        goal = f"≤ {limit}"
+        row(f"CPU, {label} (ms/s)", runs[bar.name]["program"][0], runs[floor_b.name]["program"][0], "(b)",
+            goal, limit, digits=3)
+        row(f"wake-ups (context switches), {label} (/s)", runs[bar.name]["program"][1],
+            runs[floor_b.name]["program"][1], "(b)", goal, limit)
+        bg = runs["background"]["system"]
+        bg_cpu, bg_sw = statistics.mean(bg[0]), statistics.mean(bg[1])
+        row(f"CPU with the X server and the bus, {label}, background removed (ms/s)",
+            [v - bg_cpu for v in runs[bar.name]["system"][0]],
+            [v - bg_cpu for v in runs[floor_b.name]["system"][0]], "(b)", digits=3)
+        row(f"context switches with the X server and the bus, {label}, background removed (/s)",
+            [v - bg_sw for v in runs[bar.name]["system"][1]],
+            [v - bg_sw for v in runs[floor_b.name]["system"][1]], "(b)")
+
+    row("release → call at the player (ms)", R["clicks"][bar.name], R["clicks"][floor_c.name], "(c)",
+        "≤ 1.1", 1.1, digits=2)
+
+    slide_notes = []
+    per_direction = {"up": [], "down": []}
+    for i, run in enumerate(R["slides"]):
+        parts = []
+        for direction in ("up", "down"):
+            f = slide_figures(run[direction])
+            if f is None:
+                parts.append(f"{direction}: the bar did not move")
+                continue
+            per_direction[direction].append(f)
+            text = (f"{direction}: {f['steps']} steps {f['path']}, first step {f['react_ms']:.1f} ms "
+                    "after the pointer moved")
+            if "ratio" in f:
+                text += f", {f['ratio']:.3f} × {TICK_MS:.0f} ms a step"
+            parts.append(text)
+        slide_notes.append(f"- run {i + 1}: " + "; ".join(parts))
+    for direction in ("up", "down"):
+        fs = per_direction[direction]
+        rows.append(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
+        rows.append(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
+                    f"{triple([f.get('ratio') for f in fs], 3)} | | | | | |")
+
+    for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
+                                                         "stripped")):
+        size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
+        rows.append(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
+    rows.append(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
+                f"{', '.join(R['libraries'][floor_a.name])}; "
+                f"{', '.join(R['libraries'][floor_c.name])} | | | |")
+
+    out = ["# The Linux bar against its floors", ""]
+    out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh linux` "
+               f"(launch rounds {args.rounds}, CPU windows {args.cpu_seconds} s, click pairs "
+               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; "
+               f"{R['elapsed'] / 60:.1f} min in all). The program measured: `{R['program']}`.")
+    out.append("")
+    out.append("Ratios are brivel's median over the floor's median, from the same run. The floors are "
+               "ours (`bench/linux/floor.cpp`): (a) an override-redirect window of the default skin's "
+               "background, see-through where it is magenta; (b) the same reading the pointer with "
+               "`XQueryPointer` every 10 ms, the polling floor; (c) the same as (a), calling `Previous` "
+               "on the player over the session bus (sd-bus) when button 1 is released.")
+    out.append("")
+    out.append("| Figure | brivel median (min–max) | floor | floor median | ratio | goal | result |")
+    out.append("|---|---|---|---|---|---|---|")
+    out.extend(rows)
+    out += ["", "## Goals", ""]
+    out += [f"- {verdict} — {figure} ({goal})" for figure, goal, verdict in goals]
+    out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
+    for scenario in ("still", "moving"):
+        for name, run in C[scenario].items():
+            split = ", ".join(f"{k} {v:.3f}" for k, v in run["split"].items()
+                              if k != "program" or name != "background")
+            extra = f"; {run['state']}" if run["state"] else ""
+            moves = f"; {run['moves']:.0f} pointer moves/s" if run["moves"] else ""
+            out.append(f"- {scenario}, {name}: {split}{extra}{moves}")
+    out += ["", "## Slides", ""]
+    out += slide_notes
+    out += ["", "## Release → call", ""]
+    for name, counter in R["calls"].items():
+        out.append(f"- {name}: the player logged {dict(counter)}")
+    out += ["", METHOD]
+    return "\n".join(out) + "\n"
+
+
+METHOD = """## How each figure is measured
+
+- **Session.** One Xvfb display (1024×768×24) for the whole run, and a private session bus: the
+  harness runs under `dbus-run-session`, and its `dbus-daemon` is the only bus the programs see.
+  There is no window manager. The bar reads its own `settings.ini` (skin `default`, padding 8,
+  x 400) and the skin from a `$XDG_CONFIG_HOME/brivel/` made for the run; the floors get the skin's
+  `bg.bmp` and the same place on their command line. The programs run one after the other, A B A B.
+- **Launch → window mapped.** From just before the program is started to the moment the harness
+  reads the `MapNotify` of its 200×28 window (it follows the root window's substructure events).
+  **→ background on screen**: to the moment four background pixels of `bg.bmp` (none under a
+  button) read back from the screen with their exact colours, polled every 0.5 ms after the map.
+  Two warm-up rounds are dropped. The pointer rests on the bar, so it stays shown. Floor (c) is
+  started in the same rounds (bar, (a), (c)), for its memory: what linking sd-bus and holding a
+  connection to the session bus cost a program.
+- **Memory.** 2 s after the start, from `/proc/PID/status` (`RssAnon`, `VmRSS`) and
+  `/proc/PID/smaps_rollup` (`Private_Clean + Private_Dirty`: the pages no other process shares).
+  A page of a library's code counts as private while no other process maps that library; in this
+  session no other process maps libX11 or libsystemd, so the code read in of every library a
+  program links counts there, and `RssAnon` (the program's own heap, stacks and relocated data) is
+  the closer measure of what it allocates.
+- **CPU and wake-ups.** Per-second samples over the whole window (5 s blocks, background, bar,
+  floor (b), again and again, to the total given above): CPU time from
+  `/proc/PID/task/TID/schedstat`, wake-ups as context switches, `voluntary_ctxt_switches +
+  nonvoluntary_ctxt_switches` of every thread. The goal rows count the program alone (a program
+  that sleeps in `poll()` until an event makes no switch at all). The rows with the X server and
+  the bus add Xvfb and the bus daemon, less the mean of the same sum with no program running (the
+  background, which has the same pointer moves). "Still": pointer at (700, 500), the bar hidden
+  (its top at -24; the states seen are listed by process). "Moving": the pointer goes round a box
+  x 350–650, y 30–70 (near the bar, outside its margin, off both windows) 100 times a second,
+  injected with XTest from a harness thread; the bar stays hidden.
+- **Release → call.** The stand-in MPRIS player runs throughout on the session bus and writes a
+  line to its log for each call it gets. The pointer rests on the first button (436, 12); the
+  harness presses button 1 with XTest, waits 80 ms, takes the time and releases; the figure runs
+  to the moment inotify reports the write of the player's new line. The bar finds the player by
+  itself (no `[mpris] player=` key); floor (c) is given its bus name.
+- **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
+  (590, 2)); the bar's moves are its window's `ConfigureNotify` events. The time a step is the time
+  from the first move to the last over the steps between them.
+- **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
+  Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`).
+"""

@@ -1,0 +1,180 @@
+"""The session a Linux bench run happens in: its own Xvfb, the private session bus it was started
+under, the programs measured, and what /proc says about their processes."""
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import xtools
+
+SCREEN = "1024x768x24"
+
+
+class Program:
+    """A program measured: its command line and the environment it adds to the session's."""
+
+    def __init__(self, name, argv, env=None):
+        self.name, self.argv, self.env = name, [str(a) for a in argv], dict(env or {})
+        self.path = pathlib.Path(self.argv[0])
+
+
+# ---- process figures from /proc -----------------------------------------------------------------
+
+def status_kib(pid, key):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return None
+
+
+def private_kib(pid):
+    """Pages no other process shares: Private_Clean + Private_Dirty of smaps_rollup."""
+    total = 0
+    for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        if line.startswith(("Private_Clean:", "Private_Dirty:")):
+            total += int(line.split()[1])
+    return total
+
+
+def task_counters(pid):
+    """{(pid, tid): (cpu ns, context switches)} for the threads of a process."""
+    out = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return out
+    for tid in tids:
+        try:
+            cpu = int(pathlib.Path(f"/proc/{pid}/task/{tid}/schedstat").read_text().split()[0])
+            switches = 0
+            for line in pathlib.Path(f"/proc/{pid}/task/{tid}/status").read_text().splitlines():
+                if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                    switches += int(line.split()[1])
+            out[(pid, tid)] = (cpu, switches)
+        except OSError:
+            pass
+    return out
+
+
+def children_of(ppid):
+    out = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                stat = pathlib.Path(f"/proc/{entry}/stat").read_text()
+            except OSError:
+                continue
+            # The command may hold spaces and brackets: the fields after it are split from the last ")".
+            if int(stat[stat.rindex(")") + 2:].split()[1]) == ppid:
+                out.append(int(entry))
+    return out
+
+
+def bus_daemon_pid():
+    """The dbus-daemon that dbus-run-session started beside this harness."""
+    for pid in children_of(os.getppid()):
+        try:
+            if pathlib.Path(f"/proc/{pid}/comm").read_text().strip() == "dbus-daemon":
+                return pid
+        except OSError:
+            pass
+    return None
+
+
+# ---- the session --------------------------------------------------------------------------------
+
+class Session:
+    """One Xvfb display for the whole run, on the private session bus the harness runs under."""
+
+    def __init__(self):
+        if os.environ.get("BRIVEL_BENCH_BUS") != "1":
+            raise RuntimeError("run the harness under dbus-run-session (bench.py does so itself)")
+        self.work = pathlib.Path(tempfile.mkdtemp(prefix="brivel-bench-"))
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.close()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("XAUTHORITY", None)
+        self.bus_pid = bus_daemon_pid()
+        self.watch = xtools.Watcher(self.display)
+        self.x = xtools.Display(self.display)
+
+    def close(self):
+        for name in ("watch", "x"):
+            if getattr(self, name, None):
+                getattr(self, name).close()
+        if self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            self.xvfb.wait(timeout=30)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def spawn(self, program, stdout=subprocess.DEVNULL):
+        env = dict(self.env, **program.env)
+        self.watch.pump()
+        t0 = time.monotonic()
+        proc = subprocess.Popen(program.argv, env=env, stdout=stdout, stderr=subprocess.DEVNULL)
+        return proc, t0
+
+    def window(self, size):
+        found = self.watch.mapped_with_size(*size)
+        return found[0] if found else None
+
+    def wait_mapped(self, proc, size, timeout=30):
+        """The time (monotonic) the watcher read the MapNotify of the program's window."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for t, kind, w, geometry in self.watch.pump(0.05):
+                if kind == xtools.X.MapNotify and geometry[2:] == tuple(size):
+                    return t
+            if self.window(size) is not None:
+                return time.monotonic()
+            if proc.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError(f"{proc.args[0]} did not map its window")
+
+    def wait_pixels(self, proc, points, expected, timeout=30):
+        """The time the screen shows the expected colours at the points (polled every 0.5 ms)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.x.pixels(points) == expected:
+                return time.monotonic()
+            if proc.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError(f"{proc.args[0]} did not show its picture")
+            self.watch.pump(0.0005)
+
+    def top(self, size):
+        w = self.window(size)
+        return self.watch.geometry[w][1] if w is not None else None
+
+    def wait_top(self, size, top, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.watch.pump(0.01)
+            if self.top(size) == top:
+                return True
+        return False
+
+    def idle(self, seconds):
+        """Waits, keeping up with the window events."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.watch.pump(min(0.05, max(0.0, deadline - time.monotonic())))
+
+    def stop(self, proc, size):
+        if proc.poll() is None:
+            os.kill(proc.pid, signal.SIGKILL)
+        proc.wait()
+        deadline = time.monotonic() + 10
+        while self.window(size) is not None and time.monotonic() < deadline:
+            self.watch.pump(0.01)
+        time.sleep(0.1)  # the server finishes with the client

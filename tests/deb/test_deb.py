@@ -1,0 +1,279 @@
+"""The Debian package in dist/: what it declares, where it puts each file, and the bar started from
+the package unpacked with `dpkg -x` on a virtual display of its own, set up the way the README tells
+a user to (the shipped settings.ini copied into $XDG_CONFIG_HOME/brivel/)."""
+import configparser
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+from Xlib import X, display
+from Xlib.ext import xtest
+
+SOURCE = pathlib.Path(os.environ.get("BRIVEL_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
+DEB = pathlib.Path(os.environ["BRIVEL_DEB"])
+VERSION = os.environ["BRIVEL_VERSION"]
+SKINS_DIR = os.environ["BRIVEL_SKINS_DIR"]  # absolute, as compiled into the program
+MAGENTA = (255, 0, 255)
+BUTTONS = ("prev", "pause", "stop", "play", "next")
+
+# Where each file the desktop and the README count on must be, as a path inside the package.
+PLACES = {
+    "usr/bin/brivel": "the program, on PATH",
+    "usr/share/applications/brivel.desktop": "the menu entry",
+    "usr/share/brivel/autostart/brivel.desktop": "the autostart entry to copy into ~/.config/autostart",
+    "usr/share/brivel/settings.ini": "the settings to copy into ~/.config/brivel",
+    "usr/share/icons/hicolor/48x48/apps/brivel.png": "the icon the entries name",
+    "usr/share/doc/brivel/copyright": "the licence",
+    "usr/share/man/man1/brivel.1.gz": "the manual page",
+}
+
+
+def run(argv, **kwargs):
+    return subprocess.run(argv, capture_output=True, text=True, check=True, **kwargs).stdout
+
+
+def wait_for(condition, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def tree(root):
+    return {p.relative_to(root).as_posix() for p in root.rglob("*") if not p.is_dir()}
+
+
+class Extracted(unittest.TestCase):
+    """One `dpkg -x` of the package, shared by the cases of a class."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not DEB.is_file():
+            raise AssertionError(f"{DEB} is missing: ./package.sh builds it")
+        cls.work = pathlib.Path(tempfile.mkdtemp(prefix="brivel-deb-"))
+        cls.root = cls.work / "root"
+        run(["dpkg-deb", "-x", str(DEB), str(cls.root)])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+
+class Contents(Extracted):
+    def field(self, name):
+        return run(["dpkg-deb", "--field", str(DEB), name]).strip()
+
+    def test_control_names_the_package_version_and_machine(self):
+        self.assertEqual(DEB.name, f"brivel_{VERSION}_{run(['dpkg', '--print-architecture']).strip()}.deb")
+        self.assertEqual(self.field("Package"), "brivel")
+        self.assertEqual(self.field("Version"), VERSION)
+        self.assertEqual(self.field("Architecture"), run(["dpkg", "--print-architecture"]).strip())
+
+    def test_depends_names_the_package_of_every_library_the_program_links(self):
+        depends = {re.split(r"[\s(:]", d.strip())[0] for d in self.field("Depends").split(",")}
+        program = str(self.root / "usr/bin/brivel")
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", run(["readelf", "-d", program]))
+        paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program]), re.M))
+        self.assertTrue(needed, "the program names no libraries")
+        for name in needed:
+            path = paths.get(name)
+            if path is None:
+                self.fail(f"{name} is not found on this system")
+            with self.subTest(library=name):
+                owners = None
+                # A merged /usr: dpkg knows each library under the one of its two paths it shipped.
+                candidates = {path, re.sub(r"^/usr/lib/", "/lib/", path),
+                              re.sub(r"^/lib/", "/usr/lib/", path)}
+                for candidate in sorted(candidates):
+                    found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
+                    if found.returncode == 0:
+                        owners = {o.split(":")[0].strip() for o in found.stdout.split(": ")[0].split(",")}
+                        break
+                self.assertIsNotNone(owners, f"{path} belongs to no installed package")
+                self.assertTrue(owners & depends,
+                                f"{name} comes from {owners}; Depends is {sorted(depends)}")
+
+    def test_each_file_is_where_the_system_looks_for_it(self):
+        files = tree(self.root)
+        for path, what in PLACES.items():
+            with self.subTest(path=path):
+                self.assertIn(path, files, what)
+        self.assertTrue(os.access(self.root / "usr/bin/brivel", os.X_OK))
+        owners = run(["dpkg-deb", "--contents", str(DEB)])
+        self.assertNotRegex(owners, r"(?m)^\S+ (?!root/root )\S+ ", "every file belongs to root")
+        strays = sorted(f for f in files if not f.startswith(("usr/bin/", "usr/share/")))
+        self.assertEqual(strays, [], "files outside /usr/bin and /usr/share")
+
+    def test_shipped_skins_and_settings_are_the_repository_files(self):
+        skins = self.root / SKINS_DIR.lstrip("/")
+        self.assertEqual(tree(skins), tree(SOURCE / "skins"))
+        for name in sorted(tree(SOURCE / "skins")):
+            with self.subTest(file=name):
+                self.assertEqual((skins / name).read_bytes(), (SOURCE / "skins" / name).read_bytes())
+        self.assertEqual((self.root / "usr/share/brivel/settings.ini").read_bytes(),
+                         (SOURCE / "settings.ini").read_bytes())
+
+    def test_program_looks_for_installed_skins_where_the_package_puts_them(self):
+        self.assertTrue((self.root / SKINS_DIR.lstrip("/") / "default" / "bg.bmp").is_file())
+        self.assertTrue(SKINS_DIR.encode() + b"\0" in (self.root / "usr/bin/brivel").read_bytes(),
+                        f"the program does not name {SKINS_DIR}: it is not built for the package's folders")
+
+    def test_desktop_entries_are_valid_and_start_the_packaged_program(self):
+        icons = self.root / "usr/share/icons/hicolor"
+        for entry in ("usr/share/applications/brivel.desktop", "usr/share/brivel/autostart/brivel.desktop"):
+            with self.subTest(entry=entry):
+                path = self.root / entry
+                checked = subprocess.run(["desktop-file-validate", str(path)], capture_output=True,
+                                         text=True)
+                self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+                ini = configparser.ConfigParser(interpolation=None)
+                ini.optionxform = str
+                ini.read(path, encoding="utf-8")
+                fields = ini["Desktop Entry"]
+                self.assertEqual(fields["Exec"].split()[0], "brivel")
+                self.assertTrue((self.root / "usr/bin" / fields["Exec"].split()[0]).is_file())
+                self.assertTrue(list(icons.glob(f"*/apps/{fields['Icon']}.png")), "its icon is not shipped")
+                self.assertNotEqual(fields.get("Hidden", "false"), "true")
+        for icon in sorted(icons.glob("*/apps/brivel.png")):
+            with self.subTest(icon=icon.parent.parent.name):
+                with Image.open(icon) as image:
+                    self.assertEqual(f"{image.width}x{image.height}", icon.parent.parent.name)
+
+
+class Screen:
+    """An Xvfb of the test's own and a connection to it."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.xvfb.kill()
+            raise AssertionError("Xvfb did not start")
+        self.name = ":" + number
+        self.d = display.Display(self.name)
+        self.root = self.d.screen().root
+
+    def close(self):
+        self.d.close()
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=30)
+
+    def move(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+
+    def shown_windows(self):
+        """(x, y, width, height) of each top-level window that is mapped."""
+        out = []
+        for w in self.root.query_tree().children:
+            try:
+                if w.get_attributes().map_state == X.IsViewable:
+                    g = w.get_geometry()
+                    out.append((g.x, g.y, g.width, g.height))
+            except Exception:  # the window went away between the two requests
+                pass
+        return out
+
+    def pixels(self, left, top, width, height):
+        image = self.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data, stride = image.data, len(image.data) // height
+        return [[(data[y * stride + 4 * x + 2], data[y * stride + 4 * x + 1], data[y * stride + 4 * x])
+                 for x in range(width)] for y in range(height)]
+
+
+def skin_expectation(folder):
+    """The background's size and, for each of its pixels that no button covers and that is not
+    see-through, the colour the screen must show."""
+    with Image.open(folder / "bg.bmp") as image:
+        bg = image.convert("RGB")
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    ini.read(folder / "skin.ini", encoding="ascii")
+    covered = []
+    for name in BUTTONS:
+        with Image.open(folder / f"{name}.bmp") as strip:
+            w, h = strip.width // 2, strip.height
+        x, y = int(ini["pos"][f"{name}X"]), int(ini["pos"][f"{name}Y"])
+        covered.append((x, y, x + w, y + h))
+    expected = {}
+    for y in range(bg.height):
+        for x in range(bg.width):
+            colour = bg.getpixel((x, y))
+            if colour != MAGENTA and not any(l <= x < r and t <= y < b for l, t, r, b in covered):
+                expected[(x, y)] = colour
+    return bg.size, expected
+
+
+class Runs(Extracted):
+    def test_bar_starts_from_the_unpacked_package_with_the_shipped_settings(self):
+        shipped = self.root / "usr/share/brivel"
+        for skin in sorted(p.name for p in (shipped / "skins").iterdir()):
+            with self.subTest(skin=skin):
+                self.check_shows(skin)
+
+    def check_shows(self, skin):
+        home = pathlib.Path(tempfile.mkdtemp(dir=self.work, prefix=f"home-{skin}-"))
+        config = home / ".config" / "brivel"
+        config.mkdir(parents=True)
+        # The README's step: the shipped settings copied into place, then the skin chosen in it.
+        text = (self.root / "usr/share/brivel/settings.ini").read_text()
+        (config / "settings.ini").write_text(re.sub(r"(?m)^skin=.*$", f"skin={skin}", text))
+        left = int(re.search(r"(?m)^x=(\d+)", text).group(1))
+        # The installed skins folder is an absolute path outside the unpacked tree: the skins beside
+        # the settings are looked up first, so the unpacked ones are put there.
+        (config / "skins").symlink_to(self.root / SKINS_DIR.lstrip("/"))
+        (size, expected) = skin_expectation(config / "skins" / skin)
+        runtime = home / "run"
+        runtime.mkdir(mode=0o700)
+        env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")}
+        screen = Screen()
+        try:
+            screen.move(left + size[0] // 2, 1)  # the pointer rests on the bar: it stays shown
+            env.update(DISPLAY=screen.name, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                       XDG_RUNTIME_DIR=str(runtime))
+            with open(home / "stderr.txt", "w") as err:
+                bar = subprocess.Popen([str(self.root / "usr/bin/brivel")], env=env, cwd=str(home),
+                                       stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                placed = (left, 0) + size
+
+                def shown():
+                    if bar.poll() is not None:
+                        raise AssertionError(f"the bar ended ({bar.returncode}): "
+                                             f"{(home / 'stderr.txt').read_text()}")
+                    return placed in screen.shown_windows()
+                wait_for(shown, 20, f"a {size[0]}x{size[1]} window at ({left}, 0)")
+
+                def painted():
+                    rows = screen.pixels(left, 0, *size)
+                    return [p for p, colour in expected.items() if rows[p[1]][p[0]] != colour] or None
+                try:
+                    wait_for(lambda: not painted(), 10, "the background on screen")
+                except AssertionError:
+                    wrong = painted() or []
+                    raise AssertionError(f"{len(wrong)} background pixels differ, "
+                                         f"e.g. at {wrong[:3]}") from None
+            finally:
+                bar.kill()
+                bar.wait()
+        finally:
+            screen.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
