@@ -176,9 +176,9 @@ int Bar::ButtonAt(int x, int y) const noexcept {
 void Bar::SetTimer(bool running) {
     if (running == timerRuns_) return;  // a running slide keeps its schedule
     timerRuns_ = running;
-    itimerspec spec{};
-    if (running) spec.it_value.tv_nsec = spec.it_interval.tv_nsec = kSlideTickNs;
-    timerfd_settime(timer_.get(), 0, &spec, nullptr);
+    itimerspec schedule{};
+    if (running) schedule.it_value.tv_nsec = schedule.it_interval.tv_nsec = kSlideTickNs;
+    timerfd_settime(timer_.get(), 0, &schedule, nullptr);
 }
 
 void Bar::Apply(const MotionDriven::Effects& effects) {
