@@ -63,7 +63,9 @@ D-Bus (MPRIS). Skins are folders of bitmaps and an INI file; two come with it.")
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BRIVEL_DEB_ARCH})
-  # Depends: from the libraries the built program links, by dpkg-shlibdeps (dpkg-dev).
+  # Depends: from the libraries the built program links, by dpkg-shlibdeps (dpkg-dev), after the one
+  # it loads itself when a button is first pressed (sd-bus, from libsystemd0).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsystemd0")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   get_filename_component(_deb_name ${BRIVEL_DEB_FILE} NAME)
   set(CPACK_DEBIAN_FILE_NAME ${_deb_name})

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/timerfd.h>
 
@@ -214,6 +215,8 @@ bool Bar::Press(const XButtonEvent& e) {
     const bool ends =
         doubleClick_.Press(button, e.button, e.x_root, e.y_root, static_cast<std::uint32_t>(e.time));
     if (button < 0) return ends;
+    // The bus is taken only now, and its first look is done by the time a finger lets go.
+    remote_.Connect();
     if (captured_ < 0) {
         captured_ = button;
         // The release comes back here wherever the pointer is by then.
@@ -229,9 +232,10 @@ void Bar::Release(const XButtonEvent& e) {
     const int button = captured_;
     const bool last = (e.state & kAnyButtonMask & ~MaskOf(e.button)) == 0;
     if (last) captured_ = -1;
-    ShowFrame(-1);  // the normal frame is back before the command goes
-    XFlush(display_);
+    // The command first: it is what the click is for, and the frame follows within the same turn
+    // of the loop (the Windows bar's frame, too, is painted only after its send).
     remote_.Execute(kCommands[button]);
+    ShowFrame(-1);
     if (last) XUngrabPointer(display_, e.time);
 }
 
@@ -239,6 +243,8 @@ int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
     XMapRaised(display_, window_.get());
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
+    // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
+    malloc_trim(0);
 
     const int xFd = ConnectionNumber(display_);
     for (;;) {

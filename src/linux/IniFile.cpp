@@ -4,8 +4,7 @@
 #include <locale.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "../core/Numbers.h"
 #include "../core/Twips.h"
@@ -66,9 +65,12 @@ std::int16_t ToTwips16(const std::string& file, const Value& value, double twips
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_, std::ios::binary);
+    // stdio rather than a stream: the bar then never sets up the C++ streams and their locales.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path_.c_str(), "rb"), &std::fclose);
     if (!in) return;  // every key reads "1"
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) bytes.append(chunk, n);
     profile_ = ini::Parse(bytes);
 }
 

@@ -85,6 +85,13 @@ class Contents(Extracted):
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", run(["readelf", "-d", program]))
         paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program]), re.M))
         self.assertTrue(needed, "the program names no libraries")
+        # And the one it loads itself when a button is first pressed, from the system's library folder.
+        later = "libsystemd.so.0"
+        self.assertIn(later.encode(), pathlib.Path(program).read_bytes())
+        needed.append(later)
+        beside_libc = pathlib.Path(paths["libc.so.6"]).parent / later
+        if beside_libc.exists():
+            paths[later] = str(beside_libc)
         for name in needed:
             path = paths.get(name)
             if path is None:

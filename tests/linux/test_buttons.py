@@ -81,6 +81,15 @@ class Buttons(unittest.TestCase):
         self.assertEqual(self.player.wait_calls(1), ["Play"])
         bar.wait_frame("play", e2e.NORMAL["play"])
 
+    def test_the_bus_library_is_loaded_only_once_a_button_is_pressed(self):
+        bar = Bar(self.desk)
+        maps = pathlib.Path(f"/proc/{self.desk.process.pid}/maps")
+        bar.wait_frame("play", e2e.NORMAL["play"])
+        self.assertNotIn("libsystemd", maps.read_text())
+        self.desk.click(*bar.centre("play"))
+        self.assertEqual(self.player.wait_calls(1), ["Play"])
+        self.assertIn("libsystemd", maps.read_text())
+
     def test_a_press_dragged_off_the_bar_still_sends_on_release(self):
         bar = Bar(self.desk)
         self.desk.press(*bar.centre("next"))

@@ -1,7 +1,6 @@
 #include "linux/mpris/Remote.h"
 
 #include <poll.h>
-#include <systemd/sd-bus.h>
 #include <time.h>
 
 #include <climits>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/PlayerChoice.h"
+#include "linux/mpris/SdBus.h"
 
 namespace mpris {
 
@@ -50,13 +50,13 @@ const char* MemberOf(Command command) noexcept {
 }
 
 struct MessageUnref {
-    void operator()(sd_bus_message* m) const noexcept { sd_bus_message_unref(m); }
+    void operator()(sd_bus_message* m) const noexcept { LoadSdBus()->sd_bus_message_unref(m); }
 };
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 // No flush on the way out: the bus may be stuck, and quitting must not wait for it.
 struct BusClose {
-    void operator()(sd_bus* bus) const noexcept { sd_bus_close_unref(bus); }
+    void operator()(sd_bus* bus) const noexcept { LoadSdBus()->sd_bus_close_unref(bus); }
 };
 using Bus = std::unique_ptr<sd_bus, BusClose>;
 
@@ -80,6 +80,8 @@ struct Remote::Impl {
     };
 
     std::string prefix;
+    bool tried = false;          // Connect() has run: a bus that failed or went away stays gone
+    const SdBus* sd = nullptr;   // set once tried, nullptr without libsystemd
     Bus bus;
     std::map<std::string, Player> players;     // by well-known name
     std::map<std::uint64_t, Pending> pending;  // our questions by cookie
@@ -90,17 +92,23 @@ struct Remote::Impl {
     std::optional<Command> deferred;           // given while surveying
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
 
-    explicit Impl(std::string playerPrefix) : prefix(std::move(playerPrefix)) {
+    explicit Impl(std::string playerPrefix) : prefix(std::move(playerPrefix)) {}
+
+    void Connect() noexcept {
+        if (tried) return;
+        tried = true;
+        sd = LoadSdBus();
+        if (!sd) return;
         sd_bus* raw = nullptr;
-        if (sd_bus_open_user(&raw) < 0) return;
+        if (sd->sd_bus_open_user(&raw) < 0) return;
         bus.reset(raw);
-        sd_bus_set_exit_on_disconnect(raw, 0);
+        sd->sd_bus_set_exit_on_disconnect(raw, 0);
         // The matches go first: the bus handles our messages in order, so no name that appears
         // after ListNames is answered can be missed.
-        if (sd_bus_add_match_async(raw, nullptr, kOwnerMatch, &Impl::OnNameOwnerChanged, &Impl::OnMatchAdded,
-                                   this) < 0 ||
-            sd_bus_add_match_async(raw, nullptr, kStatusMatch, &Impl::OnPropertiesChanged,
-                                   &Impl::OnMatchAdded, this) < 0) {
+        if (sd->sd_bus_add_match_async(raw, nullptr, kOwnerMatch, &Impl::OnNameOwnerChanged,
+                                       &Impl::OnMatchAdded, this) < 0 ||
+            sd->sd_bus_add_match_async(raw, nullptr, kStatusMatch, &Impl::OnPropertiesChanged,
+                                       &Impl::OnMatchAdded, this) < 0) {
             bus.reset();
             return;
         }
@@ -112,15 +120,15 @@ struct Remote::Impl {
                        sd_bus_message_handler_t handler, const char* arg1 = nullptr,
                        const char* arg2 = nullptr) noexcept {
         sd_bus_message* raw = nullptr;
-        if (sd_bus_message_new_method_call(bus.get(), &raw, destination, path, interface, member) < 0)
+        if (sd->sd_bus_message_new_method_call(bus.get(), &raw, destination, path, interface, member) < 0)
             return 0;
         const Message m(raw);
-        sd_bus_message_set_auto_start(raw, 0);  // talk only to players that run, never start one
-        if (arg1 && sd_bus_message_append_basic(raw, 's', arg1) < 0) return 0;
-        if (arg2 && sd_bus_message_append_basic(raw, 's', arg2) < 0) return 0;
-        if (sd_bus_call_async(bus.get(), nullptr, raw, handler, this, kCallTimeoutUsec) < 0) return 0;
+        sd->sd_bus_message_set_auto_start(raw, 0);  // talk only to players that run, never start one
+        if (arg1 && sd->sd_bus_message_append_basic(raw, 's', arg1) < 0) return 0;
+        if (arg2 && sd->sd_bus_message_append_basic(raw, 's', arg2) < 0) return 0;
+        if (sd->sd_bus_call_async(bus.get(), nullptr, raw, handler, this, kCallTimeoutUsec) < 0) return 0;
         std::uint64_t cookie = 0;
-        sd_bus_message_get_cookie(raw, &cookie);
+        sd->sd_bus_message_get_cookie(raw, &cookie);
         return cookie;
     }
 
@@ -189,11 +197,11 @@ struct Remote::Impl {
     }
 
     void ListNamesAnswered(sd_bus_message* m) noexcept try {
-        if (sd_bus_message_is_method_error(m, nullptr)) {
+        if (sd->sd_bus_message_is_method_error(m, nullptr)) {
             surveyFailed = true;
-        } else if (sd_bus_message_enter_container(m, 'a', "s") > 0) {
+        } else if (sd->sd_bus_message_enter_container(m, 'a', "s") > 0) {
             const char* name = nullptr;
-            while (sd_bus_message_read_basic(m, 's', &name) > 0) {
+            while (sd->sd_bus_message_read_basic(m, 's', &name) > 0) {
                 // A name already known came with NameOwnerChanged while ListNames was on its way.
                 if (!StartsWith(name, kBusPrefix) || players.count(name)) continue;
                 players.emplace(name, Player{});
@@ -213,20 +221,20 @@ struct Remote::Impl {
 
     void Answered(sd_bus_message* m) noexcept try {
         std::uint64_t cookie = 0;
-        sd_bus_message_get_reply_cookie(m, &cookie);
+        sd->sd_bus_message_get_reply_cookie(m, &cookie);
         const auto it = pending.find(cookie);
         if (it == pending.end()) return;
         const Pending asked = it->second;
         pending.erase(it);
         const auto player = players.find(asked.name);
-        if (player != players.end() && !sd_bus_message_is_method_error(m, nullptr)) {
+        if (player != players.end() && !sd->sd_bus_message_is_method_error(m, nullptr)) {
             Player& p = player->second;
             const char* text = nullptr;
             if (asked.question == Question::Owner) {
-                if (sd_bus_message_read_basic(m, 's', &text) > 0 && p.owner.empty()) p.owner = text;
-            } else if (sd_bus_message_read(m, "v", "s", &text) > 0) {
+                if (sd->sd_bus_message_read_basic(m, 's', &text) > 0 && p.owner.empty()) p.owner = text;
+            } else if (sd->sd_bus_message_read(m, "v", "s", &text) > 0) {
                 // An answer from an owner the name has since left behind tells nothing.
-                const char* sender = sd_bus_message_get_sender(m);
+                const char* sender = sd->sd_bus_message_get_sender(m);
                 if (p.owner.empty() || (sender && p.owner == sender)) p.status = ParseStatus(text);
             }
         }
@@ -244,7 +252,7 @@ struct Remote::Impl {
         const char* name = nullptr;
         const char* oldOwner = nullptr;
         const char* newOwner = nullptr;
-        if (sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0) return;
+        if (sd->sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0) return;
         if (!StartsWith(name, kBusPrefix)) return;
         if (!*newOwner) {
             players.erase(name);
@@ -263,21 +271,21 @@ struct Remote::Impl {
     }
 
     void PropertiesChanged(sd_bus_message* m) noexcept {
-        const char* sender = sd_bus_message_get_sender(m);
+        const char* sender = sd->sd_bus_message_get_sender(m);
         const char* interface = nullptr;
-        if (!sender || sd_bus_message_read_basic(m, 's', &interface) < 0) return;
+        if (!sender || sd->sd_bus_message_read_basic(m, 's', &interface) < 0) return;
         if (std::strcmp(interface, kPlayerInterface) != 0) return;
-        if (sd_bus_message_enter_container(m, 'a', "{sv}") <= 0) return;
+        if (sd->sd_bus_message_enter_container(m, 'a', "{sv}") <= 0) return;
         const char* text = nullptr;
-        while (!text && sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        while (!text && sd->sd_bus_message_enter_container(m, 'e', "sv") > 0) {
             const char* key = nullptr;
-            if (sd_bus_message_read_basic(m, 's', &key) <= 0) return;
+            if (sd->sd_bus_message_read_basic(m, 's', &key) <= 0) return;
             if (std::strcmp(key, "PlaybackStatus") == 0) {
-                if (sd_bus_message_read(m, "v", "s", &text) <= 0) return;
-            } else if (sd_bus_message_skip(m, "v") < 0) {
+                if (sd->sd_bus_message_read(m, "v", "s", &text) <= 0) return;
+            } else if (sd->sd_bus_message_skip(m, "v") < 0) {
                 return;
             }
-            if (sd_bus_message_exit_container(m) < 0) return;
+            if (sd->sd_bus_message_exit_container(m) < 0) return;
         }
         if (!text) return;
         const PlaybackStatus status = ParseStatus(text);
@@ -290,6 +298,7 @@ struct Remote::Impl {
     }
 
     void Execute(Command command) noexcept try {
+        Connect();
         if (!bus) return;
         if (surveyFailed) Survey();
         if (surveying) {
@@ -303,7 +312,7 @@ struct Remote::Impl {
 
     int TimeoutMs() const noexcept {
         std::uint64_t deadline = 0;
-        if (!bus || sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX) return -1;
+        if (!bus || sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX) return -1;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const std::uint64_t nowUsec = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
@@ -317,10 +326,10 @@ struct Remote::Impl {
         if (!bus) return;
         int r;
         do {
-            r = sd_bus_process(bus.get(), nullptr);
+            r = sd->sd_bus_process(bus.get(), nullptr);
         } while (r > 0 && !broken);
         // Only here, outside sd_bus_process(), may the connection go.
-        if (broken || !sd_bus_is_open(bus.get())) Lost();
+        if (broken || !sd->sd_bus_is_open(bus.get())) Lost();
     }
 };
 
@@ -328,13 +337,15 @@ Remote::Remote(std::string playerPrefix) : impl_(std::make_unique<Impl>(std::mov
 
 Remote::~Remote() = default;
 
+void Remote::Connect() noexcept { impl_->Connect(); }
+
 void Remote::Execute(Command command) noexcept { impl_->Execute(command); }
 
-int Remote::Fd() const noexcept { return impl_->bus ? sd_bus_get_fd(impl_->bus.get()) : -1; }
+int Remote::Fd() const noexcept { return impl_->bus ? impl_->sd->sd_bus_get_fd(impl_->bus.get()) : -1; }
 
 short Remote::Events() const noexcept {
     if (!impl_->bus) return 0;
-    const int events = sd_bus_get_events(impl_->bus.get());
+    const int events = impl_->sd->sd_bus_get_events(impl_->bus.get());
     return events < 0 ? POLLIN : static_cast<short>(events);
 }
 

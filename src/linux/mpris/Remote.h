@@ -9,8 +9,10 @@
 //     poll(&p, 1, remote.TimeoutMs());               // with the bar's other descriptors
 //     if (p.revents || timed out) remote.Process();
 //
-// TimeoutMs() is -1 while no reply is awaited, so an idle remote never wakes the loop. Without a
-// session bus, or once it has gone away, Fd() is -1 and every command is dropped.
+// TimeoutMs() is -1 while no reply is awaited, so an idle remote never wakes the loop. It takes to
+// the bus only when first used (Connect(), or the first command): until then Fd() is -1 and
+// libsystemd is not even loaded. Without a session bus, or once it has gone away, Fd() stays -1 and
+// every command is dropped.
 #include <memory>
 #include <string>
 
@@ -21,14 +23,19 @@ enum class Command { Previous, Play, Pause, Stop, Next };
 class Remote {
 public:
     // playerPrefix: "" chooses automatically; "vlc" or "org.mpris.MediaPlayer2.vlc" picks the
-    // players whose bus names start with it (see core/PlayerChoice.h). Never throws for a missing bus.
+    // players whose bus names start with it (see core/PlayerChoice.h).
     explicit Remote(std::string playerPrefix);
     ~Remote();
     Remote(const Remote&) = delete;
     Remote& operator=(const Remote&) = delete;
 
-    // Sends the command to the chosen player and returns at once; no player, nothing sent. A command
-    // given before the first look at the bus has been answered waits for that answer.
+    // Loads sd-bus, connects and starts the first look at the bus, once; later calls do nothing, and
+    // so does a missing bus. From then on the remote follows the players.
+    void Connect() noexcept;
+
+    // Connects if that has not been done, then sends the command to the chosen player and returns
+    // at once; no player, nothing sent. A command given before the first look at the bus has been
+    // answered waits for that answer.
     void Execute(Command command) noexcept;
 
     int Fd() const noexcept;         // -1 when there is no bus

@@ -198,6 +198,7 @@ protected:
 TEST_F(RemoteOnABus, OnePlayerGetsEachCommand) {
     StandIn& player = Start("one");
     Remote remote("");
+    remote.Connect();
     ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("one"); }));
     const struct {
         Command command;
@@ -223,12 +224,16 @@ TEST_F(RemoteOnABus, ThePlayingPlayerIsPreferredAndFollowed) {
         std::optional<Remote> remote;
         if (!before) {
             remote.emplace("");
+            remote->Connect();
             ASSERT_TRUE(RunUntil(*remote, [&] { return Idle(*remote); }));  // connected and listening
         }
         StandIn& a = Start("a", {"--status", "Paused"});
         StandIn& b = Start("b", {"--status", "Playing"});
         StandIn& c = Start("c", {"--status", "Stopped"});  // the most recent to appear
-        if (before) remote.emplace("");
+        if (before) {
+            remote.emplace("");
+            remote->Connect();
+        }
         ASSERT_TRUE(RunUntil(*remote, [&] { return remote->Target() == Bus("b"); }));
         ASSERT_TRUE(Delivered(*remote, Command::Next, b, 1));
 
@@ -250,6 +255,7 @@ TEST_F(RemoteOnABus, TheConfiguredPrefixWins) {
     for (const char* prefix : {"vlc", "org.mpris.MediaPlayer2.vlc"}) {
         SCOPED_TRACE(prefix);
         Remote remote(prefix);
+        remote.Connect();
         ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("vlc.instance42"); }));
         ASSERT_TRUE(Delivered(remote, Command::Play, vlc, vlc.Log().size() + 1));
     }
@@ -259,6 +265,7 @@ TEST_F(RemoteOnABus, TheConfiguredPrefixWins) {
 
     // A configured player that is not there gets nothing, and neither does anyone else.
     Remote absent("rhythmbox");
+    absent.Connect();
     ASSERT_TRUE(RunUntil(absent, [&] { return Idle(absent); }));
     EXPECT_EQ(absent.Target(), "");
     absent.Execute(Command::Play);
@@ -269,6 +276,7 @@ TEST_F(RemoteOnABus, PlayerctldWinsWhileItRuns) {
     StandIn& vlc = Start("vlc", {"--status", "Playing"});
     StandIn& ctld = Start("playerctld");
     Remote remote("");
+    remote.Connect();
     ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("playerctld"); }));
     ASSERT_TRUE(Delivered(remote, Command::Stop, ctld, 1));
 
@@ -281,6 +289,7 @@ TEST_F(RemoteOnABus, PlayerctldWinsWhileItRuns) {
 
 TEST_F(RemoteOnABus, TheMostRecentlyActiveWhenNonePlays) {
     Remote remote("");
+    remote.Connect();
     ASSERT_TRUE(RunUntil(remote, [&] { return Idle(remote); }));  // connected and listening
     StandIn& a = Start("a", {"--status", "Paused"});
     StandIn& b = Start("b", {"--status", "Paused"});
@@ -302,6 +311,7 @@ protected:
     void SetUp() override {
         RemoteOnABus::SetUp();
         stuck_ = &Start("stuck", {"--status", "Playing", "--hang-ms", "60000"});
+        remote_.Connect();
         ASSERT_TRUE(RunUntil(remote_, [&] { return remote_.Target() == Bus("stuck") && Idle(remote_); }));
     }
     StandIn* stuck_ = nullptr;
@@ -340,6 +350,7 @@ TEST_F(HungPlayer, TheTimeOutEndsTheCall) {
 TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
     StandIn& first = Start("back");
     Remote remote("");
+    remote.Connect();
     ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("back"); }));
     ASSERT_TRUE(Delivered(remote, Command::Play, first, 1));
 
@@ -358,13 +369,31 @@ TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
 TEST_F(RemoteOnABus, ACommandGivenBeforeTheFirstLookWaitsForIt) {
     StandIn& player = Start("early", {"--status", "Paused"});
     Remote remote("");
-    remote.Execute(Command::Play);  // before the loop has run once: the player list is not in yet
+    remote.Execute(Command::Play);  // connects: the player list is not in yet
     ASSERT_TRUE(RunUntil(remote, [&] { return !player.Log().empty(); }));
     EXPECT_EQ(player.Log(), Lines{"Play"});
 }
 
+TEST_F(RemoteOnABus, TheBusIsTakenOnlyWhenFirstUsed) {
+    StandIn& player = Start("later", {"--status", "Playing"});
+    Remote remote("");
+    for (int turn = 0; turn < 5; ++turn) Turn(remote, 20);
+    EXPECT_EQ(remote.Fd(), -1);
+    EXPECT_TRUE(Idle(remote));
+    EXPECT_EQ(remote.Target(), "");
+    remote.Connect();
+    const int fd = remote.Fd();
+    EXPECT_GE(fd, 0);
+    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("later"); }));
+    remote.Connect();  // once is all
+    EXPECT_EQ(remote.Fd(), fd);
+    ASSERT_TRUE(Delivered(remote, Command::Stop, player, 1));
+    EXPECT_EQ(player.Log(), Lines{"Stop"});
+}
+
 TEST_F(RemoteOnABus, NoPlayerNothingHappens) {
     Remote remote("");
+    remote.Connect();
     EXPECT_GE(remote.Fd(), 0);
     ASSERT_TRUE(RunUntil(remote, [&] { return Idle(remote); }));
     EXPECT_EQ(remote.Target(), "");
@@ -375,6 +404,7 @@ TEST_F(RemoteOnABus, NoPlayerNothingHappens) {
 TEST_F(RemoteOnABus, TheBusGoingAwayLeavesARemoteThatDoesNothing) {
     StandIn& player = Start("gone");
     Remote remote("");
+    remote.Connect();
     ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("gone"); }));
     bus_.End();
     ASSERT_TRUE(RunUntil(remote, [&] { return remote.Fd() == -1; }));
@@ -405,6 +435,7 @@ TEST(RemoteWithoutABus, DoesNothingAndNeverWakes) {
         c.address ? setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
         c.runtimeDir ? setenv("XDG_RUNTIME_DIR", c.runtimeDir, 1) : unsetenv("XDG_RUNTIME_DIR");
         Remote remote("");
+        remote.Connect();
         EXPECT_EQ(remote.Fd(), -1);
         EXPECT_EQ(remote.Events(), 0);
         EXPECT_EQ(remote.TimeoutMs(), -1);
