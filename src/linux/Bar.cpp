@@ -64,8 +64,7 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote)
     int major = 2, minor = 2;
     if (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error) ||
         XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
-        throw Fatal(
-            "The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
+        throw Fatal("The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
 
     const int screen = DefaultScreen(display_);
     Visual* visual = DefaultVisual(display_, screen);
@@ -110,7 +109,6 @@ int Bar::TopPixels() const noexcept {
 }
 
 void Bar::Draw(const Region& r, bool whole) {
-    const SkinRules::Pixels composed = SkinRules::Compose(setup_.skin, held_);
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
     const int screen = DefaultScreen(display_);
@@ -120,25 +118,27 @@ void Bar::Draw(const Region& r, bool whole) {
     if (!image) throw Fatal("Cannot make the bar's picture.");
     image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), h));
     if (!image->data) throw Fatal("Cannot make the bar's picture.");
+    // Only the region is composed: a button's press and release redraw its box alone, at once.
     std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
+    const auto addRun = [&](int from, int to, int y) {
+        shown.push_back(
+            {static_cast<short>(from), static_cast<short>(y), static_cast<unsigned short>(to - from), 1});
+    };
     for (int y = r.top; y < r.bottom; ++y) {
+        int run = -1;  // where the run of solid pixels began, -1 outside one
         for (int x = r.left; x < r.right; ++x) {
-            const SkinRules::Rgb c = composed.at(x, y);
+            const SkinRules::Rgb c = SkinRules::PixelAt(setup_.skin, held_, x, y);
             XPutPixel(image.get(), x - r.left, y - r.top,
                       Channel(c.r, visual->red_mask) | Channel(c.g, visual->green_mask) |
                           Channel(c.b, visual->blue_mask));
-        }
-        for (int x = r.left; x < r.right;) {
-            const auto solid = [&](int at) { return composed.at(at, y) != SkinRules::kSeeThrough; };
-            if (!solid(x)) {
-                ++x;
-                continue;
+            const bool solid = c != SkinRules::kSeeThrough;
+            if (solid && run < 0) run = x;
+            if (!solid && run >= 0) {
+                addRun(run, x, y);
+                run = -1;
             }
-            const int start = x;
-            while (x < r.right && solid(x)) ++x;
-            shown.push_back({static_cast<short>(start), static_cast<short>(y),
-                             static_cast<unsigned short>(x - start), 1});
         }
+        if (run >= 0) addRun(run, r.right, y);
     }
     XPutImage(display_, picture_.get(), gc_.get(), image.get(), 0, 0, r.left, r.top, w, h);
     XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), r.left, r.top, w, h, r.left, r.top);
@@ -255,8 +255,8 @@ int Bar::Run() {
             switch (event.type) {
                 case Expose: {
                     const XExposeEvent& x = event.xexpose;
-                    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width,
-                              x.height, x.x, x.y);
+                    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width, x.height,
+                              x.x, x.y);
                     break;
                 }
                 case ButtonPress:

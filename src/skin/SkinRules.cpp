@@ -204,12 +204,12 @@ Pixels Frame(const Button& button, bool held, Rgb buttonFace) {
     return frame;
 }
 
+Rgb PixelAt(const Bar& bar, int held, int x, int y) { return ColourOf(bar, WindowSource(bar, held, x, y)); }
+
 Pixels Compose(const Bar& bar, int held) {
     Pixels window(bar.background->width, bar.background->height);
     for (int y = 0; y < window.height; ++y)
-        for (int x = 0; x < window.width; ++x) {
-            window.at(x, y) = ColourOf(bar, WindowSource(bar, held, x, y));
-        }
+        for (int x = 0; x < window.width; ++x) window.at(x, y) = PixelAt(bar, held, x, y);
     return window;
 }
 

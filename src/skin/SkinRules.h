@@ -88,6 +88,8 @@ struct Bar {
 // The window as the screen gets it, see-through pixels still magenta, with one button held (its
 // index) or none (-1). Needs the background and every button's strip and position.
 [[nodiscard]] Pixels Compose(const Bar& bar, int held);
+// One pixel of it, (x, y) inside the background.
+[[nodiscard]] Rgb PixelAt(const Bar& bar, int held, int x, int y);
 
 // The picture of the preview: the shown bar, the bar with each button held in turn, and the strip
 // left at the top of the screen when it is hidden, one above the other with a gap between, and

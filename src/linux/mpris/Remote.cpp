@@ -80,8 +80,8 @@ struct Remote::Impl {
     };
 
     std::string prefix;
-    bool tried = false;          // Connect() has run: a bus that failed or went away stays gone
-    const SdBus* sd = nullptr;   // set once tried, nullptr without libsystemd
+    bool tried = false;         // Connect() has run: a bus that failed or went away stays gone
+    const SdBus* sd = nullptr;  // set once tried, nullptr without libsystemd
     Bus bus;
     std::map<std::string, Player> players;     // by well-known name
     std::map<std::uint64_t, Pending> pending;  // our questions by cookie

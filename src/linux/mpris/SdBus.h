@@ -6,29 +6,29 @@
 
 namespace mpris {
 
-#define BRIVEL_SD_BUS_FUNCTIONS(F)                                                                   \
-    F(sd_bus_open_user)                                                                               \
-    F(sd_bus_close_unref)                                                                             \
-    F(sd_bus_set_exit_on_disconnect)                                                                  \
-    F(sd_bus_add_match_async)                                                                         \
-    F(sd_bus_call_async)                                                                              \
-    F(sd_bus_get_fd)                                                                                  \
-    F(sd_bus_get_events)                                                                              \
-    F(sd_bus_get_timeout)                                                                             \
-    F(sd_bus_process)                                                                                 \
-    F(sd_bus_is_open)                                                                                 \
-    F(sd_bus_message_new_method_call)                                                                 \
-    F(sd_bus_message_unref)                                                                           \
-    F(sd_bus_message_set_auto_start)                                                                  \
-    F(sd_bus_message_append_basic)                                                                    \
-    F(sd_bus_message_get_cookie)                                                                      \
-    F(sd_bus_message_get_reply_cookie)                                                                \
-    F(sd_bus_message_get_sender)                                                                      \
-    F(sd_bus_message_is_method_error)                                                                 \
-    F(sd_bus_message_enter_container)                                                                 \
-    F(sd_bus_message_exit_container)                                                                  \
-    F(sd_bus_message_read_basic)                                                                      \
-    F(sd_bus_message_read)                                                                            \
+#define BRIVEL_SD_BUS_FUNCTIONS(F)     \
+    F(sd_bus_open_user)                \
+    F(sd_bus_close_unref)              \
+    F(sd_bus_set_exit_on_disconnect)   \
+    F(sd_bus_add_match_async)          \
+    F(sd_bus_call_async)               \
+    F(sd_bus_get_fd)                   \
+    F(sd_bus_get_events)               \
+    F(sd_bus_get_timeout)              \
+    F(sd_bus_process)                  \
+    F(sd_bus_is_open)                  \
+    F(sd_bus_message_new_method_call)  \
+    F(sd_bus_message_unref)            \
+    F(sd_bus_message_set_auto_start)   \
+    F(sd_bus_message_append_basic)     \
+    F(sd_bus_message_get_cookie)       \
+    F(sd_bus_message_get_reply_cookie) \
+    F(sd_bus_message_get_sender)       \
+    F(sd_bus_message_is_method_error)  \
+    F(sd_bus_message_enter_container)  \
+    F(sd_bus_message_exit_container)   \
+    F(sd_bus_message_read_basic)       \
+    F(sd_bus_message_read)             \
     F(sd_bus_message_skip)
 
 struct SdBus {
