@@ -115,7 +115,8 @@ def main():
         log("release → call")
         player = measure.Player(s, lambda log: [args.player, PLAYER, str(log)])
         try:
-            R["clicks"], R["calls"] = bench.clicks(bar, floor_c, player, args.click_pairs, args.clicks)
+            R["clicks"], R["calls"], R["clicked_memory"], R["clicked_libraries"] = bench.clicks(
+                bar, floor_c, player, args.click_pairs, args.clicks)
         finally:
             player.close()
         log("CPU")

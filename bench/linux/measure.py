@@ -185,11 +185,15 @@ class Bench:
         return out
 
     def clicks(self, bar, floor, player, pairs, count):
-        """Release of a button to the moment the player logs the call it got."""
+        """Release of a button to the moment the player logs the call it got; and each program's
+        memory and shared libraries once its clicks are done."""
         s = self.s
         log = player.log
         out = {bar.name: [], floor.name: []}
         calls = {bar.name: collections.Counter(), floor.name: collections.Counter()}
+        # Memory once a program has sent its calls: the bar takes the bus only at its first press.
+        memory = {name: collections.defaultdict(list) for name in out}
+        libraries = {}
         watch = FileWatch(log)
         try:
             for _ in range(pairs):
@@ -220,12 +224,15 @@ class Bench:
                             raise RuntimeError(f"{program.name}: no call reached the player")
                         out[program.name].append((t1 - t0) * 1000)
                         time.sleep(0.3)
+                    memory[program.name]["rss_anon"].append(sessions.status_kib(proc.pid, "RssAnon"))
+                    memory[program.name]["private"].append(sessions.private_kib(proc.pid))
+                    libraries[program.name] = sessions.mapped_libraries(proc.pid)
                     s.stop(proc, SIZE)
                     median = statistics.median(out[program.name])
                     self.log(f"  clicks {program.name}: median {median:.2f} ms")
         finally:
             watch.close()
-        return out, calls
+        return out, calls, memory, libraries
 
     def slides(self, bar, runs):
         """One slide up and one down per run, from the window's moves as the X server reported them."""

@@ -93,6 +93,12 @@ def write(R, args, bar, floors):
 
     row("release → call at the player (ms)", R["clicks"][bar.name], R["clicks"][floor_c.name], "(c)",
         "≤ 1.1", 1.1, digits=2)
+    # The bar loads sd-bus at its first press: what it costs from then on, against the floor with it.
+    M = R["clicked_memory"]
+    row("private memory after the clicks, RssAnon (KiB)", M[bar.name]["rss_anon"],
+        M[floor_c.name]["rss_anon"], "(c)", digits=0)
+    row("private memory after the clicks, Private_Clean + Private_Dirty (KiB)", M[bar.name]["private"],
+        M[floor_c.name]["private"], "(c)", digits=0)
 
     slide_notes = []
     per_direction = {"up": [], "down": []}
@@ -123,6 +129,10 @@ def write(R, args, bar, floors):
     rows.append(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
                 f"{', '.join(R['libraries'][floor_a.name])}; "
                 f"{', '.join(R['libraries'][floor_c.name])} | | | |")
+    loaded = R["clicked_libraries"]
+    rows.append(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
+                f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
+                f"{', '.join(loaded[floor_c.name])} | | | |")
 
     out = ["# The Linux bar against its floors", ""]
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh linux` "
@@ -171,7 +181,8 @@ METHOD = """## How each figure is measured
   button) read back from the screen with their exact colours, polled every 0.5 ms after the map.
   Two warm-up rounds are dropped. The pointer rests on the bar, so it stays shown. Floor (c) is
   started in the same rounds (bar, (a), (c)), for its memory: what linking sd-bus and holding a
-  connection to the session bus cost a program.
+  connection to the session bus cost a program. Nothing presses the bar in these rounds, so it has
+  neither loaded sd-bus nor connected to the bus (see Release → call).
 - **Memory.** 2 s after the start, from `/proc/PID/status` (`RssAnon`, `VmRSS`) and
   `/proc/PID/smaps_rollup` (`Private_Clean + Private_Dirty`: the pages no other process shares).
   A page of a library's code counts as private while no other process maps that library; in this
@@ -192,10 +203,14 @@ METHOD = """## How each figure is measured
   line to its log for each call it gets. The pointer rests on the first button (436, 12); the
   harness presses button 1 with XTest, waits 80 ms, takes the time and releases; the figure runs
   to the moment inotify reports the write of the player's new line. The bar finds the player by
-  itself (no `[mpris] player=` key); floor (c) is given its bus name.
+  itself (no `[mpris] player=` key); floor (c) is given its bus name. The bar loads sd-bus and
+  connects to the bus at its first press of a button, not at start (floor (c) connects at start):
+  the memory rows "after the clicks" are read once a program's clicks are done, before it is
+  stopped, and the libraries it has mapped then are listed from `/proc/PID/maps`.
 - **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
   (590, 2)); the bar's moves are its window's `ConfigureNotify` events. The time a step is the time
   from the first move to the last over the steps between them.
 - **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
-  Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`).
+  Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`): the bar's lack
+  `libsystemd.so.0`, which it loads itself when first pressed.
 """

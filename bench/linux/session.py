@@ -39,6 +39,16 @@ def private_kib(pid):
     return total
 
 
+def mapped_libraries(pid):
+    """The shared libraries a process has mapped, by file name, sorted."""
+    names = set()
+    for line in pathlib.Path(f"/proc/{pid}/maps").read_text().splitlines():
+        name = line.split()[-1].rsplit("/", 1)[-1] if "/" in line else ""
+        if ".so" in name:
+            names.add(name)
+    return sorted(names)
+
+
 def task_counters(pid):
     """{(pid, tid): (cpu ns, context switches)} for the threads of a process."""
     out = {}
