@@ -30,8 +30,11 @@ function(brivel_debian_package)
   endif()
   install(TARGETS brivel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/skins/ DESTINATION ${BRIVEL_SKINS_DESTINATION})
-  # A user's own settings go into ~/.config/brivel/; this one is the copy to start from.
-  install(FILES ${CMAKE_SOURCE_DIR}/settings.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/brivel)
+  # Every user's settings until they put their own in ~/.config/brivel/: the XDG system folder
+  # (/etc/xdg for a /usr prefix), a conffile, so that an administrator's changes survive upgrades.
+  set(_system_settings ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/brivel)
+  install(FILES ${CMAKE_SOURCE_DIR}/settings.ini DESTINATION ${_system_settings})
+  file(WRITE ${CMAKE_BINARY_DIR}/package/conffiles "${_system_settings}/settings.ini\n")
   set(_linux ${CMAKE_SOURCE_DIR}/packaging/linux)
   install(FILES ${_linux}/brivel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # Off until the user copies it into ~/.config/autostart/.
@@ -60,6 +63,7 @@ A small bar that hides at the top edge of the screen, leaving a thin strip,\n\
 and slides down when the pointer comes near. Its five picture buttons\n\
 (previous, pause, stop, play, next) control the running media player over\n\
 D-Bus (MPRIS). Skins are folders of bitmaps and an INI file; two come with it.")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package/conffiles)
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BRIVEL_DEB_ARCH})

@@ -1,11 +1,14 @@
 #include "Places.h"
 
+#include <algorithm>
+
 namespace places {
 
 namespace {
 
 constexpr std::string_view kSettings = "settings.ini";
 constexpr std::string_view kSkins = "skins";
+constexpr std::string_view kSystemConfig = "/etc/xdg";
 
 // The folder part of a file's path.
 std::string FolderOf(const std::string& path) {
@@ -35,6 +38,14 @@ Paths Find(const Environment& environment, const Exists& exists) {
     const std::string config = ConfigFolder(environment);
     if (!config.empty()) candidates.push_back(Join(config, kSettings));
     candidates.push_back(Join(environment.programFolder, kSettings));
+    // The XDG rule: unset or empty means /etc/xdg, and a folder that is not absolute is skipped.
+    const std::string_view dirs = environment.configDirs.empty() ? kSystemConfig : environment.configDirs;
+    for (std::size_t from = 0; from <= dirs.size();) {
+        const std::size_t colon = std::min(dirs.find(':', from), dirs.size());
+        const std::string_view dir = dirs.substr(from, colon - from);
+        if (!dir.empty() && dir.front() == '/') candidates.push_back(Join(Join(dir, "brivel"), kSettings));
+        from = colon + 1;
+    }
 
     Paths paths;
     paths.settings = candidates.front();

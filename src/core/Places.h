@@ -13,6 +13,7 @@ struct Environment {
     std::string home;            // $HOME; "" when unset
     std::string programFolder;   // the folder the running program is in
     std::string installedSkins;  // the skins installed with the program; "" when there are none
+    std::string configDirs;      // $XDG_CONFIG_DIRS, folders split by ':'; "" when unset (/etc/xdg)
 };
 
 // Whether a file or folder is there.
@@ -32,7 +33,8 @@ struct Paths {
 // "" when there is no home either.
 [[nodiscard]] std::string ConfigFolder(const Environment& environment);
 
-// settings.ini in ConfigFolder(), else beside the program.
+// settings.ini in ConfigFolder(), else beside the program, else in brivel/ of each of the system's
+// configuration folders ($XDG_CONFIG_DIRS; where a package puts the settings every user starts with).
 [[nodiscard]] Paths Find(const Environment& environment, const Exists& exists);
 
 // The folder of the skin `name`: in the first of skinFolders that holds it, else where the first

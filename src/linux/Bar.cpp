@@ -215,8 +215,6 @@ bool Bar::Press(const XButtonEvent& e) {
     const bool ends =
         doubleClick_.Press(button, e.button, e.x_root, e.y_root, static_cast<std::uint32_t>(e.time));
     if (button < 0) return ends;
-    // The bus is taken only now, and its first look is done by the time a finger lets go.
-    remote_.Connect();
     if (captured_ < 0) {
         captured_ = button;
         // The release comes back here wherever the pointer is by then.
@@ -224,6 +222,10 @@ bool Bar::Press(const XButtonEvent& e) {
                      GrabModeAsync, None, None, e.time);
     }
     ShowFrame(button);
+    XFlush(display_);
+    // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus and
+    // connects, and its first look at the players is done by the time a finger lets go.
+    remote_.Connect();
     return false;
 }
 

@@ -40,6 +40,7 @@ places::Environment ThisProgram() {
     environment.configHome = Env("XDG_CONFIG_HOME");
     environment.home = Env("HOME");
     environment.programFolder = ProgramFolder();
+    environment.configDirs = Env("XDG_CONFIG_DIRS");
     // Where an installed bar's skins are; a bar run from its build folder has none there.
     if (Exists(BRIVEL_INSTALLED_SKINS)) environment.installedSkins = BRIVEL_INSTALLED_SKINS;
     return environment;

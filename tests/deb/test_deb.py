@@ -27,7 +27,7 @@ PLACES = {
     "usr/bin/brivel": "the program, on PATH",
     "usr/share/applications/brivel.desktop": "the menu entry",
     "usr/share/brivel/autostart/brivel.desktop": "the autostart entry to copy into ~/.config/autostart",
-    "usr/share/brivel/settings.ini": "the settings to copy into ~/.config/brivel",
+    "etc/xdg/brivel/settings.ini": "every user's settings until they have their own in ~/.config/brivel",
     "usr/share/icons/hicolor/48x48/apps/brivel.png": "the icon the entries name",
     "usr/share/doc/brivel/copyright": "the licence",
     "usr/share/man/man1/brivel.1.gz": "the manual page",
@@ -118,8 +118,13 @@ class Contents(Extracted):
         self.assertTrue(os.access(self.root / "usr/bin/brivel", os.X_OK))
         owners = run(["dpkg-deb", "--contents", str(DEB)])
         self.assertNotRegex(owners, r"(?m)^\S+ (?!root/root )\S+ ", "every file belongs to root")
-        strays = sorted(f for f in files if not f.startswith(("usr/bin/", "usr/share/")))
-        self.assertEqual(strays, [], "files outside /usr/bin and /usr/share")
+        strays = sorted(f for f in files if not f.startswith(("usr/bin/", "usr/share/", "etc/xdg/brivel/")))
+        self.assertEqual(strays, [], "files outside /usr/bin, /usr/share and /etc/xdg/brivel")
+        # What dpkg keeps of an administrator's changes on upgrade: everything the package has in /etc.
+        with tempfile.TemporaryDirectory() as control:
+            run(["dpkg-deb", "--control", str(DEB), control])
+            conffiles = (pathlib.Path(control) / "conffiles").read_text().split()
+        self.assertEqual(conffiles, ["/" + f for f in sorted(files) if f.startswith("etc/")])
 
     def test_shipped_skins_and_settings_are_the_repository_files(self):
         skins = self.root / SKINS_DIR.lstrip("/")
@@ -127,7 +132,7 @@ class Contents(Extracted):
         for name in sorted(tree(SOURCE / "skins")):
             with self.subTest(file=name):
                 self.assertEqual((skins / name).read_bytes(), (SOURCE / "skins" / name).read_bytes())
-        self.assertEqual((self.root / "usr/share/brivel/settings.ini").read_bytes(),
+        self.assertEqual((self.root / "etc/xdg/brivel/settings.ini").read_bytes(),
                          (SOURCE / "settings.ini").read_bytes())
 
     def test_program_looks_for_installed_skins_where_the_package_puts_them(self):
@@ -228,23 +233,35 @@ def skin_expectation(folder):
 
 class Runs(Extracted):
     def test_bar_starts_from_the_unpacked_package_with_the_shipped_settings(self):
-        shipped = self.root / "usr/share/brivel"
-        for skin in sorted(p.name for p in (shipped / "skins").iterdir()):
+        skins = self.root / SKINS_DIR.lstrip("/")
+        for skin in sorted(p.name for p in skins.iterdir()):
             with self.subTest(skin=skin):
                 self.check_shows(skin)
 
+    def test_bar_starts_with_no_settings_of_the_users_own(self):
+        self.check_shows(None)
+
     def check_shows(self, skin):
+        """Starts the packaged bar with `skin` chosen in the user's settings, or with none of the
+        user's own (None): then the package's settings in the system folder choose."""
         home = pathlib.Path(tempfile.mkdtemp(dir=self.work, prefix=f"home-{skin}-"))
         config = home / ".config" / "brivel"
         config.mkdir(parents=True)
-        # The README's step: the shipped settings copied into place, then the skin chosen in it.
-        text = (self.root / "usr/share/brivel/settings.ini").read_text()
-        (config / "settings.ini").write_text(re.sub(r"(?m)^skin=.*$", f"skin={skin}", text))
+        system = self.root / "etc/xdg"
+        text = (system / "brivel/settings.ini").read_text()
         left = int(re.search(r"(?m)^x=(\d+)", text).group(1))
         # The installed skins folder is an absolute path outside the unpacked tree: the skins beside
         # the settings are looked up first, so the unpacked ones are put there.
-        (config / "skins").symlink_to(self.root / SKINS_DIR.lstrip("/"))
-        (size, expected) = skin_expectation(config / "skins" / skin)
+        if skin is None:
+            skin = re.search(r"(?m)^skin=(.*)$", text).group(1).strip()
+            beside = system / "brivel"
+        else:
+            # The README's step: the shipped settings copied into place, then the skin chosen in it.
+            (config / "settings.ini").write_text(re.sub(r"(?m)^skin=.*$", f"skin={skin}", text))
+            beside = config
+        if not (beside / "skins").exists():
+            (beside / "skins").symlink_to(self.root / SKINS_DIR.lstrip("/"))
+        (size, expected) = skin_expectation(beside / "skins" / skin)
         runtime = home / "run"
         runtime.mkdir(mode=0o700)
         env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")}
@@ -252,7 +269,7 @@ class Runs(Extracted):
         try:
             screen.move(left + size[0] // 2, 1)  # the pointer rests on the bar: it stays shown
             env.update(DISPLAY=screen.name, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
-                       XDG_RUNTIME_DIR=str(runtime))
+                       XDG_CONFIG_DIRS=str(system), XDG_RUNTIME_DIR=str(runtime))
             with open(home / "stderr.txt", "w") as err:
                 bar = subprocess.Popen([str(self.root / "usr/bin/brivel")], env=env, cwd=str(home),
                                        stdout=subprocess.DEVNULL, stderr=err)

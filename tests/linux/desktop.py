@@ -42,7 +42,8 @@ def _env(name):
 
 class Desktop:
     """A display, a bus and the folders of one run of the bar. `config` is the folder where the bar
-    looks for settings.ini first ($XDG_CONFIG_HOME/brivel), `app` the program's own folder."""
+    looks for settings.ini first ($XDG_CONFIG_HOME/brivel), `app` the program's own folder, and
+    `system_config` the last ($XDG_CONFIG_DIRS/brivel)."""
 
     def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768)):
         self.dpi = dpi
@@ -67,7 +68,11 @@ class Desktop:
             self.config = self.dir / "config" / "brivel"
             self.config.mkdir(parents=True)
             (self.dir / "home").mkdir()
-            self.env.update(XDG_CONFIG_HOME=str(self.dir / "config"), HOME=str(self.dir / "home"))
+            # The system's configuration folder is the run's own too: never the machine's /etc/xdg.
+            self.system_config = self.dir / "xdg" / "brivel"
+            self.system_config.mkdir(parents=True)
+            self.env.update(XDG_CONFIG_HOME=str(self.dir / "config"), HOME=str(self.dir / "home"),
+                            XDG_CONFIG_DIRS=str(self.dir / "xdg"))
             self._set_backdrop()
         except BaseException:
             self.__exit__(*sys.exc_info())

@@ -30,6 +30,12 @@ class Places(unittest.TestCase):
         e2e.write_ini(self.desk.app / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": 70}})
         self.assertEqual(desktop.rect(show(self.desk, (90, 14)))[:2], [70, 0])
 
+    def test_the_systems_settings_when_neither_the_user_nor_the_program_has_any(self):
+        # A packaged bar's first start: settings from the system's folder, skins beside them.
+        e2e.TestSkin().write(self.desk.system_config / "skins" / "t")
+        e2e.write_ini(self.desk.system_config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": 110}})
+        self.assertEqual(desktop.rect(show(self.desk, (120, 14)))[:2], [110, 0])
+
     def test_the_config_folder_is_in_home_when_xdg_config_home_is_unset(self):
         config = self.desk.dir / "home" / ".config" / "brivel"
         e2e.TestSkin().write(config / "skins" / "t")

@@ -20,11 +20,13 @@ places::Exists FileSystem(const std::vector<std::string>& files) {
     return [there](const std::string& path) { return there.count(path) > 0; };
 }
 
-Environment Env(std::string configHome, std::string home) {
-    return {std::move(configHome), std::move(home), "/opt/brivel", "/usr/share/brivel/skins"};
+// The system's folders are elsewhere unless a case says where.
+Environment Env(std::string configHome, std::string home, std::string configDirs = "/nonexistent") {
+    return {std::move(configHome), std::move(home), "/opt/brivel", "/usr/share/brivel/skins",
+            std::move(configDirs)};
 }
 
-TEST(Places, SettingsInTheConfigFolderThenBesideTheProgram) {
+TEST(Places, SettingsInTheConfigFolderThenBesideTheProgramThenTheSystems) {
     struct Case {
         const char* name;
         Environment environment;
@@ -71,6 +73,36 @@ TEST(Places, SettingsInTheConfigFolderThenBesideTheProgram) {
          "/cfg/brivel/settings.ini",
          true,
          {"/cfg/brivel/skins", "/usr/share/brivel/skins"}},
+        {"the system's: $XDG_CONFIG_DIRS in order, after the user's and the program's",
+         Env("/cfg", "/home/u", "relative:/etc/a::/etc/b/"),
+         {"/etc/b/brivel/settings.ini", "/etc/a/brivel/settings.ini", "relative/brivel/settings.ini"},
+         "/etc/a/brivel/settings.ini",
+         true,
+         {"/etc/a/brivel/skins", "/usr/share/brivel/skins"}},
+        {"the system's second folder",
+         Env("/cfg", "/home/u", "/etc/a:/etc/b/"),
+         {"/etc/b/brivel/settings.ini"},
+         "/etc/b/brivel/settings.ini",
+         true,
+         {"/etc/b/brivel/skins", "/usr/share/brivel/skins"}},
+        {"the system's last: the program's first",
+         Env("", "", "/etc/a"),
+         {"/etc/a/brivel/settings.ini", "/opt/brivel/settings.ini"},
+         "/opt/brivel/settings.ini",
+         true,
+         {"/opt/brivel/skins", "/usr/share/brivel/skins"}},
+        {"$XDG_CONFIG_DIRS unset is /etc/xdg",
+         Env("/cfg", "/home/u", ""),
+         {"/etc/xdg/brivel/settings.ini"},
+         "/etc/xdg/brivel/settings.ini",
+         true,
+         {"/etc/xdg/brivel/skins", "/usr/share/brivel/skins"}},
+        {"$XDG_CONFIG_DIRS set: /etc/xdg is not looked in",
+         Env("/cfg", "/home/u", "/etc/a"),
+         {"/etc/xdg/brivel/settings.ini"},
+         "/cfg/brivel/settings.ini",
+         false,
+         installed},
         {"none: the config folder's is named",
          Env("/cfg", "/home/u"),
          {},
