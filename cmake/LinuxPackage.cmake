@@ -51,12 +51,17 @@ function(brivel_debian_package)
                   OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/brivel.1.gz COMMAND_ERROR_IS_FATAL ANY)
   install(FILES ${CMAKE_BINARY_DIR}/package/brivel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel RENAME copyright)
+  # The package's history, as dpkg-parsechangelog reads it (a native package: changelog.gz).
+  set(CPACK_PACKAGE_CONTACT "the brivel developers <brivel@example.org>")
+  configure_file(${_linux}/changelog ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+  execute_process(COMMAND gzip -9 --no-name --stdout ${CMAKE_BINARY_DIR}/package/changelog
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME brivel)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_CONTACT "the brivel developers <brivel@example.org>")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skinned remote-control bar for MPRIS media players")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
 A small bar that hides at the top edge of the screen, leaving a thin strip,\n\

@@ -2,6 +2,7 @@
 the package unpacked with `dpkg -x` on a virtual display of its own, set up the way the README tells
 a user to (the shipped settings.ini copied into $XDG_CONFIG_HOME/brivel/)."""
 import configparser
+import gzip
 import os
 import pathlib
 import re
@@ -30,6 +31,7 @@ PLACES = {
     "etc/xdg/brivel/settings.ini": "every user's settings until they have their own in ~/.config/brivel",
     "usr/share/icons/hicolor/48x48/apps/brivel.png": "the icon the entries name",
     "usr/share/doc/brivel/copyright": "the licence",
+    "usr/share/doc/brivel/changelog.gz": "the package's history",
     "usr/share/man/man1/brivel.1.gz": "the manual page",
 }
 
@@ -78,6 +80,15 @@ class Contents(Extracted):
         self.assertEqual(self.field("Package"), "brivel")
         self.assertEqual(self.field("Version"), VERSION)
         self.assertEqual(self.field("Architecture"), run(["dpkg", "--print-architecture"]).strip())
+
+    def test_changelog_names_this_version_and_the_maintainer(self):
+        changelog = self.root / "usr/share/doc/brivel/changelog.gz"
+        parsed = run(["dpkg-parsechangelog", "-l", "-", "-S", "Version"],
+                     input=gzip.decompress(changelog.read_bytes()).decode())
+        self.assertEqual(parsed.strip(), VERSION)
+        maintainer = run(["dpkg-parsechangelog", "-l", "-", "-S", "Maintainer"],
+                         input=gzip.decompress(changelog.read_bytes()).decode())
+        self.assertEqual(maintainer.strip(), self.field("Maintainer"))
 
     def test_depends_names_the_package_of_every_library_the_program_links(self):
         depends = {re.split(r"[\s(:]", d.strip())[0] for d in self.field("Depends").split(",")}
