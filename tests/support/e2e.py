@@ -361,9 +361,21 @@ class Desktop:
 
     def move(self, x, y):
         # Not xdotool's --sync: it can hang for seconds when the pointer is already there.
-        if self.pointer() != (x, y):
-            self.x(["xdotool", "mousemove", x, y])
-            wait_for(lambda: self.pointer() == (x, y), 10, f"the pointer to reach ({x}, {y})")
+        if self.pointer() == (x, y):
+            return
+        self.x(["xdotool", "mousemove", x, y])
+        tries = [0]
+
+        def there():
+            if self.pointer() == (x, y):
+                return True
+            # A move was once lost on a display just started, with Wine's processes starting beside
+            # it: every half second, move again.
+            tries[0] += 1
+            if tries[0] % 10 == 0:
+                self.x(["xdotool", "mousemove", x, y])
+            return False
+        wait_for(there, 10, f"the pointer to reach ({x}, {y})")
 
     def pointer(self):
         out = self.x(["xdotool", "getmouselocation", "--shell"]).stdout
