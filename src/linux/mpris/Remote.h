@@ -9,7 +9,7 @@
 //     poll(&p, 1, remote.TimeoutMs());               // with the bar's other descriptors
 //     if (p.revents || timed out) remote.Process();
 //
-// TimeoutMs() is -1 while no reply is awaited, so an idle remote never wakes the loop. It takes to
+// TimeoutMs() is -1 while no reply is awaited, so an idle remote never wakes the loop. It connects to
 // the bus only when first used (Connect(), or the first command): until then Fd() is -1 and
 // libsystemd is not even loaded. Without a session bus, or once it has gone away, Fd() stays -1 and
 // every command is dropped.

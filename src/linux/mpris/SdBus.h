@@ -1,7 +1,7 @@
 #pragma once
 // The part of sd-bus the remote uses, loaded from libsystemd when the remote is first used rather
 // than when the bar starts: libsystemd and the libraries it pulls in cost a bar that is never
-// pressed a sixth of its start-up time and a third of its private memory.
+// pressed a sixth of its start-up time and a quarter of its private memory.
 #include <systemd/sd-bus.h>
 
 namespace mpris {
