@@ -12,7 +12,7 @@ in one session. The table goes to stdout and to bench/results.md (or --out).
   ticks.py     poll rate, calls, slides    clicks.py  release to command
   relay.py     reading relay traces        procfs.py  the kernel's counts for a process
   stats.py     medians and their spread    report.py  bench/results.md
-  x11.py       the X calls (python-xlib)
+  x11.py       the X calls (python-xlib)  common.py  what the Linux bench shares
 """
 import argparse
 import contextlib
@@ -24,7 +24,8 @@ import cpu
 import launch
 import ticks
 from report import write_report
-from session import BAR_X, BAR_Y, ROOT, Program, Session, windows_path, winenv
+from common import BAR_X
+from session import BAR_Y, ROOT, Program, Session, windows_path, winenv
 
 
 def main():

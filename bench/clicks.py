@@ -1,40 +1,14 @@
 """Release of a button to the player's receipt of the command: brivel and its floor clicked at the
 same moment in twin sessions, each session with a stand-in player of its own."""
 import collections
-import ctypes
-import ctypes.util
 import os
 import select
 import signal
 import subprocess
 import time
 
-from session import ON_PREV, WINE, twin_roles, windows_path
-
-
-class FileWatch:
-    """Wakes when a file is written (inotify, which Python's library does not wrap), so a log
-    line's arrival is timed to the write."""
-
-    IN_MODIFY = 0x2
-
-    def __init__(self, path):
-        libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0:
-            raise OSError(ctypes.get_errno(), "inotify_init1")
-        if libc.inotify_add_watch(self.fd, str(path).encode(), self.IN_MODIFY) < 0:
-            raise OSError(ctypes.get_errno(), "inotify_add_watch")
-
-    def drain(self):
-        try:
-            while os.read(self.fd, 4096):
-                pass
-        except BlockingIOError:
-            pass
-
-    def close(self):
-        os.close(self.fd)
+from common import ON_PREV, FileWatch
+from session import WINE, twin_roles, windows_path
 
 
 class Player:

@@ -18,7 +18,8 @@ import signal
 import time
 
 import procfs
-from session import AWAY, BAR_X, HIDDEN_TOP, Mover, twin_roles
+from common import AWAY, BAR_X, HIDDEN_TOP, Mover
+from session import twin_roles
 
 # Where the floor's window goes in a shared session: beside brivel's, clear of it and of the
 # moving pointer's box.

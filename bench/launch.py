@@ -6,7 +6,8 @@ import signal
 import time
 
 import procfs
-from session import ON_BAR, twin_roles
+from common import ON_BAR
+from session import twin_roles
 
 
 def one_round(twins, k, programs):

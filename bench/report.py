@@ -10,7 +10,7 @@ import subprocess
 
 import cpu
 from exe import imports, is_system_dll
-from stats import BOOTSTRAP_RESAMPLES, bootstrap_median, median_min_max, quartiles
+from stats import BOOTSTRAP_RESAMPLES, bootstrap_median, median_min_max, quartiles, ratio
 
 
 def fmt(value, digits=1):
@@ -24,12 +24,6 @@ def triple(values, digits=1):
     if t is None:
         return "n/a"
     return f"{t[0]:.{digits}f} ({t[1]:.{digits}f}–{t[2]:.{digits}f})"
-
-
-def ratio(a, b):
-    if a is None or b is None or b == 0:
-        return None
-    return a / b
 
 
 def machine():

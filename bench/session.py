@@ -7,53 +7,22 @@ import pathlib
 import signal
 import subprocess
 import sys
-import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "support"))
 import winenv  # noqa: E402
 import x11  # noqa: E402
+from common import AWAY, BAR_H, BAR_W, BAR_X, SAMPLE_POINTS, read_bmp  # noqa: E402
 
-# The default skin and settings.ini, as the bar uses them.
-BAR_X, BAR_Y, BAR_W, BAR_H = 400, 0, 200, 28
-HANDLE, PADDING = 4, 8
-HIDDEN_TOP = HANDLE - BAR_H  # -24
-# Points of the background that no button covers (bar coordinates).
-SAMPLE_POINTS = [(10, 1), (100, 25), (190, 13), (5, 25)]
-ON_BAR = (BAR_X + 190, 14)          # on the background, right of the buttons
-ON_STRIP = (BAR_X + 190, 2)         # over the strip a hidden bar leaves
-ON_PREV = (BAR_X + 23 + 13, 2 + 10)  # the middle of the first button's frame
-AWAY = (700, 500)
-# The moving pointer stays near the bar but out of its margin and off every window, so neither
-# program gets mouse messages: x 350..650, y 30..70.
-MOVE_BOX = (350, 30, 650, 70)
-
+# The default skin and settings.ini, as the bar uses them (the top is the Windows bench's own).
+BAR_Y = 0
 
 # The 64-bit loader itself, as the `wine` wrapper runs it when it is the only one installed. With
 # Debian's wine32 installed as well, the wrapper starts the 32-bit loader, which runs a 64-bit
 # program in a second process: the process the bench started would not be the one it measures.
 WINE64 = "/usr/lib/wine/wine64"
 WINE = WINE64 if os.access(WINE64, os.X_OK) else "wine"
-
-
-def read_bmp(path):
-    """(width, height, rows) of an uncompressed 24-bit BMP; rows[y][x] = (r, g, b), y = 0 on top."""
-    data = pathlib.Path(path).read_bytes()
-    offset = int.from_bytes(data[10:14], "little")
-    width = int.from_bytes(data[18:22], "little", signed=True)
-    height = int.from_bytes(data[22:26], "little", signed=True)
-    bpp = int.from_bytes(data[28:30], "little")
-    if bpp != 24:
-        raise ValueError(f"{path}: {bpp} bits per pixel, expected 24")
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(abs(height)):
-        row = y if height < 0 else abs(height) - 1 - y
-        base = offset + row * stride
-        rows.append([(data[base + 3 * x + 2], data[base + 3 * x + 1], data[base + 3 * x])
-                     for x in range(width)])
-    return width, abs(height), rows
 
 
 def windows_path(path):
@@ -252,38 +221,3 @@ class Session:
         time.sleep(linger)  # the server finishes with the process
 
 
-class Mover:
-    """Moves the pointer around a box near the bar, 100 moves a second, from a thread."""
-
-    def __init__(self, display):
-        self.x = x11.Display(display)
-        self.moves = 0
-        self.elapsed = 0.0
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def _run(self):
-        left, top, right, bottom = MOVE_BOX
-        path = ([(x, top) for x in range(left, right, 3)] + [(right, y) for y in range(top, bottom, 3)] +
-                [(x, bottom) for x in range(right, left, -3)] + [(left, y) for y in range(bottom, top, -3)])
-        start = time.monotonic()
-        next_at = start
-        i = 0
-        while not self._stop.is_set():
-            self.x.move(*path[i % len(path)])
-            self.moves += 1
-            i += 1
-            next_at += 0.010
-            delay = next_at - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-        self.elapsed = time.monotonic() - start
-
-    def rate(self):
-        return self.moves / max(self.elapsed, 1e-9)
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join()
-        self.x.close()

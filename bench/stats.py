@@ -11,6 +11,12 @@ def median_min_max(values):
     return statistics.median(values), min(values), max(values)
 
 
+def ratio(a, b):
+    if a is None or b is None or b == 0:
+        return None
+    return a / b
+
+
 def quartiles(values):
     """(first quartile, median, third quartile); the median alone from fewer than two values."""
     if len(values) < 2:

@@ -5,7 +5,7 @@ import time
 import x11
 from exe import image_size
 from relay import Trace, analyse_slides
-from session import AWAY, ON_BAR, ON_STRIP
+from common import AWAY, ON_BAR, ON_STRIP
 
 RELAY = "+timestamp,+loaddll,+relay"
 

@@ -20,30 +20,13 @@ import time
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(1, str(HERE.parent))  # what it shares with the Windows bench
 import measure  # noqa: E402
 import report  # noqa: E402
 import session as sessions  # noqa: E402
+import common  # noqa: E402
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
-
-
-def read_bmp(path):
-    """(width, height, rows) of an uncompressed 24-bit BMP; rows[y][x] = (r, g, b), y = 0 on top."""
-    data = pathlib.Path(path).read_bytes()
-    offset = int.from_bytes(data[10:14], "little")
-    width = int.from_bytes(data[18:22], "little", signed=True)
-    height = int.from_bytes(data[22:26], "little", signed=True)
-    bpp = int.from_bytes(data[28:30], "little")
-    if bpp != 24:
-        raise ValueError(f"{path}: {bpp} bits per pixel, expected 24")
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(abs(height)):
-        row = y if height < 0 else abs(height) - 1 - y
-        base = offset + row * stride
-        rows.append([(data[base + 3 * x + 2], data[base + 3 * x + 1], data[base + 3 * x])
-                     for x in range(width)])
-    return width, abs(height), rows
 
 
 def bar_config(work, skins):
@@ -51,7 +34,7 @@ def bar_config(work, skins):
     folder = work / "config" / "brivel"
     folder.mkdir(parents=True)
     (folder / "settings.ini").write_text(
-        f"[gen]\nskin=default\npadding={measure.PADDING}\n\n[pos]\nx={measure.BAR_X}\n")
+        f"[gen]\nskin=default\npadding={common.PADDING}\n\n[pos]\nx={common.BAR_X}\n")
     shutil.copytree(skins / "default", folder / "skins" / "default")
     return work / "config"
 
@@ -87,12 +70,12 @@ def main():
     started = time.monotonic()
     skins = pathlib.Path(args.skins)
     bg = skins / "default" / "bg.bmp"
-    width, height, rows = read_bmp(bg)
+    width, height, rows = common.read_bmp(bg)
     if (width, height) != measure.SIZE:
         raise SystemExit(f"the default skin is {width}x{height}, the bench expects {measure.SIZE}")
-    expected = [rows[y][x] for x, y in measure.SAMPLE_POINTS]
+    expected = [rows[y][x] for x, y in common.SAMPLE_POINTS]
     floors = pathlib.Path(args.floors)
-    place = [bg, measure.BAR_X, 0]
+    place = [bg, common.BAR_X, 0]
 
     s = sessions.Session()
     try:

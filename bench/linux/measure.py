@@ -1,97 +1,18 @@
 """Each figure of the Linux bench, measured on the bar and on its floor in alternating runs."""
 import collections
-import ctypes
-import ctypes.util
 import os
 import select
 import signal
 import statistics
 import subprocess
-import threading
 import time
 
 import session as sessions
-import xtools
+import x11
+from common import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP, SAMPLE_POINTS,
+                    FileWatch, Mover)
 
-# The default skin and the bench's settings.ini, as the bar uses them.
-BAR_X, BAR_W, BAR_H = 400, 200, 28
 SIZE = (BAR_W, BAR_H)
-HANDLE, PADDING = 4, 8
-HIDDEN_TOP = HANDLE - BAR_H  # -24
-# Points of the background that no button covers (bar coordinates).
-SAMPLE_POINTS = [(10, 1), (100, 25), (190, 13), (5, 25)]
-ON_BAR = (BAR_X + 190, 14)          # on the background, right of the buttons
-ON_STRIP = (BAR_X + 190, 2)         # over the strip a hidden bar leaves
-ON_PREV = (BAR_X + 23 + 13, 2 + 10)  # the middle of the first button's frame
-AWAY = (700, 500)
-# The moving pointer stays near the bar but out of its margin and off every window: x 350..650,
-# y 30..70.
-MOVE_BOX = (350, 30, 650, 70)
-
-
-class Mover:
-    """Moves the pointer around a box near the bar, 100 moves a second, from a thread."""
-
-    def __init__(self, display):
-        self.x = xtools.Display(display)
-        self.moves = 0
-        self.elapsed = 0.0
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def _run(self):
-        left, top, right, bottom = MOVE_BOX
-        path = ([(x, top) for x in range(left, right, 3)] + [(right, y) for y in range(top, bottom, 3)] +
-                [(x, bottom) for x in range(right, left, -3)] + [(left, y) for y in range(bottom, top, -3)])
-        start = time.monotonic()
-        next_at = start
-        i = 0
-        while not self._stop.is_set():
-            self.x.move(*path[i % len(path)])
-            self.moves += 1
-            i += 1
-            next_at += 0.010
-            delay = next_at - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-        self.elapsed = time.monotonic() - start
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join()
-        self.x.close()
-
-
-class FileWatch:
-    """Wakes when a file is written (inotify), so a log line's arrival is timed to the write."""
-
-    def __init__(self, path):
-        libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0:
-            raise OSError(ctypes.get_errno(), "inotify_init1")
-        if libc.inotify_add_watch(self.fd, str(path).encode(), 0x2) < 0:  # IN_MODIFY
-            raise OSError(ctypes.get_errno(), "inotify_add_watch")
-
-    def drain(self):
-        try:
-            while os.read(self.fd, 4096):
-                pass
-        except BlockingIOError:
-            pass
-
-    def wait(self, timeout):
-        """Time (time.monotonic) of the next write, or None."""
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        now = time.monotonic()
-        if not ready:
-            return None
-        self.drain()
-        return now
-
-    def close(self):
-        os.close(self.fd)
 
 
 class Bench:
@@ -253,7 +174,7 @@ class Bench:
                 deadline = time.monotonic() + 1.5
                 while time.monotonic() < deadline:
                     for t, kind, w, geometry in s.watch.pump(0.005):
-                        if kind == xtools.X.ConfigureNotify and w == window:
+                        if kind == x11.CONFIGURE_NOTIFY and w == window:
                             moves.append((t, geometry[1]))
                 run[direction] = {"moves": moves, "start": t0}
             s.stop(proc, SIZE)

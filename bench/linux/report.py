@@ -1,14 +1,15 @@
 """bench/results-linux.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
+from stats import median_min_max as _median_min_max, ratio
+
 TICK_MS = 10.0  # the bar's slide tick
 
 
 def median_min_max(values):
-    values = [v for v in values if v is not None]
-    if not values:
-        return None
-    return statistics.median(values), min(values), max(values)
+    """Of the values that were measured: a run can miss one (a slide of a single step has no time a
+    step)."""
+    return _median_min_max([v for v in values if v is not None])
 
 
 def fmt(value, digits=1):
@@ -22,12 +23,6 @@ def triple(values, digits=1):
     if m is None:
         return "–"
     return f"{fmt(m[0], digits)} ({fmt(m[1], digits)}–{fmt(m[2], digits)})"
-
-
-def ratio(a, b):
-    if a is None or b is None or b == 0:
-        return None
-    return a / b
 
 
 def slide_figures(run):

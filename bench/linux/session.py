@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import time
 
-import xtools
+import x11
 
 SCREEN = "1024x768x24"
 
@@ -117,8 +117,8 @@ class Session:
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
         self.bus_pid = bus_daemon_pid()
-        self.watch = xtools.Watcher(self.display)
-        self.x = xtools.Display(self.display)
+        self.watch = x11.Watcher(self.display)
+        self.x = x11.Display(self.display)
 
     def close(self):
         for name in ("watch", "x"):
@@ -145,7 +145,7 @@ class Session:
         deadline = time.monotonic() + timeout
         while True:
             for t, kind, w, geometry in self.watch.pump(0.05):
-                if kind == xtools.X.MapNotify and geometry[2:] == tuple(size):
+                if kind == x11.MAP_NOTIFY and geometry[2:] == tuple(size):
                     return t
             if self.window(size) is not None:
                 return time.monotonic()
@@ -156,7 +156,7 @@ class Session:
         """The time the screen shows the expected colours at the points (polled every 0.5 ms)."""
         deadline = time.monotonic() + timeout
         while True:
-            if self.x.pixels(points) == expected:
+            if self.x.pixels(min(x for x, _ in points), min(y for _, y in points), points) == expected:
                 return time.monotonic()
             if proc.poll() is not None or time.monotonic() > deadline:
                 raise RuntimeError(f"{proc.args[0]} did not show its picture")
