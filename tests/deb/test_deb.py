@@ -1,6 +1,6 @@
 """The Debian package in dist/: what it declares, where it puts each file, and the bar started from
 the package unpacked with `dpkg -x` on a virtual display of its own, set up the way the README tells
-a user to (the shipped settings.ini copied into $XDG_CONFIG_HOME/brivel/)."""
+a user to: with the package's settings alone, or a copy of them in $XDG_CONFIG_HOME/brivel/."""
 import configparser
 import gzip
 import os
@@ -8,13 +8,16 @@ import pathlib
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
-import time
 import unittest
 
 from PIL import Image
 from Xlib import X, display
 from Xlib.ext import xtest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from e2e import wait_for  # noqa: E402
 
 SOURCE = pathlib.Path(os.environ.get("BRIVEL_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
 DEB = pathlib.Path(os.environ["BRIVEL_DEB"])
@@ -38,17 +41,6 @@ PLACES = {
 
 def run(argv, **kwargs):
     return subprocess.run(argv, capture_output=True, text=True, check=True, **kwargs).stdout
-
-
-def wait_for(condition, timeout, what, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
 
 
 def tree(root):

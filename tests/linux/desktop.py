@@ -189,14 +189,7 @@ class Desktop:
         return e2e.Shot(rect, bytes(rgb))
 
     def stable_shot(self, rect=None, timeout=10):
-        """A screenshot once two in a row agree: painting and sliding are over."""
-        previous = [self.screenshot(rect)]
-
-        def settled():
-            shot = self.screenshot(rect)
-            same, previous[0] = shot == previous[0], shot
-            return shot if same else None
-        return wait_for(settled, timeout, f"the screen in {rect} to stop changing", interval=0.1)
+        return e2e.stable_shot(self.screenshot, rect, timeout)
 
     # -- brivel ------------------------------------------------------------------------------------
 

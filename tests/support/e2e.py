@@ -90,6 +90,17 @@ def wait_for(condition, timeout, what, interval=0.05):
 
 # ---- files ---------------------------------------------------------------------------------------
 
+def stable_shot(screenshot, rect=None, timeout=10):
+    """A screenshot(rect) once two in a row agree: painting and sliding are over."""
+    previous = [screenshot(rect)]
+
+    def settled():
+        shot = screenshot(rect)
+        same, previous[0] = shot == previous[0], shot
+        return shot if same else None
+    return wait_for(settled, timeout, f"the screen in {rect} to stop changing", interval=0.1)
+
+
 def write_ini(path, content):
     """content: the file's text, or {section: {key: value}} in order."""
     if not isinstance(content, str):
@@ -350,14 +361,7 @@ class Desktop:
         return Shot(rect, data)
 
     def stable_shot(self, rect=None, timeout=10):
-        """A screenshot of rect once two in a row agree: painting and sliding are over."""
-        previous = [self.screenshot(rect)]
-
-        def settled():
-            shot = self.screenshot(rect)
-            same, previous[0] = shot == previous[0], shot
-            return shot if same else None
-        return wait_for(settled, timeout, f"the screen in {rect} to stop changing", interval=0.1)
+        return stable_shot(self.screenshot, rect, timeout)
 
     def move(self, x, y):
         # Not xdotool's --sync: it can hang for seconds when the pointer is already there.
