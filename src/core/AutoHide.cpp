@@ -1,4 +1,4 @@
-#include "AutoHide.h"
+#include "core/AutoHide.h"
 
 namespace AutoHide {
 

@@ -1,4 +1,4 @@
-#include "BmpCheck.h"
+#include "core/BmpCheck.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "BmpDecode.h"
+#include "core/BmpDecode.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "BmpCheck.h"
+#include "core/BmpCheck.h"
 
 namespace bmp {
 

@@ -29,7 +29,7 @@
 #include <new>
 #include <vector>
 
-#include "IniRules.h"
+#include "core/IniRules.h"
 
 namespace ini {
 

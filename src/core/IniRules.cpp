@@ -1,4 +1,4 @@
-#include "IniRules.h"
+#include "core/IniRules.h"
 
 namespace ini {
 

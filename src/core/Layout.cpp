@@ -1,8 +1,8 @@
-#include "Layout.h"
+#include "core/Layout.h"
 
 #include <cstdio>
 
-#include "../core/Twips.h"
+#include "core/Twips.h"
 
 namespace Layout {
 

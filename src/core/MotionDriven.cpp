@@ -1,4 +1,4 @@
-#include "MotionDriven.h"
+#include "core/MotionDriven.h"
 
 namespace MotionDriven {
 

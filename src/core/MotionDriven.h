@@ -3,7 +3,7 @@
 // runs the auto-hide rules. The rules only act on the pointer while no slide runs: during a slide
 // the near test can change nothing (a slide always runs to its end). So the pointer is looked at
 // when it moves and once more when a slide ends, and a still pointer over a still bar costs nothing.
-#include "AutoHide.h"
+#include "core/AutoHide.h"
 
 namespace MotionDriven {
 

@@ -1,4 +1,4 @@
-#include "Places.h"
+#include "core/Places.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Forms_win.h"
+#include "forms/Forms_win.h"
 
 #include <oleauto.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "../core/BmpCheck.h"
-#include "RuntimeError.h"
-#include "../core/Twips.h"
+#include "core/BmpCheck.h"
+#include "forms/RuntimeError.h"
+#include "core/Twips.h"
 
 namespace forms {
 
@@ -105,6 +105,15 @@ Number CDbl(const std::string& text) noexcept {
     if (result == S_OK) return {Conversion::Ok, value};
     if (result == DISP_E_OVERFLOW) return {Conversion::Overflow, 0};
     return {Conversion::TypeMismatch, 0};
+}
+
+std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key) {
+    constexpr DWORD kSize = 255;  // values come back cut to 254 characters
+    std::string buffer(kSize, ' ');
+    const DWORD length =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "1", buffer.data(), kSize, file.c_str());
+    buffer.resize(length);
+    return buffer;
 }
 
 int RunMessageLoop() {

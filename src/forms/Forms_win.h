@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Owned_win.h"
+#include "core/Numbers.h"
+#include "forms/Owned_win.h"
 
 namespace forms {
 
@@ -31,12 +32,14 @@ namespace Screen {
 int MsgBox(const std::string& prompt, UINT style, const std::string& title = App::kTitle);
 
 // String to number with the user's locale and OLE Automation's rules ("1.5", " 12 ", "1e3", "&H10").
-enum class Conversion { Ok, TypeMismatch, Overflow };
-struct Number {
-    Conversion status;
-    double value;
-};
+using numbers::Conversion;
+using numbers::Number;
 [[nodiscard]] Number CDbl(const std::string& text) noexcept;
+
+// The value of key in section of the INI file `file`, cut to 254 characters; "1" when the file,
+// section or key is missing.
+[[nodiscard]] std::string ReadProfileString(const std::string& file, const std::string& section,
+                                            const std::string& key);
 
 // Runs the window messages until the program ends; a fatal error raised in an event is
 // rethrown here, so it is reported like one raised during start-up.

@@ -1,4 +1,4 @@
-#include "ImageFile_win.h"
+#include "skin/ImageFile_win.h"
 
 #include <wincodec.h>
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../forms/Owned_win.h"
+#include "forms/Owned_win.h"
 
 namespace ImageFile {
 

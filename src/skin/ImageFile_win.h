@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "SkinRules.h"
+#include "skin/SkinRules.h"
 
 namespace ImageFile {
 

@@ -1,4 +1,4 @@
-#include "SkinLoad_win.h"
+#include "skin/SkinLoad_win.h"
 
 #include <windows.h>
 
@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "../core/Layout.h"
-#include "../forms/Forms_win.h"
-#include "../forms/RuntimeError.h"
-#include "../startup/IniNumbers.h"
-#include "../startup/ReadWrite.h"
+#include "core/Startup.h"
+#include "forms/Forms_win.h"
+#include "forms/RuntimeError.h"
 
 namespace SkinLoad {
 
@@ -18,26 +16,6 @@ namespace {
 
 using SkinRules::Issue;
 using SkinRules::Severity;
-
-// A twips rectangle turned into pixels by the very conversion the bar's windows and images use.
-class Placed : public forms::TwipsRect {
-public:
-    Placed(float left, float top, float width, float height) noexcept {
-        left_ = left;
-        top_ = top;
-        width_ = width;
-        height_ = height;
-    }
-    [[nodiscard]] SkinRules::Rect Rect() const noexcept {
-        const RECT r = Pixels();
-        return {r.left, r.top, r.right, r.bottom};
-    }
-};
-
-// An image control's size for a picture: its pixels in twips, single precision.
-float ImageTwips(int pixels, double twipsPerPixel) noexcept {
-    return static_cast<float>(pixels * twipsPerPixel);
-}
 
 // The picture's pixels as the screen gets them when the bar draws it.
 SkinRules::Pixels PixelsOf(const forms::Picture& picture) {
@@ -58,18 +36,6 @@ SkinRules::Pixels PixelsOf(const forms::Picture& picture) {
         return SkinRules::Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue};
     });
     return pixels;
-}
-
-// A fatal error of the bar becomes a line of the report; false when there was one.
-template <typename Step>
-bool Try(std::vector<Issue>& errors, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (const forms::RuntimeError& error) {
-        errors.push_back({Severity::Error, error.what()});
-        return false;
-    }
 }
 
 // A list of strings each ending in a NUL, the list ending in a second one, from a reader that
@@ -131,12 +97,38 @@ std::string FullFolder(const std::string& folder) {
     return full + "\\";
 }
 
-struct Keys {
-    const char* x;
-    const char* y;
+// The core's start-up on the bar's own picture loader and INI reading, with every failure kept as
+// an error line; the pictures' pixels go into the bar to judge.
+class Host final : public startup::Host {
+public:
+    Host(SkinRules::Bar& bar, std::vector<Issue>& errors)
+        : startup::Host(&forms::CDbl), bar_(bar), errors_(errors) {}
+
+    std::string ReadIni(const std::string& file, const char* section, const char* key) override {
+        return forms::ReadProfileString(file, section, key);
+    }
+    std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
+    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
+        (part == startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
+        try {
+            SkinRules::Pixels pixels = PixelsOf(forms::Picture::Load(path));
+            const startup::Size size{pixels.width, pixels.height};
+            (part == startup::kBackground ? bar_.background : bar_.buttons[part].strip) = std::move(pixels);
+            return size;
+        } catch (const forms::RuntimeError& error) {
+            errors_.push_back({Severity::Error, error.what()});
+            return std::nullopt;
+        }
+    }
+    void Error(const startup::Failure& failure) override {
+        errors_.push_back(
+            {Severity::Error, failure.aboutFile.empty() ? failure.report : failure.aboutFile + ": " + failure.report});
+    }
+
+private:
+    SkinRules::Bar& bar_;
+    std::vector<Issue>& errors_;
 };
-constexpr Keys kPositionKeys[SkinRules::kButtonCount] = {
-    {"prevX", "prevY"}, {"pauseX", "pauseY"}, {"stopX", "stopY"}, {"playX", "playY"}, {"nextX", "nextY"}};
 
 }  // namespace
 
@@ -146,7 +138,6 @@ bool Result::HasErrors() const noexcept {
 }
 
 Result Load(const std::string& given) {
-    using forms::Picture;
     Result result;
     const std::string folder = FullFolder(given);
     const std::string folderName = folder.substr(0, folder.size() - 1);
@@ -159,68 +150,24 @@ Result Load(const std::string& given) {
         return result;
     }
 
-    const double tx = forms::Screen::TwipsPerPixelX();
-    const double ty = forms::Screen::TwipsPerPixelY();
+    const startup::Screen screen{forms::Screen::TwipsPerPixelX(), forms::Screen::TwipsPerPixelY()};
     SkinRules::Bar& bar = result.bar;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     bar.buttonFace = {GetRValue(face), GetGValue(face), GetBValue(face)};
     std::vector<Issue> errors;
     std::vector<Issue> warnings;
 
-    // The order of the bar's start-up: the background, the five strips, the positions, the handle.
-    bar.backgroundFile = folder + "bg.bmp";
-    float barWidth = 0, barHeight = 0;
-    Try(errors, [&] {
-        const Picture bg = Picture::Load(bar.backgroundFile);
-        bar.background = PixelsOf(bg);
-        barWidth = ImageTwips(bg.WidthPx(), tx);
-        barHeight = ImageTwips(bg.HeightPx(), ty);
-    });
-    float stripWidth[SkinRules::kButtonCount] = {}, stripHeight[SkinRules::kButtonCount] = {};
-    for (int i = 0; i < SkinRules::kButtonCount; ++i) {
-        SkinRules::Button& b = bar.buttons[i];
-        b.file = folder + SkinRules::kButtonNames[i] + ".bmp";
-        Try(errors, [&] {
-            const Picture strip = Picture::Load(b.file);
-            b.strip = PixelsOf(strip);
-            const float w = stripWidth[i] = ImageTwips(strip.WidthPx(), tx);
-            const float h = stripHeight[i] = ImageTwips(strip.HeightPx(), ty);
-            b.box = Placed(0, 0, Layout::FrameWidth(w), h).Rect();
-            b.normal = Placed(0, 0, w, h).Rect();
-            b.pressed = Placed(Layout::PressedLeft(w), 0, w, h).Rect();
-        });
-    }
-
-    const std::string ini = folder + "skin.ini";
-    ReadWrite::SetIniPath(ini);
-    float left[SkinRules::kButtonCount] = {}, top[SkinRules::kButtonCount] = {};
-    bool hasLeft[SkinRules::kButtonCount] = {}, hasTop[SkinRules::kButtonCount] = {};
-    for (int i = 0; i < SkinRules::kButtonCount; ++i)
-        hasLeft[i] = Try(errors, [&] { left[i] = IniNumbers::ReadTwips("pos", kPositionKeys[i].x, tx); });
-    for (int i = 0; i < SkinRules::kButtonCount; ++i)
-        hasTop[i] = Try(errors, [&] { top[i] = IniNumbers::ReadTwips("pos", kPositionKeys[i].y, ty); });
-    for (int i = 0; i < SkinRules::kButtonCount; ++i) {
-        SkinRules::Button& b = bar.buttons[i];
-        if (!b.strip || !hasLeft[i] || !hasTop[i]) continue;
-        b.box = Placed(left[i], top[i], Layout::FrameWidth(stripWidth[i]), stripHeight[i]).Rect();
-        b.placed = true;
-    }
-
-    std::int16_t handle = 0;
-    const bool hasHandle = Try(errors, [&] { handle = IniNumbers::ReadTwips16("ops", "handle", ty); });
+    // The bar's start-up, without settings.ini: the background, the five strips, the positions, the
+    // handle.
+    Host host(bar, errors);
+    startup::Skin skin = startup::LoadSkin(host, screen, "", folder);
+    startup::Finish(host, screen, "", skin);
+    startup::Place(skin, screen, bar);
+    const std::string& ini = skin.iniFile;
     std::vector<Issue> handleWarnings;
-    if (hasHandle && bar.background) {
-        const auto hiddenTop = Layout::HiddenTop(handle, barHeight);
-        if (!hiddenTop) {
-            errors.push_back({Severity::Error, ini + ": " + Layout::HiddenTopOverflow(handle, barHeight)});
-        } else {
-            // A bar whose hidden top is below the screen's edge stays where it is, at the top.
-            const float hiddenAt = std::min(0.0f, static_cast<float>(*hiddenTop));
-            bar.hiddenTop = Placed(0, hiddenAt, barWidth, barHeight).Rect().top;
-            handleWarnings = SkinRules::JudgeHandle(ini, ReadWrite::ReadIni("ops", "handle"), handle,
-                                                    *hiddenTop, bar.background->height);
-        }
-    }
+    if (skin.handle && skin.hiddenTop)
+        handleWarnings =
+            SkinRules::JudgeHandle(ini, skin.handleText, *skin.handle, *skin.hiddenTop, bar.background->height);
 
     if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
         warnings.push_back(

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SkinRules.h"
+#include "skin/SkinRules.h"
 
 namespace SkinLoad {
 

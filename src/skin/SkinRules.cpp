@@ -1,4 +1,4 @@
-#include "SkinRules.h"
+#include "skin/SkinRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,16 +9,17 @@
 
 namespace SkinRules {
 
+using composer::Compose;
+using composer::Composable;
+using composer::Frame;
+using composer::FrameSource;
+using composer::Intersection;
+using composer::Source;
+using composer::WindowSource;
+using buttons::kCount;
+
 bool NearMagenta(Rgb c) noexcept {
     return c != kSeeThrough && 255 - c.r <= kNearMagenta && c.g <= kNearMagenta && 255 - c.b <= kNearMagenta;
-}
-
-Pixels::Pixels(int w, int h, Rgb fill)
-    : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
-
-Rect Intersection(const Rect& a, const Rect& b) noexcept {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
 }
 
 std::string Line(const Issue& issue) {
@@ -41,45 +42,6 @@ std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_stri
 
 bool AllSeeThrough(const Pixels& p) {
     return std::all_of(p.rgb.begin(), p.rgb.end(), [](Rgb c) { return c == kSeeThrough; });
-}
-
-// Where a pixel on screen comes from: a part (the background, a button's strip, or the colour a
-// container fills itself with) and the pixel of its bitmap.
-struct Source {
-    static constexpr int kBackground = -1;
-    static constexpr int kButtonFace = -2;
-    int part = kBackground;  // or the index of a button
-    int x = 0, y = 0;
-};
-
-// A pixel of a button's container: from the strip where it reaches, else the container's colour
-// (the container fills itself only when the strip leaves part of it bare, and then wholly).
-Source FrameSource(const Button& button, int index, bool held, int x, int y) {
-    const Rect& strip = held ? button.pressed : button.normal;
-    const int sx = x - strip.left, sy = y - strip.top;
-    if (sx >= 0 && sy >= 0 && sx < button.strip->width && sy < button.strip->height) return {index, sx, sy};
-    return {Source::kButtonFace, 0, 0};
-}
-
-// A pixel of the window: containers are clipped to it and each lies over the ones before it.
-Source WindowSource(const Bar& bar, int held, int x, int y) {
-    for (int i = kButtonCount - 1; i >= 0; --i) {
-        const Rect& box = bar.buttons[i].box;
-        if (box.Contains(x, y)) return FrameSource(bar.buttons[i], i, held == i, x - box.left, y - box.top);
-    }
-    return {Source::kBackground, x, y};
-}
-
-Rgb ColourOf(const Bar& bar, const Source& s) {
-    if (s.part == Source::kButtonFace) return bar.buttonFace;
-    if (s.part == Source::kBackground) return bar.background->at(s.x, s.y);
-    return bar.buttons[s.part].strip->at(s.x, s.y);
-}
-
-bool Composable(const Bar& bar) {
-    if (!bar.background) return false;
-    return std::all_of(std::begin(bar.buttons), std::end(bar.buttons),
-                       [](const Button& b) { return b.strip && b.placed; });
 }
 
 Rect Area(const Bar& bar) { return {0, 0, bar.background->width, bar.background->height}; }
@@ -122,7 +84,7 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
         // The shown bar, then each button held: only its container changes.
         FindFringes(
             Compose(bar, -1), Area(bar), [&](int x, int y) { return WindowSource(bar, -1, x, y); }, fringes);
-        for (int i = 0; i < kButtonCount; ++i)
+        for (int i = 0; i < kCount; ++i)
             FindFringes(
                 Compose(bar, i), Intersection(bar.buttons[i].box, Area(bar)),
                 [&](int x, int y) { return WindowSource(bar, i, x, y); }, fringes);
@@ -135,7 +97,7 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
                     return Source{Source::kBackground, x, y};
                 },
                 fringes);
-        for (int i = 0; i < kButtonCount; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             const Button& b = bar.buttons[i];
             if (!b.strip) continue;
             for (const bool held : {false, true})
@@ -159,7 +121,7 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
 // ---- layout ------------------------------------------------------------------------------------
 
 std::string Describe(int index, const Rect& box) {
-    return "the " + std::string(kButtonNames[index]) + " button at " + At(box.left, box.top) + ", " +
+    return "the " + std::string(buttons::kButtons[index].name) + " button at " + At(box.left, box.top) + ", " +
            Size(box.Width(), box.Height()) + " pixels,";
 }
 
@@ -167,51 +129,32 @@ void JudgeLayout(const Bar& bar, const std::string& iniFile, std::vector<Issue>&
     auto placed = [&](int i) { return bar.buttons[i].strip && bar.buttons[i].placed; };
     if (bar.background) {
         const Rect area = Area(bar);
-        for (int i = 0; i < kButtonCount; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             if (!placed(i)) continue;
             const Rect& box = bar.buttons[i].box;
             const Rect inside = Intersection(box, area);
             const bool wholly = inside.Empty();
             if (!wholly && inside.Width() == box.Width() && inside.Height() == box.Height()) continue;
-            const std::string name = kButtonNames[i];
+            const std::string name = buttons::kButtons[i].name;
             const std::string keys = ", section [pos], keys " + name + "X, " + name + "Y: ";
             Warn(issues, iniFile + keys + Describe(i, box) + " is " + (wholly ? "wholly" : "partly") +
                              " outside the " + Size(area.Width(), area.Height()) +
                              " background: " + (wholly ? "it cannot be seen" : "it is cut off"));
         }
     }
-    for (int i = 0; i < kButtonCount; ++i)
-        for (int j = i + 1; j < kButtonCount; ++j) {
+    for (int i = 0; i < kCount; ++i)
+        for (int j = i + 1; j < kCount; ++j) {
             if (!placed(i) || !placed(j)) continue;
             if (Intersection(bar.buttons[i].box, bar.buttons[j].box).Empty()) continue;
             Warn(issues, iniFile + ", section [pos]: " + Describe(i, bar.buttons[i].box) + " and " +
-                             Describe(j, bar.buttons[j].box) + " overlap: " + kButtonNames[j] +
-                             " is drawn over " + kButtonNames[i]);
+                             Describe(j, bar.buttons[j].box) + " overlap: " + buttons::kButtons[j].name +
+                             " is drawn over " + buttons::kButtons[i].name);
         }
 }
 
 }  // namespace
 
-// ---- drawing -----------------------------------------------------------------------------------
-
-Pixels Frame(const Button& button, bool held, Rgb buttonFace) {
-    Pixels frame(button.box.Width(), button.box.Height());
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const Source s = FrameSource(button, 0, held, x, y);
-            frame.at(x, y) = s.part == Source::kButtonFace ? buttonFace : button.strip->at(s.x, s.y);
-        }
-    return frame;
-}
-
-Rgb PixelAt(const Bar& bar, int held, int x, int y) { return ColourOf(bar, WindowSource(bar, held, x, y)); }
-
-Pixels Compose(const Bar& bar, int held) {
-    Pixels window(bar.background->width, bar.background->height);
-    for (int y = 0; y < window.height; ++y)
-        for (int x = 0; x < window.width; ++x) window.at(x, y) = PixelAt(bar, held, x, y);
-    return window;
-}
+// ---- the preview ---------------------------------------------------------------------------------
 
 Rgb Checker(int x, int y) noexcept { return kCheckerColours[(x / kCheckerSquare + y / kCheckerSquare) % 2]; }
 
@@ -223,7 +166,7 @@ int HandleRows(const Bar& bar) noexcept {
 Pixels Preview(const Bar& bar) {
     const int w = bar.background->width, h = bar.background->height;
     const int handleRows = HandleRows(bar);
-    constexpr int kBarRows = 1 + kButtonCount;
+    constexpr int kBarRows = 1 + kCount;
     Pixels sheet(w, kBarRows * (h + kPreviewGap) + handleRows, kPreviewGapColour);
     auto put = [&](const Pixels& window, int fromRow, int rows, int top) {
         for (int y = 0; y < rows; ++y)
@@ -331,10 +274,12 @@ struct Known {
 };
 
 // What the bar reads from skin.ini, in the order it reads it.
-const std::vector<Known> kSkinKeys = {
-    {"pos", {"prevX", "pauseX", "stopX", "playX", "nextX", "prevY", "pauseY", "stopY", "playY", "nextY"}},
-    {"ops", {"handle"}},
-};
+const std::vector<Known> kSkinKeys = [] {
+    Known positions{buttons::kPositionSection, {}};
+    for (const buttons::Button& b : buttons::kButtons) positions.keys.push_back(b.keyX);
+    for (const buttons::Button& b : buttons::kButtons) positions.keys.push_back(b.keyY);
+    return std::vector<Known>{positions, {"ops", {"handle"}}};
+}();
 // What it reads from settings.ini instead: a skin cannot set these.
 const std::vector<Known> kSettingsKeys = {{"gen", {"skin", "padding"}}, {"pos", {"x"}}};
 

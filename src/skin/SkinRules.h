@@ -1,54 +1,27 @@
 #pragma once
-// What brivel-skin judges and draws. No platform headers: the Windows side loads the skin with the
-// bar's own code and lays it out with the bar's own pixel conversion; these rules take the result
-// as plain pixels and rectangles and say what looks wrong, or draw what the user will see.
+// What brivel-skin judges and draws. No platform headers: the skin is loaded by the bars' own
+// start-up and composed by the bars' own composer; these rules take the result as plain pixels and
+// rectangles and say what looks wrong, or draw the preview.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Compose.h"
+
 namespace SkinRules {
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(Rgb a, Rgb b) noexcept { return a.r == b.r && a.g == b.g && a.b == b.b; }
-    friend bool operator!=(Rgb a, Rgb b) noexcept { return !(a == b); }
-};
-
-// The bar's colour key: exactly this colour is see-through.
-constexpr Rgb kSeeThrough{255, 0, 255};
+using composer::Bar;
+using composer::Button;
+using composer::Pixels;
+using composer::Rect;
+using composer::Rgb;
+using composer::kSeeThrough;
 
 // A colour this close to the key, in each of red, green and blue, is too close beside a
 // see-through pixel: the eye reads it as a pink fringe.
 constexpr int kNearMagenta = 63;
 [[nodiscard]] bool NearMagenta(Rgb colour) noexcept;
-
-// A picture, top row first.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> rgb;
-
-    Pixels() = default;
-    Pixels(int w, int h, Rgb fill = {});
-    [[nodiscard]] Rgb& at(int x, int y) { return rgb[static_cast<std::size_t>(y) * width + x]; }
-    [[nodiscard]] Rgb at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-    friend bool operator==(const Pixels& a, const Pixels& b) {
-        return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-    }
-};
-
-// Pixels; right and bottom are outside.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    [[nodiscard]] int Width() const noexcept { return right - left; }
-    [[nodiscard]] int Height() const noexcept { return bottom - top; }
-    [[nodiscard]] bool Empty() const noexcept { return right <= left || bottom <= top; }
-    [[nodiscard]] bool Contains(int x, int y) const noexcept {
-        return x >= left && x < right && y >= top && y < bottom;
-    }
-};
-[[nodiscard]] Rect Intersection(const Rect& a, const Rect& b) noexcept;
 
 enum class Severity { Error, Warning };
 struct Issue {
@@ -57,39 +30,6 @@ struct Issue {
 };
 // "error: ..." or "warning: ...".
 [[nodiscard]] std::string Line(const Issue& issue);
-
-// The buttons in the bar's order; each is drawn over the ones before it.
-constexpr int kButtonCount = 5;
-constexpr const char* kButtonNames[kButtonCount] = {"prev", "pause", "stop", "play", "next"};
-
-// One button as the bar lays it out, in pixels: its container in the bar, and the strip inside
-// the container, normal and held.
-struct Button {
-    std::string file;             // its bitmap's path, for the report
-    std::optional<Pixels> strip;  // when it loaded; the rectangles are known from then on
-    bool placed = false;          // its position could be read too: box is where it is
-    Rect box;
-    Rect normal;
-    Rect pressed;
-};
-
-struct Bar {
-    std::string backgroundFile;
-    std::optional<Pixels> background;  // the window's size is the background's
-    Button buttons[kButtonCount];
-    Rgb buttonFace;  // what a container shows where its strip does not reach
-    // The bar's top once it has slid up, pixels (0 when it never leaves the screen).
-    int hiddenTop = 0;
-};
-
-// What a button's container shows, normal or held.
-[[nodiscard]] Pixels Frame(const Button& button, bool held, Rgb buttonFace);
-
-// The window as the screen gets it, see-through pixels still magenta, with one button held (its
-// index) or none (-1). Needs the background and every button's strip and position.
-[[nodiscard]] Pixels Compose(const Bar& bar, int held);
-// One pixel of it, (x, y) inside the background.
-[[nodiscard]] Rgb PixelAt(const Bar& bar, int held, int x, int y);
 
 // The picture of the preview: the shown bar, the bar with each button held in turn, and the strip
 // left at the top of the screen when it is hidden, one above the other with a gap between, and

@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "ImageFile_win.h"
-#include "SkinLoad_win.h"
-#include "SkinRules.h"
+#include "skin/ImageFile_win.h"
+#include "skin/SkinLoad_win.h"
+#include "skin/SkinRules.h"
 
 namespace {
 

@@ -29,9 +29,9 @@ Bar MakeBar(int w = 20, int h = 6) {
     bar.backgroundFile = "bg.bmp";
     bar.background = Pixels(w, h, kGrey);
     bar.buttonFace = {240, 240, 240};
-    for (int i = 0; i < SkinRules::kButtonCount; ++i) {
+    for (int i = 0; i < buttons::kCount; ++i) {
         SkinRules::Button& b = bar.buttons[i];
-        b.file = std::string(SkinRules::kButtonNames[i]) + ".bmp";
+        b.file = std::string(buttons::kButtons[i].name) + ".bmp";
         Pixels strip(4, 2, Rgb{static_cast<std::uint8_t>(40 * i), 120, 30});
         for (int y = 0; y < 2; ++y)
             for (int x = 2; x < 4; ++x) strip.at(x, y) = {static_cast<std::uint8_t>(40 * i), 60, 30};
@@ -138,8 +138,8 @@ TEST(Frame, AnOddStripLeavesTheHeldFrameAColumnOfButtonFace) {
     b.box = {0, 0, 3, 1};
     b.normal = {0, 0, 5, 1};
     b.pressed = {-3, 0, 2, 1};
-    const Pixels normal = SkinRules::Frame(b, false, bar.buttonFace);
-    const Pixels held = SkinRules::Frame(b, true, bar.buttonFace);
+    const Pixels normal = composer::Frame(b, false, bar.buttonFace);
+    const Pixels held = composer::Frame(b, true, bar.buttonFace);
     EXPECT_EQ(normal.rgb, (std::vector<Rgb>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
     EXPECT_EQ(held.rgb, (std::vector<Rgb>{{3, 0, 0}, {4, 0, 0}, bar.buttonFace}));
 }

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "remote/cls_Winamp.h"
+#include "win/cls_Winamp.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "forms/Forms_win.h"
+#include "core/IniNumbers.h"
 #include "forms/RuntimeError.h"
-#include "startup/IniNumbers.h"
-#include "startup/ReadWrite.h"
+#include "win/ReadWrite.h"
 
 namespace {
 
@@ -103,12 +103,16 @@ TEST(DecimalSeparator, FollowsTheUsersLocale) {
     }
 }
 
-// Number keys: the error names the file, section, key and value.
-TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreFatalAndNamed) {
+// Number keys, read with ReadIni and converted with CDbl: the report names the file, section, key
+// and value.
+TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreRefusedAndNamed) {
     Write("[pos]\nx=abc\nprevX=\n[ops]\nhandle=99999\nfine=2.5\n");
-    EXPECT_FLOAT_EQ(IniNumbers::ReadTwips("ops", "fine", 15.0), 37.5f);
-    EXPECT_EQ(IniNumbers::ReadTwips16("ops", "fine", 15.0), 38);  // 37.5 ties to even
-    EXPECT_EQ(IniNumbers::ReadTwips16("ops", "absent", 15.0), 15);
+    const auto value = [&](const char* section, const char* key) {
+        return IniNumbers::Value{path_, section, key, ReadWrite::ReadIni(section, key)};
+    };
+    EXPECT_FLOAT_EQ(*IniNumbers::Twips(value("ops", "fine"), &forms::CDbl, 15.0).value, 37.5f);
+    EXPECT_EQ(*IniNumbers::Twips16(value("ops", "fine"), &forms::CDbl, 15.0).value, 38);  // 37.5 ties to even
+    EXPECT_EQ(*IniNumbers::Twips16(value("ops", "absent"), &forms::CDbl, 15.0).value, 15);
     struct Case {
         const char* section;
         const char* key;
@@ -124,16 +128,10 @@ TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreFatalAndNamed) {
              ", section [ops], key handle = \"99999\": 1499985 twips is outside -32768..32767."},
     };
     for (const Case& c : failures) {
-        try {
-            if (c.sixteenBits) {
-                (void)IniNumbers::ReadTwips16(c.section, c.key, 15.0);
-            } else {
-                (void)IniNumbers::ReadTwips(c.section, c.key, 15.0);
-            }
-            ADD_FAILURE() << c.key << " was accepted";
-        } catch (const forms::RuntimeError& error) {
-            EXPECT_EQ(error.what(), c.message);
-        }
+        const std::string report = c.sixteenBits
+                                       ? IniNumbers::Twips16(value(c.section, c.key), &forms::CDbl, 15.0).report
+                                       : IniNumbers::Twips(value(c.section, c.key), &forms::CDbl, 15.0).report;
+        EXPECT_EQ(report, c.message) << c.key;
     }
 }
 

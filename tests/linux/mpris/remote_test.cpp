@@ -1,6 +1,6 @@
 // The MPRIS remote against stand-in players (tests/linux/player) on a private session bus: each test
 // starts its own dbus-daemon and drives the Remote with the same poll() loop the bar runs.
-#include "linux/mpris/Remote.h"
+#include "mpris/Remote.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,0 +1,73 @@
+#include "core/Compose.h"
+
+#include <algorithm>
+
+namespace composer {
+
+Pixels::Pixels(int w, int h, Rgb fill)
+    : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+
+Rect Intersection(const Rect& a, const Rect& b) noexcept {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// A container fills itself only when the strip leaves part of it bare, and then wholly.
+Source FrameSource(const Button& button, int index, bool held, int x, int y) {
+    const Rect& strip = held ? button.pressed : button.normal;
+    const int sx = x - strip.left, sy = y - strip.top;
+    if (sx >= 0 && sy >= 0 && sx < button.strip->width && sy < button.strip->height) return {index, sx, sy};
+    return {Source::kButtonFace, 0, 0};
+}
+
+Source WindowSource(const Bar& bar, int held, int x, int y) {
+    for (int i = buttons::kCount - 1; i >= 0; --i) {
+        const Rect& box = bar.buttons[i].box;
+        if (box.Contains(x, y)) return FrameSource(bar.buttons[i], i, held == i, x - box.left, y - box.top);
+    }
+    return {Source::kBackground, x, y};
+}
+
+namespace {
+Rgb ColourOf(const Bar& bar, const Source& s) {
+    if (s.part == Source::kButtonFace) return bar.buttonFace;
+    if (s.part == Source::kBackground) return bar.background->at(s.x, s.y);
+    return bar.buttons[s.part].strip->at(s.x, s.y);
+}
+}  // namespace
+
+bool Composable(const Bar& bar) {
+    if (!bar.background) return false;
+    return std::all_of(std::begin(bar.buttons), std::end(bar.buttons),
+                       [](const Button& b) { return b.strip && b.placed; });
+}
+
+Pixels Frame(const Button& button, bool held, Rgb buttonFace) {
+    Pixels frame(button.box.Width(), button.box.Height());
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const Source s = FrameSource(button, 0, held, x, y);
+            frame.at(x, y) = s.part == Source::kButtonFace ? buttonFace : button.strip->at(s.x, s.y);
+        }
+    return frame;
+}
+
+Rgb PixelAt(const Bar& bar, int held, int x, int y) { return ColourOf(bar, WindowSource(bar, held, x, y)); }
+
+Pixels Compose(const Bar& bar, int held) {
+    Pixels window(bar.background->width, bar.background->height);
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) window.at(x, y) = PixelAt(bar, held, x, y);
+    return window;
+}
+
+int ButtonAt(const Bar& bar, int x, int y) noexcept {
+    // The bar's edge clips the containers.
+    if (!bar.background || x < 0 || y < 0 || x >= bar.background->width || y >= bar.background->height)
+        return -1;
+    for (int i = buttons::kCount - 1; i >= 0; --i)
+        if (bar.buttons[i].box.Contains(x, y)) return i;
+    return -1;
+}
+
+}  // namespace composer

@@ -1,0 +1,99 @@
+#pragma once
+// The bar's pixels as the screen gets them: the background, each button's container over it, the
+// held button's pressed frame, the colour key. No platform headers: every shell draws from this
+// and the skin tool previews it, so one skin shows the same everywhere.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Buttons.h"
+
+namespace composer {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(Rgb a, Rgb b) noexcept { return a.r == b.r && a.g == b.g && a.b == b.b; }
+    friend bool operator!=(Rgb a, Rgb b) noexcept { return !(a == b); }
+};
+
+// The bar's colour key: exactly this colour is see-through.
+constexpr Rgb kSeeThrough{255, 0, 255};
+
+// A picture, top row first.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> rgb;
+
+    Pixels() = default;
+    Pixels(int w, int h, Rgb fill = {});
+    [[nodiscard]] Rgb& at(int x, int y) { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    [[nodiscard]] Rgb at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    friend bool operator==(const Pixels& a, const Pixels& b) {
+        return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+    }
+};
+
+// Pixels; right and bottom are outside.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] int Width() const noexcept { return right - left; }
+    [[nodiscard]] int Height() const noexcept { return bottom - top; }
+    [[nodiscard]] bool Empty() const noexcept { return right <= left || bottom <= top; }
+    [[nodiscard]] bool Contains(int x, int y) const noexcept {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+[[nodiscard]] Rect Intersection(const Rect& a, const Rect& b) noexcept;
+
+// What a container shows where its strip does not reach (the held frame of an odd strip): the
+// Windows default face colour of buttons, where the system does not say otherwise.
+constexpr Rgb kButtonFace{240, 240, 240};
+
+// One button as the bar lays it out, in pixels: its container in the bar, and the strip inside
+// the container, normal and held.
+struct Button {
+    std::string file;             // its bitmap's path, for reports
+    std::optional<Pixels> strip;  // when it loaded; the rectangles are known from then on
+    bool placed = false;          // its position could be read too: box is where it is
+    Rect box;
+    Rect normal;
+    Rect pressed;
+};
+
+struct Bar {
+    std::string backgroundFile;
+    std::optional<Pixels> background;  // the window's size is the background's
+    Button buttons[buttons::kCount];
+    Rgb buttonFace = kButtonFace;
+    // The bar's top once it has slid up, pixels (0 when it never leaves the screen).
+    int hiddenTop = 0;
+};
+
+// Where a pixel on screen comes from: a part (the background, a button's strip, or the colour a
+// container fills itself with) and the pixel of its bitmap.
+struct Source {
+    static constexpr int kBackground = -1;
+    static constexpr int kButtonFace = -2;
+    int part = kBackground;  // or the index of a button
+    int x = 0, y = 0;
+};
+// A pixel (x, y) of a button's container, normal or held; `index` is the button's.
+[[nodiscard]] Source FrameSource(const Button& button, int index, bool held, int x, int y);
+// A pixel of the window: containers are clipped to it and each lies over the ones before it.
+[[nodiscard]] Source WindowSource(const Bar& bar, int held, int x, int y);
+
+// Whether the background and every button's strip and position are there to compose.
+[[nodiscard]] bool Composable(const Bar& bar);
+// What a button's container shows, normal or held.
+[[nodiscard]] Pixels Frame(const Button& button, bool held, Rgb buttonFace);
+// The window as the screen gets it, see-through pixels still magenta, with one button held (its
+// index) or none (-1). Needs a composable bar.
+[[nodiscard]] Pixels Compose(const Bar& bar, int held);
+// One pixel of it, (x, y) inside the background.
+[[nodiscard]] Rgb PixelAt(const Bar& bar, int held, int x, int y);
+// The button whose container holds the bar's pixel (x, y), -1 for the background or outside.
+[[nodiscard]] int ButtonAt(const Bar& bar, int x, int y) noexcept;
+
+}  // namespace composer

@@ -1,0 +1,37 @@
+#pragma once
+// A bitmap file's bytes to the pixels every shell draws: checked before they are decoded, so that a
+// broken file is named, in the one wording all platforms share. The file system comes in as a
+// reader, so the rule is tested natively.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Compose.h"
+
+namespace picture {
+
+// As much of a file as any bitmap we accept can use; what lies beyond would never be drawn.
+extern const std::uint64_t kMostBytesRead;
+
+struct FileBytes {
+    enum class Outcome { Read, NotFound, Folder, Unreadable };
+    Outcome outcome = Outcome::Read;
+    std::vector<std::uint8_t> bytes;  // at most the bytes asked for
+};
+
+// Reads at most `mostBytes` of the file at `path`.
+using Reader = FileBytes (*)(const std::string& path, std::uint64_t mostBytes);
+
+struct Loaded {
+    std::optional<composer::Pixels> pixels;
+    // When there are no pixels: "File not found: <path>" or "Invalid picture: <path>: <reason>".
+    std::string report;
+};
+
+// The checked bytes decoded, top row first.
+[[nodiscard]] Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// The file read and then FromBytes.
+[[nodiscard]] Loaded Load(const std::string& path, Reader read);
+
+}  // namespace picture

@@ -1,0 +1,100 @@
+#include "core/Startup.h"
+
+#include <algorithm>
+
+#include "core/Layout.h"
+#include "core/Twips.h"
+
+namespace startup {
+
+namespace {
+
+float ImageTwips(int pixels, double twipsPerPixel) noexcept {
+    return static_cast<float>(pixels * twipsPerPixel);
+}
+
+Part Load(Host& host, const Screen& screen, int part, const std::string& path) {
+    const std::optional<Size> size = host.LoadPicture(part, path);
+    if (!size) return {};
+    return {true, ImageTwips(size->width, screen.x), ImageTwips(size->height, screen.y)};
+}
+
+IniNumbers::Value ValueOf(Host& host, const std::string& file, const char* section, const char* key) {
+    return {file, section, key, host.ReadIni(file, section, key)};
+}
+
+// A number, or nothing once Error has had the report.
+template <typename T>
+std::optional<T> Checked(Host& host, IniNumbers::Read<T> read) {
+    if (!read.value) host.Error({read.report, {}});
+    return read.value;
+}
+
+}  // namespace
+
+Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
+              const std::string& skinFolder) {
+    Skin skin;
+    // The skin name is used as it is read.
+    skin.folder = settingsFile.empty() ? skinFolder
+                                       : host.SkinFolder(host.ReadIni(settingsFile, "gen", "skin"));
+    skin.background = Load(host, screen, kBackground, skin.folder + "bg.bmp");
+    for (int i = 0; i < buttons::kCount; ++i)
+        skin.buttons[i].strip = Load(host, screen, i, skin.folder + buttons::kButtons[i].bitmap);
+
+    if (!settingsFile.empty())
+        skin.left = Checked(host, IniNumbers::Twips(ValueOf(host, settingsFile, "pos", "x"), host.ToNumber(),
+                                                    screen.x));
+
+    skin.iniFile = skin.folder + "skin.ini";
+    const char* section = buttons::kPositionSection;
+    for (Button& b : skin.buttons)
+        b.left = Checked(host, IniNumbers::Twips(ValueOf(host, skin.iniFile, section,
+                                                         buttons::kButtons[&b - skin.buttons].keyX),
+                                                 host.ToNumber(), screen.x));
+    for (Button& b : skin.buttons)
+        b.top = Checked(host, IniNumbers::Twips(ValueOf(host, skin.iniFile, section,
+                                                        buttons::kButtons[&b - skin.buttons].keyY),
+                                                host.ToNumber(), screen.y));
+    return skin;
+}
+
+void Finish(Host& host, const Screen& screen, const std::string& settingsFile, Skin& skin) {
+    // skin.ini is still the file read: the handle height belongs to the skin.
+    const IniNumbers::Value handle = ValueOf(host, skin.iniFile, "ops", "handle");
+    skin.handleText = handle.text;
+    skin.handle = Checked(host, IniNumbers::Twips16(handle, host.ToNumber(), screen.y));
+    // The horizontal factor, although the margin applies on all four sides.
+    if (!settingsFile.empty())
+        skin.padding = Checked(host, IniNumbers::Margin16(ValueOf(host, settingsFile, "gen", "padding"),
+                                                          host.ToNumber(), screen.x));
+    if (!skin.handle || !skin.background.loaded) return;
+    skin.hiddenTop = Layout::HiddenTop(*skin.handle, skin.background.height);
+    if (!skin.hiddenTop)
+        host.Error({Layout::HiddenTopOverflow(*skin.handle, skin.background.height), skin.iniFile});
+}
+
+composer::Rect Pixels(float left, float top, float width, float height, const Screen& screen) {
+    const int l = twips::ToPixels(left, screen.x);
+    const int t = twips::ToPixels(top, screen.y);
+    return {l, t, l + twips::ToPixels(width, screen.x), t + twips::ToPixels(height, screen.y)};
+}
+
+void Place(const Skin& skin, const Screen& screen, composer::Bar& bar) {
+    for (int i = 0; i < buttons::kCount; ++i) {
+        const Button& from = skin.buttons[i];
+        composer::Button& to = bar.buttons[i];
+        if (!from.strip.loaded) continue;
+        const float w = from.strip.width, h = from.strip.height;
+        // One frame of the two-frame strip shows: the normal one on the left, the held one on the right.
+        to.placed = from.left && from.top;
+        to.box = Pixels(from.left.value_or(0), from.top.value_or(0), Layout::FrameWidth(w), h, screen);
+        to.normal = Pixels(0, 0, w, h, screen);
+        to.pressed = Pixels(Layout::PressedLeft(w), 0, w, h, screen);
+    }
+    // A bar whose hidden top is below the screen's edge stays where it is, at the top.
+    if (skin.hiddenTop)
+        bar.hiddenTop = twips::ToPixels(std::min(0.0f, static_cast<float>(*skin.hiddenTop)), screen.y);
+}
+
+}  // namespace startup

@@ -1,0 +1,358 @@
+#include "mpris/Remote.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/PlayerChoice.h"
+#include "mpris/SdBus.h"
+
+namespace mpris {
+
+namespace {
+
+constexpr std::uint64_t kCallTimeoutUsec = 1'000'000;  // a player that takes longer has hung
+constexpr const char* kBusService = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
+constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+
+// Only the MPRIS names: the bus filters the rest out before it reaches us.
+constexpr const char* kOwnerMatch =
+    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+    "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0namespace='org.mpris.MediaPlayer2'";
+constexpr const char* kStatusMatch =
+    "type='signal',path='/org/mpris/MediaPlayer2',interface='org.freedesktop.DBus.Properties',"
+    "member='PropertiesChanged',arg0='org.mpris.MediaPlayer2.Player'";
+
+const char* MemberOf(Command command) noexcept {
+    switch (command) {
+        case Command::Previous:
+            return "Previous";
+        case Command::Play:
+            return "Play";
+        case Command::Pause:
+            return "Pause";
+        case Command::Stop:
+            return "Stop";
+        case Command::Next:
+            return "Next";
+    }
+    return "Stop";
+}
+
+struct MessageUnref {
+    void operator()(sd_bus_message* m) const noexcept { LoadSdBus()->sd_bus_message_unref(m); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+// No flush on the way out: the bus may be stuck, and quitting must not wait for it.
+struct BusClose {
+    void operator()(sd_bus* bus) const noexcept { LoadSdBus()->sd_bus_close_unref(bus); }
+};
+using Bus = std::unique_ptr<sd_bus, BusClose>;
+
+bool StartsWith(std::string_view text, std::string_view prefix) noexcept {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+struct Remote::Impl {
+    struct Player {
+        std::string owner;  // the unique name PropertiesChanged comes from; "" until known
+        PlaybackStatus status = PlaybackStatus::Unknown;
+        std::uint64_t lastActive = 0;
+    };
+    enum class Question { Owner, Status };
+    struct Pending {
+        Question question;
+        std::string name;
+        bool survey;  // part of the first look at the bus
+    };
+
+    std::string prefix;
+    bool tried = false;         // Connect() has run: a bus that failed or went away stays gone
+    const SdBus* sd = nullptr;  // set once tried, nullptr without libsystemd
+    Bus bus;
+    std::map<std::string, Player> players;     // by well-known name
+    std::map<std::uint64_t, Pending> pending;  // our questions by cookie
+    std::uint64_t clock = 0;                   // the last activity's sequence number
+    bool surveying = false;                    // ListNames or its follow-up questions unanswered
+    int surveyReplies = 0;                     // replies the survey still waits for
+    bool surveyFailed = false;                 // ListNames went unanswered: look again on the next command
+    std::optional<Command> deferred;           // given while surveying
+    bool broken = false;                       // a handler ran out of memory: drop the bus after processing
+
+    explicit Impl(std::string playerPrefix) : prefix(std::move(playerPrefix)) {}
+
+    void Connect() noexcept {
+        if (tried) return;
+        tried = true;
+        sd = LoadSdBus();
+        if (!sd) return;
+        sd_bus* raw = nullptr;
+        if (sd->sd_bus_open_user(&raw) < 0) return;
+        bus.reset(raw);
+        sd->sd_bus_set_exit_on_disconnect(raw, 0);
+        // The matches go first: the bus handles our messages in order, so no name that appears
+        // after ListNames is answered can be missed.
+        if (sd->sd_bus_add_match_async(raw, nullptr, kOwnerMatch, &Impl::OnNameOwnerChanged,
+                                       &Impl::OnMatchAdded, this) < 0 ||
+            sd->sd_bus_add_match_async(raw, nullptr, kStatusMatch, &Impl::OnPropertiesChanged,
+                                       &Impl::OnMatchAdded, this) < 0) {
+            bus.reset();
+            return;
+        }
+        Survey();
+    }
+
+    // Sends a call whose answer, error or time-out comes to handler; its cookie, 0 if not sent.
+    std::uint64_t Call(const char* destination, const char* path, const char* interface, const char* member,
+                       sd_bus_message_handler_t handler, const char* arg1 = nullptr,
+                       const char* arg2 = nullptr) noexcept {
+        sd_bus_message* raw = nullptr;
+        if (sd->sd_bus_message_new_method_call(bus.get(), &raw, destination, path, interface, member) < 0)
+            return 0;
+        const Message m(raw);
+        sd->sd_bus_message_set_auto_start(raw, 0);  // talk only to players that run, never start one
+        if (arg1 && sd->sd_bus_message_append_basic(raw, 's', arg1) < 0) return 0;
+        if (arg2 && sd->sd_bus_message_append_basic(raw, 's', arg2) < 0) return 0;
+        if (sd->sd_bus_call_async(bus.get(), nullptr, raw, handler, this, kCallTimeoutUsec) < 0) return 0;
+        std::uint64_t cookie = 0;
+        sd->sd_bus_message_get_cookie(raw, &cookie);
+        return cookie;
+    }
+
+    void Survey() noexcept {
+        surveyFailed = false;
+        surveying = Call(kBusService, kBusPath, kBusService, "ListNames", &Impl::OnListNames) != 0;
+        surveyReplies = surveying ? 1 : 0;
+        if (!surveying) surveyFailed = true;
+    }
+
+    void AskAbout(Question what, const std::string& name, bool survey) {
+        const std::uint64_t cookie =
+            what == Question::Owner
+                ? Call(kBusService, kBusPath, kBusService, "GetNameOwner", &Impl::OnAnswer, name.c_str())
+                : Call(name.c_str(), kPlayerPath, kPropertiesInterface, "Get", &Impl::OnAnswer,
+                       kPlayerInterface, "PlaybackStatus");
+        if (cookie == 0) return;
+        pending.emplace(cookie, Pending{what, name, survey});
+        if (survey) ++surveyReplies;
+    }
+
+    void SurveyReplied() {
+        if (--surveyReplies > 0) return;
+        surveying = false;
+        if (deferred) {
+            const Command command = *deferred;
+            deferred.reset();
+            Send(command);
+        }
+    }
+
+    void Send(Command command) {
+        const std::string target = Target();
+        if (target.empty()) return;
+        Call(target.c_str(), kPlayerPath, kPlayerInterface, MemberOf(command), &Impl::OnCommandAnswered);
+    }
+
+    std::string Target() const {
+        std::vector<PlayerInfo> list;
+        list.reserve(players.size());
+        for (const auto& [name, p] : players) list.push_back({name, p.status, p.lastActive});
+        return ChoosePlayer(list, prefix);
+    }
+
+    void Lost() noexcept {
+        bus.reset();
+        broken = false;
+        players.clear();
+        pending.clear();
+        surveying = false;
+        deferred.reset();
+    }
+
+    // The handlers return 0 whatever they find: a negative value would end sd_bus_process() with it.
+    static int OnMatchAdded(sd_bus_message*, void*, sd_bus_error*) noexcept {
+        return 0;  // without the match we only miss updates; the connection stays
+    }
+
+    static int OnCommandAnswered(sd_bus_message*, void*, sd_bus_error*) noexcept {
+        return 0;  // an error or time-out from a player is nothing the user is told about
+    }
+
+    static int OnListNames(sd_bus_message* m, void* self, sd_bus_error*) noexcept {
+        static_cast<Impl*>(self)->ListNamesAnswered(m);
+        return 0;
+    }
+
+    void ListNamesAnswered(sd_bus_message* m) noexcept try {
+        if (sd->sd_bus_message_is_method_error(m, nullptr)) {
+            surveyFailed = true;
+        } else if (sd->sd_bus_message_enter_container(m, 'a', "s") > 0) {
+            const char* name = nullptr;
+            while (sd->sd_bus_message_read_basic(m, 's', &name) > 0) {
+                // A name already known came with NameOwnerChanged while ListNames was on its way.
+                if (!StartsWith(name, kBusPrefix) || players.count(name)) continue;
+                players.emplace(name, Player{});
+                AskAbout(Question::Owner, name, true);
+                AskAbout(Question::Status, name, true);
+            }
+        }
+        SurveyReplied();
+    } catch (...) {
+        broken = true;  // out of memory: give up on the bus rather than half-track it
+    }
+
+    static int OnAnswer(sd_bus_message* m, void* self, sd_bus_error*) noexcept {
+        static_cast<Impl*>(self)->Answered(m);
+        return 0;
+    }
+
+    void Answered(sd_bus_message* m) noexcept try {
+        std::uint64_t cookie = 0;
+        sd->sd_bus_message_get_reply_cookie(m, &cookie);
+        const auto it = pending.find(cookie);
+        if (it == pending.end()) return;
+        const Pending asked = it->second;
+        pending.erase(it);
+        const auto player = players.find(asked.name);
+        if (player != players.end() && !sd->sd_bus_message_is_method_error(m, nullptr)) {
+            Player& p = player->second;
+            const char* text = nullptr;
+            if (asked.question == Question::Owner) {
+                if (sd->sd_bus_message_read_basic(m, 's', &text) > 0 && p.owner.empty()) p.owner = text;
+            } else if (sd->sd_bus_message_read(m, "v", "s", &text) > 0) {
+                // An answer from an owner the name has since left behind tells nothing.
+                const char* sender = sd->sd_bus_message_get_sender(m);
+                if (p.owner.empty() || (sender && p.owner == sender)) p.status = ParseStatus(text);
+            }
+        }
+        if (asked.survey) SurveyReplied();
+    } catch (...) {
+        broken = true;
+    }
+
+    static int OnNameOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*) noexcept {
+        static_cast<Impl*>(self)->OwnerChanged(m);
+        return 0;
+    }
+
+    void OwnerChanged(sd_bus_message* m) noexcept try {
+        const char* name = nullptr;
+        const char* oldOwner = nullptr;
+        const char* newOwner = nullptr;
+        if (sd->sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0) return;
+        if (!StartsWith(name, kBusPrefix)) return;
+        if (!*newOwner) {
+            players.erase(name);
+            return;
+        }
+        Player& p = players[name];
+        p = Player{newOwner, PlaybackStatus::Unknown, ++clock};
+        AskAbout(Question::Status, name, false);
+    } catch (...) {
+        broken = true;
+    }
+
+    static int OnPropertiesChanged(sd_bus_message* m, void* self, sd_bus_error*) noexcept {
+        static_cast<Impl*>(self)->PropertiesChanged(m);
+        return 0;
+    }
+
+    void PropertiesChanged(sd_bus_message* m) noexcept {
+        const char* sender = sd->sd_bus_message_get_sender(m);
+        const char* interface = nullptr;
+        if (!sender || sd->sd_bus_message_read_basic(m, 's', &interface) < 0) return;
+        if (std::strcmp(interface, kPlayerInterface) != 0) return;
+        if (sd->sd_bus_message_enter_container(m, 'a', "{sv}") <= 0) return;
+        const char* text = nullptr;
+        while (!text && sd->sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+            const char* key = nullptr;
+            if (sd->sd_bus_message_read_basic(m, 's', &key) <= 0) return;
+            if (std::strcmp(key, "PlaybackStatus") == 0) {
+                if (sd->sd_bus_message_read(m, "v", "s", &text) <= 0) return;
+            } else if (sd->sd_bus_message_skip(m, "v") < 0) {
+                return;
+            }
+            if (sd->sd_bus_message_exit_container(m) < 0) return;
+        }
+        if (!text) return;
+        const PlaybackStatus status = ParseStatus(text);
+        // One program may own several names (a player and its instance name, or playerctld).
+        for (auto& [name, p] : players) {
+            if (p.owner != sender || p.status == status) continue;
+            p.status = status;
+            p.lastActive = ++clock;
+        }
+    }
+
+    void Execute(Command command) noexcept try {
+        Connect();
+        if (!bus) return;
+        if (surveyFailed) Survey();
+        if (surveying) {
+            deferred = command;
+            return;
+        }
+        Send(command);
+    } catch (...) {
+        // Out of memory while choosing: the command is lost, like one to a player that has hung.
+    }
+
+    int TimeoutMs() const noexcept {
+        std::uint64_t deadline = 0;
+        if (!bus || sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX) return -1;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::uint64_t nowUsec = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+        if (deadline <= nowUsec) return 0;
+        const std::uint64_t ms = (deadline - nowUsec + 999) / 1000;  // up, or poll() wakes just too early
+        return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+    }
+
+    void Process() noexcept {
+        if (!bus) return;
+        int r;
+        do {
+            r = sd->sd_bus_process(bus.get(), nullptr);
+        } while (r > 0 && !broken);
+        // Only here, outside sd_bus_process(), may the connection go.
+        if (broken || !sd->sd_bus_is_open(bus.get())) Lost();
+    }
+};
+
+Remote::Remote(std::string playerPrefix) : impl_(std::make_unique<Impl>(std::move(playerPrefix))) {}
+
+Remote::~Remote() = default;
+
+void Remote::Connect() noexcept { impl_->Connect(); }
+
+void Remote::Execute(Command command) noexcept { impl_->Execute(command); }
+
+int Remote::Fd() const noexcept { return impl_->bus ? impl_->sd->sd_bus_get_fd(impl_->bus.get()) : -1; }
+
+short Remote::Events() const noexcept {
+    if (!impl_->bus) return 0;
+    const int events = impl_->sd->sd_bus_get_events(impl_->bus.get());
+    return events < 0 ? POLLIN : static_cast<short>(events);
+}
+
+int Remote::TimeoutMs() const noexcept { return impl_->TimeoutMs(); }
+
+void Remote::Process() noexcept { impl_->Process(); }
+
+std::string Remote::Target() const { return impl_->Target(); }
+
+}  // namespace mpris

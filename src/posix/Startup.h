@@ -1,0 +1,22 @@
+#pragma once
+// Start-up of a Linux bar: the core's start-up procedure, with settings.ini and the skins found
+// where Linux keeps them and every failure fatal, with the Windows bar's report. Nothing is shown.
+#include <string>
+
+#include "core/AutoHide.h"
+#include "core/Compose.h"
+#include "core/Places.h"
+#include "core/Startup.h"
+
+namespace linuxbar {
+
+struct Setup {
+    composer::Bar skin;           // the pictures, and each button's container and strip in pixels
+    AutoHide::Geometry geometry;  // twips: the bar's left edge, size, margin and hidden top
+    std::string player;           // [mpris] player: a bus-name prefix; empty for the automatic choice
+};
+
+[[nodiscard]] Setup Start(const startup::Screen& screen, const places::Environment& environment,
+                          const places::Exists& exists);
+
+}  // namespace linuxbar

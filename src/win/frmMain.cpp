@@ -1,0 +1,139 @@
+#include "win/frmMain.h"
+
+#include "core/Layout.h"
+#include "win/MakeAlwaysOnTop.h"
+#include "win/Slim.h"
+
+namespace {
+constexpr UINT_PTR kSlideDownId = 1;
+constexpr UINT_PTR kPosTimerId = 2;
+constexpr UINT_PTR kSlideUpId = 3;
+constexpr UINT kTimerIntervalMs = 2;
+}  // namespace
+
+frmMain::frmMain()
+    : forms::Form("Form1"),
+      Next(*this),
+      Play(*this),
+      Stop(*this),
+      Pause(*this),
+      Prev(*this),
+      NextPic(Next, true, this),
+      PlayPic(Play, true, this),
+      StopPic(Stop, true, this),
+      PausePic(Pause, true, this),
+      PrevPic(Prev, true, this),
+      Testbox(*this, false),
+      SlideDown(*this, kSlideDownId, kTimerIntervalMs),
+      PosTimer(*this, kPosTimerId, kTimerIntervalMs),
+      SlideUp(*this, kSlideUpId, kTimerIntervalMs) {}
+
+frmMain::~frmMain() { Destroy(); }
+
+frmMain::ButtonControls frmMain::Button(int index) noexcept {
+    // In the order of the core's table.
+    const ButtonControls controls[buttons::kCount] = {
+        {Prev, PrevPic}, {Pause, PausePic}, {Stop, StopPic}, {Play, PlayPic}, {Next, NextPic}};
+    return controls[index];
+}
+
+int frmMain::IndexOf(const forms::Image& image) noexcept {
+    int index = 0;
+    while (index + 1 < buttons::kCount && &Button(index).pic != &image) ++index;
+    return index;
+}
+
+void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
+                         startup::Skin& skin) {
+    Slim::TrimWorkingSet(hWnd());
+    // The handle height from skin.ini, then back to settings.ini for the margin; the hidden position.
+    startup::Finish(host, screen, settingsFile, skin);
+    HandleHeight = *skin.handle;
+    Padding = *skin.padding;
+    HiddenTop = *skin.hiddenTop;
+    Top(0);
+    MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
+    // Polling begins only now, so no tick ever sees the bar half set up.
+    PosTimer.Enabled(true);
+}
+
+LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDBLCLK:
+            Form_DblClick();
+            return 0;
+        case WM_TIMER:
+            switch (wParam) {
+                case kPosTimerId:
+                    PosTimer_Timer();
+                    return 0;
+                case kSlideDownId:
+                    SlideDown_Timer();
+                    return 0;
+                case kSlideUpId:
+                    SlideUp_Timer();
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    return Form::HandleMessage(message, wParam, lParam);
+}
+
+void frmMain::Form_DblClick() { Unload(); }
+
+AutoHide::Geometry frmMain::BarGeometry() const noexcept {
+    return {Left(),
+            Width(),
+            Height(),
+            Padding,
+            HiddenTop,
+            forms::Screen::TwipsPerPixelX(),
+            forms::Screen::TwipsPerPixelY()};
+}
+
+AutoHide::State frmMain::SlideState() const noexcept {
+    return {Top(), Hidden, SlideDown.Enabled(), SlideUp.Enabled()};
+}
+
+void frmMain::Apply(const AutoHide::State& state) noexcept {
+    if (state.top != Top()) Top(state.top);
+    Hidden = state.hidden;
+    SlideDown.Enabled(state.slideDown);
+    SlideUp.Enabled(state.slideUp);
+}
+
+// Runs every tick all day: one pointer read, and nothing else unless the bar has to move.
+void frmMain::PosTimer_Timer() {
+    POINT pointer{0, 0};  // an unreadable pointer counts as (0, 0)
+    GetCursorPos(&pointer);
+    switch (AutoHide::Poll(BarGeometry(), SlideState(), pointer.x, pointer.y)) {
+        case AutoHide::PollAction::SlideDown:
+            MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());  // back into the topmost band before it shows
+            SlideDown.Enabled(true);
+            break;
+        case AutoHide::PollAction::SlideUp:
+            SlideUp.Enabled(true);
+            break;
+        case AutoHide::PollAction::Nothing:
+            break;
+    }
+}
+
+void frmMain::SlideDown_Timer() { Apply(AutoHide::SlideDownTick(BarGeometry(), SlideState())); }
+
+void frmMain::SlideUp_Timer() { Apply(AutoHide::SlideUpTick(BarGeometry(), SlideState())); }
+
+// Any mouse button, with any shift keys, presses a button; the command goes on release.
+void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {
+    image.Left(Layout::PressedLeft(image.Width()));  // the pressed frame, on the right
+}
+
+void frmMain::Image_MouseUp(forms::Image& image, int, int, float, float) {
+    image.Left(0);  // the normal frame is back before the command is sent
+    if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
+    Winamp->Execute(WinampCommand::Of(buttons::kButtons[IndexOf(image)].command));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The bar: the program's only window, its controls, timers and state.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "forms/Forms_win.h"
+#include "win/cls_Winamp.h"
+#include "core/AutoHide.h"
+#include "core/Startup.h"
+
+class frmMain final : public forms::Form, private forms::MouseEvents {
+public:
+    frmMain();  // loads the window and its controls, invisible
+    ~frmMain() override;
+
+    // Finishes start-up once the skin is loaded and laid out; the window is still hidden.
+    void Form_Start(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
+                    startup::Skin& skin);
+
+    // Buttons: a clipping container one frame wide and the image with the two-frame strip.
+    forms::PictureBox Next, Play, Stop, Pause, Prev;
+    forms::Image NextPic, PlayPic, StopPic, PausePic, PrevPic;
+    forms::Image Testbox;  // invisible; measures the background bitmap
+
+    // The controls of the core's button `index` (buttons::kButtons).
+    struct ButtonControls {
+        forms::PictureBox& box;
+        forms::Image& pic;
+    };
+    [[nodiscard]] ButtonControls Button(int index) noexcept;
+
+    forms::Timer SlideDown, PosTimer, SlideUp;
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Image_MouseDown(forms::Image& image, int button, int shift, float x, float y) override;
+    void Image_MouseUp(forms::Image& image, int button, int shift, float x, float y) override;
+
+    // The index of the button whose image this is.
+    [[nodiscard]] int IndexOf(const forms::Image& image) noexcept;
+
+    void Form_DblClick();
+    void PosTimer_Timer();
+    void SlideDown_Timer();
+    void SlideUp_Timer();
+    [[nodiscard]] AutoHide::Geometry BarGeometry() const noexcept;
+    [[nodiscard]] AutoHide::State SlideState() const noexcept;
+    void Apply(const AutoHide::State& state) noexcept;
+
+    bool Hidden = false;
+    std::int16_t HandleHeight = 0;       // twips
+    std::int16_t Padding = 0;            // twips
+    std::int16_t HiddenTop = 0;          // twips
+    std::unique_ptr<cls_Winamp> Winamp;  // made on the first button release
+};

@@ -1,0 +1,89 @@
+#include "win/gen_brivel.h"
+
+#include <string>
+
+#include "core/Layout.h"
+#include "core/Startup.h"
+#include "forms/RuntimeError.h"
+#include "win/ReadWrite.h"
+#include "win/Trans.h"
+
+namespace gen_brivel {
+
+namespace {
+
+// The core's start-up, on the forms layer: INI values through ReadWrite (so that the current INI
+// file follows the order of the reads), pictures loaded into the bar's own controls, and every
+// failure fatal.
+class Host final : public startup::Host {
+public:
+    Host(frmMain& form, std::string appDir)
+        : startup::Host(&forms::CDbl), form_(form), appDir_(std::move(appDir)) {}
+
+    std::string ReadIni(const std::string& file, const char* section, const char* key) override {
+        ReadWrite::SetIniPath(file);
+        return ReadWrite::ReadIni(section, key);
+    }
+    std::string SkinFolder(const std::string& name) override { return appDir_ + "skins\\" + name + "\\"; }
+    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
+        using forms::Picture;
+        if (part == startup::kBackground) {
+            form_.Picture(Picture::Load(path));
+            // Testbox measures the background: the bar has exactly its size.
+            return Into(form_.Testbox, path);
+        }
+        return Into(form_.Button(part).pic, path);
+    }
+    [[noreturn]] void Error(const startup::Failure& failure) override {
+        throw forms::RuntimeError(failure.report);
+    }
+
+private:
+    static startup::Size Into(forms::Image& image, const std::string& path) {
+        forms::Picture picture = forms::Picture::Load(path);
+        const startup::Size size{picture.WidthPx(), picture.HeightPx()};
+        image.Picture(std::move(picture));
+        return size;
+    }
+
+    frmMain& form_;
+    std::string appDir_;
+};
+
+}  // namespace
+
+void Main(Program& program) {
+    using forms::Screen::TwipsPerPixelX;
+    using forms::Screen::TwipsPerPixelY;
+
+    forms::App::TaskVisible(false);
+    std::string AppDir = forms::App::Path();
+    if (AppDir.empty() || AppDir.back() != '\\') AppDir += '\\';
+    ReadWrite::SetIniFile("settings.ini");
+    const std::string settings = ReadWrite::IniFile;
+
+    program.Form = std::make_unique<frmMain>();
+    frmMain& form = *program.Form;
+    Trans::MakeTransparent(form.hWnd());
+
+    // settings.ini names the skin; its bitmaps go into the window and the images as they load; then
+    // the bar's left edge, and from skin.ini the buttons' places.
+    Host host(form, AppDir);
+    const startup::Screen screen{TwipsPerPixelX(), TwipsPerPixelY()};
+    startup::Skin skin = startup::LoadSkin(host, screen, settings);
+
+    form.Width(skin.background.width);
+    form.Height(skin.background.height);
+    // One frame of the two-frame strip shows: the normal one, on the left.
+    for (int i = 0; i < buttons::kCount; ++i)
+        form.Button(i).box.Width(Layout::FrameWidth(skin.buttons[i].strip.width));
+    for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Height(skin.buttons[i].strip.height);
+    form.Left(*skin.left);
+    for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Left(*skin.buttons[i].left);
+    for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Top(*skin.buttons[i].top);
+
+    form.Form_Start(host, screen, settings, skin);
+    form.Show();
+}
+
+}  // namespace gen_brivel

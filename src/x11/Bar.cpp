@@ -1,0 +1,293 @@
+#include "x11/Bar.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/shape.h>
+#include <malloc.h>
+#include <poll.h>
+#include <sys/timerfd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/Twips.h"
+#include "posix/Fatal.h"
+
+namespace linuxbar {
+
+namespace {
+
+// The Windows bar's 2 ms timers tick at the system's pace, every 10 ms or more; a slide steps as
+// often here.
+constexpr long kSlideTickNs = 10'000'000;
+
+constexpr unsigned kAnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
+
+bool IsPressButton(unsigned button) noexcept { return button >= Button1 && button <= Button3; }
+
+unsigned MaskOf(unsigned button) noexcept { return Button1Mask << (button - Button1); }
+
+struct DestroyImage {
+    void operator()(XImage* image) const noexcept { XDestroyImage(image); }
+};
+
+// A channel of 8 bits placed into a visual's mask.
+unsigned long Channel(std::uint8_t value, unsigned long mask) noexcept {
+    if (!mask) return 0;
+    const int shift = __builtin_ctzl(mask);
+    const int bits = __builtin_popcountl(mask);
+    const unsigned long scaled =
+        bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+    return (scaled << shift) & mask;
+}
+
+}  // namespace
+
+Bar::Bar(Display* display, Setup setup, mpris::Remote& remote)
+    : display_(display),
+      root_(DefaultRootWindow(display)),
+      setup_(std::move(setup)),
+      remote_(remote),
+      driver_(setup_.geometry, AutoHide::State{}) {
+    int event = 0, error = 0;
+    if (!XShapeQueryExtension(display_, &event, &error))
+        throw Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
+    // 2.1 and later deliver raw motion whoever has grabbed the pointer: the bar's own grab of a
+    // held button must not stop it sliding.
+    int major = 2, minor = 2;
+    if (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error) ||
+        XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
+        throw Fatal("The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
+
+    const int screen = DefaultScreen(display_);
+    Visual* visual = DefaultVisual(display_, screen);
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
+        throw Fatal("The bar needs a true-colour X display.");
+
+    const AutoHide::Geometry& g = setup_.geometry;
+    left_ = twips::ToPixels(g.left, g.twipsPerPixelX);
+    width_ = setup_.skin.background->width;
+    height_ = setup_.skin.background->height;
+    shownTop_ = TopPixels();
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // no frame, and in no task list
+    attributes.background_pixmap = None;  // painted from the picture, in one go
+    attributes.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
+    window_ =
+        OwnedWindow(display_, XCreateWindow(display_, root_, left_, shownTop_, width_, height_, 0,
+                                            CopyFromParent, InputOutput, CopyFromParent,
+                                            CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes));
+    XStoreName(display_, window_.get(), "brivel");
+    XClassHint hint{const_cast<char*>("brivel"), const_cast<char*>("Brivel")};
+    XSetClassHint(display_, window_.get(), &hint);
+
+    picture_ = OwnedPixmap(
+        display_, XCreatePixmap(display_, window_.get(), width_, height_, DefaultDepth(display_, screen)));
+    gc_ = OwnedGc(display_, XCreateGC(display_, picture_.get(), 0, nullptr));
+
+    // Every move of the pointer anywhere, without taking it from anyone.
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display_, root_, &mask, 1);
+
+    timer_ = OwnedFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (timer_.get() < 0) throw Fatal("Cannot make the slide timer.");
+}
+
+int Bar::TopPixels() const noexcept {
+    return twips::ToPixels(driver_.State().top, setup_.geometry.twipsPerPixelY);
+}
+
+void Bar::Draw(const Region& r, bool whole) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    const int screen = DefaultScreen(display_);
+    Visual* visual = DefaultVisual(display_, screen);
+    std::unique_ptr<XImage, DestroyImage> image(
+        XCreateImage(display_, visual, DefaultDepth(display_, screen), ZPixmap, 0, nullptr, w, h, 32, 0));
+    if (!image) throw Fatal("Cannot make the bar's picture.");
+    image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), h));
+    if (!image->data) throw Fatal("Cannot make the bar's picture.");
+    // Only the region is composed: a button's press and release redraw its box alone, at once.
+    std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
+    const auto addRun = [&](int from, int to, int y) {
+        shown.push_back(
+            {static_cast<short>(from), static_cast<short>(y), static_cast<unsigned short>(to - from), 1});
+    };
+    for (int y = r.top; y < r.bottom; ++y) {
+        int run = -1;  // where the run of solid pixels began, -1 outside one
+        for (int x = r.left; x < r.right; ++x) {
+            const composer::Rgb c = composer::PixelAt(setup_.skin, held_, x, y);
+            XPutPixel(image.get(), x - r.left, y - r.top,
+                      Channel(c.r, visual->red_mask) | Channel(c.g, visual->green_mask) |
+                          Channel(c.b, visual->blue_mask));
+            const bool solid = c != composer::kSeeThrough;
+            if (solid && run < 0) run = x;
+            if (!solid && run >= 0) {
+                addRun(run, x, y);
+                run = -1;
+            }
+        }
+        if (run >= 0) addRun(run, r.right, y);
+    }
+    XPutImage(display_, picture_.get(), gc_.get(), image.get(), 0, 0, r.left, r.top, w, h);
+    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), r.left, r.top, w, h, r.left, r.top);
+    // The picture first, then the shape: no pixel shows before it has its colour.
+    for (const int kind : {ShapeBounding, ShapeInput}) {
+        if (!whole) {
+            XRectangle area{static_cast<short>(r.left), static_cast<short>(r.top),
+                            static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
+            XShapeCombineRectangles(display_, window_.get(), kind, 0, 0, &area, 1, ShapeSubtract, Unsorted);
+        }
+        XShapeCombineRectangles(display_, window_.get(), kind, 0, 0, shown.data(),
+                                static_cast<int>(shown.size()), whole ? ShapeSet : ShapeUnion, YXBanded);
+    }
+}
+
+void Bar::ShowFrame(int held) {
+    if (held == held_) return;
+    const int before = held_;
+    held_ = held;
+    for (const int changed : {before, held}) {
+        if (changed < 0) continue;
+        const composer::Rect box =
+            composer::Intersection(setup_.skin.buttons[changed].box, {0, 0, width_, height_});
+        if (!box.Empty()) Draw({box.left, box.top, box.right, box.bottom}, false);
+    }
+}
+
+void Bar::SetTimer(bool running) {
+    if (running == timerRuns_) return;  // a running slide keeps its schedule
+    timerRuns_ = running;
+    itimerspec schedule{};
+    if (running) schedule.it_value.tv_nsec = schedule.it_interval.tv_nsec = kSlideTickNs;
+    timerfd_settime(timer_.get(), 0, &schedule, nullptr);
+}
+
+void Bar::Apply(const MotionDriven::Effects& effects) {
+    if (effects.raise) XRaiseWindow(display_, window_.get());  // above the others before it shows
+    if (effects.moved) {
+        const int top = TopPixels();
+        if (top != shownTop_) XMoveWindow(display_, window_.get(), left_, shownTop_ = top);
+    }
+    SetTimer(driver_.Sliding());
+    if (effects.lookAgain) LookAtPointer();
+}
+
+void Bar::LookAtPointer() {
+    Window root = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned buttons = 0;
+    if (!XQueryPointer(display_, root_, &root, &child, &x, &y, &windowX, &windowY, &buttons))
+        x = y = 0;  // not on this screen: as the Windows bar, (0, 0)
+    Apply(driver_.PointerAt(x, y));
+}
+
+void Bar::Tick() {
+    std::uint64_t expirations = 0;
+    if (read(timer_.get(), &expirations, sizeof expirations) != sizeof expirations) return;
+    // However many intervals have passed, one step: a late timer is late, it does not jump.
+    Apply(driver_.Tick());
+}
+
+bool Bar::Press(const XButtonEvent& e) {
+    if (!IsPressButton(e.button)) return false;  // the wheel
+    // While a button is held, every press goes to it, as the release will.
+    const int button = captured_ >= 0 ? captured_ : composer::ButtonAt(setup_.skin, e.x, e.y);
+    const bool ends =
+        doubleClick_.Press(button, e.button, e.x_root, e.y_root, static_cast<std::uint32_t>(e.time));
+    if (button < 0) return ends;
+    if (captured_ < 0) {
+        captured_ = button;
+        // The release comes back here wherever the pointer is by then.
+        XGrabPointer(display_, window_.get(), False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                     GrabModeAsync, None, None, e.time);
+    }
+    ShowFrame(button);
+    XFlush(display_);
+    // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus and
+    // connects, and its first look at the players is done by the time a finger lets go.
+    remote_.Connect();
+    return false;
+}
+
+void Bar::Release(const XButtonEvent& e) {
+    if (!IsPressButton(e.button) || captured_ < 0) return;
+    const int button = captured_;
+    const bool last = (e.state & kAnyButtonMask & ~MaskOf(e.button)) == 0;
+    if (last) captured_ = -1;
+    // The command first: it is what the click is for, and the frame follows within the same turn
+    // of the loop (the Windows bar's frame, too, is painted only after its send).
+    remote_.Execute(buttons::kButtons[button].command);
+    ShowFrame(-1);
+    if (last) XUngrabPointer(display_, e.time);
+}
+
+int Bar::Run() {
+    Draw({0, 0, width_, height_}, true);
+    XMapRaised(display_, window_.get());
+    LookAtPointer();  // the first look: a pointer away from the bar sends it up
+    // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
+    malloc_trim(0);
+
+    const int xFd = ConnectionNumber(display_);
+    for (;;) {
+        bool moved = false;
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            switch (event.type) {
+                case Expose: {
+                    const XExposeEvent& x = event.xexpose;
+                    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width, x.height,
+                              x.x, x.y);
+                    break;
+                }
+                case ButtonPress:
+                    if (Press(event.xbutton)) return 0;
+                    break;
+                case ButtonRelease:
+                    Release(event.xbutton);
+                    break;
+                case EnterNotify:
+                case LeaveNotify:
+                    moved = true;
+                    break;
+                case GenericEvent:
+                    moved |= event.xcookie.extension == inputOpcode_ && event.xcookie.evtype == XI_RawMotion;
+                    break;
+                default:
+                    break;
+            }
+        }
+        // Once for all the motion read so far; the answer may bring more events, so read again.
+        if (moved) {
+            LookAtPointer();
+            continue;
+        }
+        XFlush(display_);
+
+        // The slide timer only while a slide runs, the remote only while it has a bus: idle, nothing
+        // but the X connection can wake the bar.
+        pollfd fds[3] = {{xFd, POLLIN, 0},
+                         {timerRuns_ ? timer_.get() : -1, POLLIN, 0},
+                         {remote_.Fd(), remote_.Events(), 0}};
+        const int timeout = remote_.TimeoutMs();
+        const int ready = poll(fds, 3, timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            throw Fatal("The bar's wait for events failed.");
+        }
+        if (fds[1].revents & POLLIN) Tick();
+        const bool due = timeout >= 0 && (ready == 0 || remote_.TimeoutMs() == 0);
+        if ((fds[2].fd >= 0 && fds[2].revents) || due) remote_.Process();
+    }
+}
+
+}  // namespace linuxbar

@@ -1,0 +1,61 @@
+// The Linux bar's entry: start-up, the bar, and the one place where fatal errors are reported.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "x11/Bar.h"
+#include "posix/Fatal.h"
+#include "x11/Report.h"
+#include "x11/Screen.h"
+#include "posix/Files.h"
+#include "posix/Startup.h"
+#include "mpris/Remote.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ProgramFolder() {
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) return ".";
+    path.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+places::Environment ThisProgram() {
+    places::Environment environment;
+    environment.configHome = Env("XDG_CONFIG_HOME");
+    environment.home = Env("HOME");
+    environment.programFolder = ProgramFolder();
+    environment.configDirs = Env("XDG_CONFIG_DIRS");
+    // Where an installed bar's skins are; a bar run from its build folder has none there.
+    if (posixfs::Exists(BRIVEL_INSTALLED_SKINS)) environment.installedSkins = BRIVEL_INSTALLED_SKINS;
+    return environment;
+}
+
+}  // namespace
+
+int main() {
+    // No display is no reason not to say what is wrong with the skin: start-up runs at 96 dpi then.
+    linuxbar::OwnedDisplay display(XOpenDisplay(nullptr));
+    try {
+        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), ThisProgram(), posixfs::Exists);
+        if (!display) throw linuxbar::Fatal("Cannot open the X display \"" + Env("DISPLAY") + "\".");
+        mpris::Remote remote(setup.player);
+        linuxbar::Bar bar(display.get(), std::move(setup), remote);
+        return bar.Run();
+    } catch (const linuxbar::Fatal& error) {
+        // The bar is gone by now (it goes first, so that none is left showing under the report).
+        std::fprintf(stderr, "brivel: %s\n", error.what());
+        if (display) linuxbar::ShowReport(display.get(), error.what());
+        return 1;
+    }
+}
