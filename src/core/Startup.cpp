@@ -88,7 +88,8 @@ void Place(const Skin& skin, const Screen& screen, composer::Bar& bar) {
         const float w = from.strip.width, h = from.strip.height;
         // One frame of the two-frame strip shows: the normal one on the left, the held one on the right.
         to.placed = from.left && from.top;
-        to.box = Pixels(from.left.value_or(0), from.top.value_or(0), Layout::FrameWidth(w), h, screen);
+        to.box = to.placed ? Pixels(*from.left, *from.top, Layout::FrameWidth(w), h, screen)
+                           : Pixels(0, 0, Layout::FrameWidth(w), h, screen);
         to.normal = Pixels(0, 0, w, h, screen);
         to.pressed = Pixels(Layout::PressedLeft(w), 0, w, h, screen);
     }

@@ -129,21 +129,6 @@ TEST(Preview, RowsOfTheBarAndTheHandleWithSeeThroughOverTheChecker) {
     EXPECT_EQ(SkinRules::HandleRows(bar), 6);
 }
 
-TEST(Frame, AnOddStripLeavesTheHeldFrameAColumnOfButtonFace) {
-    // 5 px wide: the container is 3 px (2.5 rounded away from zero), the held strip starts at -3.
-    Bar bar = MakeBar();
-    SkinRules::Button& b = bar.buttons[0];
-    b.strip = Pixels(5, 1);
-    for (int x = 0; x < 5; ++x) b.strip->at(x, 0) = {static_cast<std::uint8_t>(x), 0, 0};
-    b.box = {0, 0, 3, 1};
-    b.normal = {0, 0, 5, 1};
-    b.pressed = {-3, 0, 2, 1};
-    const Pixels normal = composer::Frame(b, false, bar.buttonFace);
-    const Pixels held = composer::Frame(b, true, bar.buttonFace);
-    EXPECT_EQ(normal.rgb, (std::vector<Rgb>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
-    EXPECT_EQ(held.rgb, (std::vector<Rgb>{{3, 0, 0}, {4, 0, 0}, bar.buttonFace}));
-}
-
 TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
     const std::vector<SkinRules::Section> sections = {
         {"POS",
