@@ -1,9 +1,9 @@
-#!/usr/bin/python3
 """The Linux bar against its floors, on a virtual display and a private session bus of its own.
 
 Every figure is measured on the bar and on its floor in alternating runs in one session. The table
 goes to stdout and to bench/results-linux.md (or --out). Started outside a session bus of its own,
-it starts itself again under dbus-run-session.
+it starts itself again under dbus-run-session. Run from the repository's root as
+`python3 -m bench.linux.bench`.
 """
 import argparse
 import datetime
@@ -17,14 +17,9 @@ import sys
 import tempfile
 import time
 
-HERE = pathlib.Path(__file__).resolve().parent
-ROOT = HERE.parent.parent
-sys.path.insert(0, str(HERE))
-sys.path.insert(1, str(HERE.parent))  # what it shares with the Windows bench
-import measure  # noqa: E402
-import report  # noqa: E402
-import session as sessions  # noqa: E402
-import common  # noqa: E402
+from bench.linux import measure, report, session as sessions
+from bench.shared import procfs, skin
+from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
 
@@ -34,7 +29,7 @@ def bar_config(work, skins):
     folder = work / "config" / "brivel"
     folder.mkdir(parents=True)
     (folder / "settings.ini").write_text(
-        f"[gen]\nskin=default\npadding={common.PADDING}\n\n[pos]\nx={common.BAR_X}\n")
+        f"[gen]\nskin=default\npadding={skin.PADDING}\n\n[pos]\nx={skin.BAR_X}\n")
     shutil.copytree(skins / "default", folder / "skins" / "default")
     return work / "config"
 
@@ -62,7 +57,8 @@ def main():
     if os.environ.get("BRIVEL_BENCH_BUS") != "1":
         # A private session bus for the run, which ends with it.
         os.environ["BRIVEL_BENCH_BUS"] = "1"
-        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-m", f"{__package__}.bench"]
+                  + sys.argv[1:])
 
     def log(text):
         print(text, file=sys.stderr, flush=True)
@@ -70,12 +66,12 @@ def main():
     started = time.monotonic()
     skins = pathlib.Path(args.skins)
     bg = skins / "default" / "bg.bmp"
-    width, height, rows = common.read_bmp(bg)
-    if (width, height) != measure.SIZE:
-        raise SystemExit(f"the default skin is {width}x{height}, the bench expects {measure.SIZE}")
-    expected = [rows[y][x] for x, y in common.SAMPLE_POINTS]
+    try:
+        expected = skin.background_colours(bg)
+    except RuntimeError as e:
+        raise SystemExit(e)
     floors = pathlib.Path(args.floors)
-    place = [bg, common.BAR_X, 0]
+    place = [bg, skin.BAR_X, 0]
 
     s = sessions.Session()
     try:
@@ -134,14 +130,7 @@ def sizes(path):
 
 
 def machine():
-    cpu = ""
-    try:
-        for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
-    except OSError:
-        pass
+    cpu = procfs.cpu_model() or ""
     xvfb = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "xvfb"], capture_output=True,
                           text=True).stdout
     return f"{os.cpu_count()} CPUs, {cpu}; Linux {platform.release()}; Xvfb {xvfb or '?'}"

@@ -7,10 +7,11 @@ import statistics
 import subprocess
 import time
 
-import session as sessions
-import x11
-from common import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP, SAMPLE_POINTS,
-                    FileWatch, Mover)
+from bench.shared import procfs, x11
+from bench.shared.logwatch import FileWatch
+from bench.shared.pointer import Mover
+from bench.shared.skin import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP,
+                               SAMPLE_POINTS)
 
 SIZE = (BAR_W, BAR_H)
 
@@ -34,9 +35,9 @@ class Bench:
                 shown = s.wait_pixels(proc, self.points, self.expected)
                 s.idle(t0 + 2.0 - time.monotonic())
                 figures = {"mapped": (mapped - t0) * 1000, "shown": (shown - t0) * 1000,
-                           "rss_anon": sessions.status_kib(proc.pid, "RssAnon"),
-                           "private": sessions.private_kib(proc.pid),
-                           "rss": sessions.status_kib(proc.pid, "VmRSS")}
+                           "rss_anon": procfs.status_kib(proc.pid, "RssAnon"),
+                           "private": procfs.private_kib(proc.pid),
+                           "rss": procfs.status_kib(proc.pid, "VmRSS")}
                 s.stop(proc, SIZE)
                 if i >= warmup:
                     for key, value in figures.items():
@@ -145,9 +146,9 @@ class Bench:
                             raise RuntimeError(f"{program.name}: no call reached the player")
                         out[program.name].append((t1 - t0) * 1000)
                         time.sleep(0.3)
-                    memory[program.name]["rss_anon"].append(sessions.status_kib(proc.pid, "RssAnon"))
-                    memory[program.name]["private"].append(sessions.private_kib(proc.pid))
-                    libraries[program.name] = sessions.mapped_libraries(proc.pid)
+                    memory[program.name]["rss_anon"].append(procfs.status_kib(proc.pid, "RssAnon"))
+                    memory[program.name]["private"].append(procfs.private_kib(proc.pid))
+                    libraries[program.name] = procfs.mapped_libraries(proc.pid)
                     s.stop(proc, SIZE)
                     median = statistics.median(out[program.name])
                     self.log(f"  clicks {program.name}: median {median:.2f} ms")
@@ -185,7 +186,7 @@ class Bench:
 def sum_counters(pids):
     cpu = switches = 0
     for pid in pids:
-        for c, sw in sessions.task_counters(pid).values():
+        for c, sw in procfs.task_counters(pid).values():
             cpu += c
             switches += sw
     return cpu, switches
@@ -196,14 +197,14 @@ def sample_split(program_pids, all_pids, seconds):
     out = {"program": ([], []), "system": ([], [])}
     previous = {}
     for pid in all_pids:
-        previous.update(sessions.task_counters(pid))
+        previous.update(procfs.task_counters(pid))
     next_at = time.monotonic()
     for _ in range(seconds):
         next_at += 1.0
         time.sleep(max(0.0, next_at - time.monotonic()))
         now = {}
         for pid in all_pids:
-            now.update(sessions.task_counters(pid))
+            now.update(procfs.task_counters(pid))
         for kind, pids in (("program", set(program_pids)), ("system", set(all_pids))):
             d_cpu = d_sw = 0
             for key, (c, sw) in now.items():

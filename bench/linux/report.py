@@ -1,7 +1,8 @@
 """bench/results-linux.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
-from stats import median_min_max as _median_min_max, ratio
+from bench.shared.stats import median_min_max as _median_min_max, ratio
+from bench.shared.table import Table, triple
 
 TICK_MS = 10.0  # the bar's slide tick
 
@@ -10,19 +11,6 @@ def median_min_max(values):
     """Of the values that were measured: a run can miss one (a slide of a single step has no time a
     step)."""
     return _median_min_max([v for v in values if v is not None])
-
-
-def fmt(value, digits=1):
-    if value is None:
-        return "–"
-    return f"{value:.{digits}f}"
-
-
-def triple(values, digits=1):
-    m = median_min_max(values)
-    if m is None:
-        return "–"
-    return f"{fmt(m[0], digits)} ({fmt(m[1], digits)}–{fmt(m[2], digits)})"
 
 
 def slide_figures(run):
@@ -39,17 +27,13 @@ def slide_figures(run):
 
 def write(R, args, bar, floors):
     floor_a, floor_b, floor_c = floors
-    rows, goals = [], []
+    table = Table("–")
 
     def row(figure, values_b, values_f, floor_name, goal=None, limit=None, digits=1):
         mb, mf = median_min_max(values_b), median_min_max(values_f)
         r = ratio(mb[0] if mb else None, mf[0] if mf else None)
-        verdict = ""
-        if limit is not None:
-            verdict = "PASS" if r is not None and r <= limit else "MISS"
-            goals.append((figure, goal, verdict))
-        rows.append(f"| {figure} | {triple(values_b, digits)} | {floor_name} | "
-                    f"{fmt(mf[0] if mf else None, digits)} | {fmt(r, 2)} | {goal or ''} | {verdict} |")
+        ok = None if limit is None else (r is not None and r <= limit)
+        table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits)
 
     L = R["launch"]
     b, a = L[bar.name], L[floor_a.name]
@@ -113,19 +97,19 @@ def write(R, args, bar, floors):
         slide_notes.append(f"- run {i + 1}: " + "; ".join(parts))
     for direction in ("up", "down"):
         fs = per_direction[direction]
-        rows.append(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
-        rows.append(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
+        table.line(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
+        table.line(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
                     f"{triple([f.get('ratio') for f in fs], 3)} | | | | | |")
 
     for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
                                                          "stripped")):
         size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
-        rows.append(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
-    rows.append(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
+        table.line(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
+    table.line(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
                 f"{', '.join(R['libraries'][floor_a.name])}; "
                 f"{', '.join(R['libraries'][floor_c.name])} | | | |")
     loaded = R["clicked_libraries"]
-    rows.append(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
+    table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
                 f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
                 f"{', '.join(loaded[floor_c.name])} | | | |")
 
@@ -141,11 +125,7 @@ def write(R, args, bar, floors):
                "`XQueryPointer` every 10 ms, the polling floor; (c) the same as (a), calling `Previous` "
                "on the player over the session bus (sd-bus) when button 1 is released.")
     out.append("")
-    out.append("| Figure | brivel median (min–max) | floor | floor median | ratio | goal | result |")
-    out.append("|---|---|---|---|---|---|---|")
-    out.extend(rows)
-    out += ["", "## Goals", ""]
-    out += [f"- {verdict} — {figure} ({goal})" for figure, goal, verdict in goals]
+    out.extend(table.lines())
     out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
     for scenario in ("still", "moving"):
         for name, run in C[scenario].items():
