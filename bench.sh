@@ -14,7 +14,8 @@ if [ "${1:-}" = linux ]; then
   shift
   cmake --preset linux >/dev/null
   cmake --build --preset linux -j "$(nproc)" --target brivel mpris_player
-  # The floors are a project of their own, built the way the linux preset builds the bar.
+  # The floors and the hung player are a project of their own, built the way the linux preset builds
+  # the bar.
   cmake -S bench/linux -B build/bench-linux -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/bench-linux -j "$(nproc)"
   PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 -m bench.linux.bench "$@"

@@ -1,9 +1,9 @@
 """The Linux bar against its floors, on a virtual display and a private session bus of its own.
 
-Every figure is measured on the bar and on its floor in alternating runs in one session. The table
-goes to stdout and to bench/results-linux.md (or --out). Started outside a session bus of its own,
-it starts itself again under dbus-run-session. Run from the repository's root as
-`python3 -m bench.linux.bench`.
+Every figure is measured on the bar and on its floor in alternating runs in one session; the first
+call with a hung player on the bus, on fresh bars alone. The table goes to stdout and to
+bench/results-linux.md (or --out). Started outside a session bus of its own, it starts itself again
+under dbus-run-session. Run from the repository's root as `python3 -m bench.linux.bench`.
 """
 import argparse
 import datetime
@@ -22,6 +22,10 @@ from bench.shared import procfs, skin
 from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
+# The first call with a hung player: one that holds org.mpris.MediaPlayer2.<HUNG> and answers
+# nothing, beside a stand-in that plays as org.mpris.MediaPlayer2.<PLAYING>.
+HUNG, PLAYING = "hung", "stand_in_playing"
+FIRST_CALL_TIMEOUT = 5.0  # s after the release; a bar whose call comes later has missed it
 
 
 def bar_config(work, skins):
@@ -40,7 +44,7 @@ def main():
     parser.add_argument("--bar", default=str(ROOT / "build" / "linux" / "brivel"),
                         help="the program measured, with any arguments (default build/linux/brivel)")
     parser.add_argument("--floors", default=str(ROOT / "build" / "bench-linux"),
-                        help="the folder of floor_window, floor_poll and floor_click")
+                        help="the folder of floor_window, floor_poll, floor_click and hung_player")
     parser.add_argument("--player", default=str(ROOT / "build" / "linux" / "tests" / "linux" / "player" /
                                                 "mpris_player"), help="the stand-in MPRIS player")
     parser.add_argument("--skins", default=str(ROOT / "skins"))
@@ -50,6 +54,8 @@ def main():
                         help="seconds of CPU samples per program and case")
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
+    parser.add_argument("--hung-bars", type=int, default=10,
+                        help="fresh bars clicked once each with a hung player on the bus")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
     parser.add_argument("--out", default=str(ROOT / "bench" / "results-linux.md"))
     args = parser.parse_args()
@@ -81,7 +87,8 @@ def main():
         floor_b = sessions.Program("floor (b) poll", [floors / "floor_poll"] + place)
         floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place
                                    + ["org.mpris.MediaPlayer2." + PLAYER])
-        for program in (bar, floor_a, floor_b, floor_c, sessions.Program("player", [args.player])):
+        hung = sessions.Program("hung player", [floors / "hung_player", HUNG])
+        for program in (bar, floor_a, floor_b, floor_c, hung, sessions.Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh linux does)")
         log(f"display {s.display}, bus daemon {s.bus_pid}, work folder {s.work}")
@@ -92,12 +99,15 @@ def main():
         log("slides")
         R["slides"] = bench.slides(bar, args.slides)
         log("release → call")
-        player = measure.Player(s, lambda log: [args.player, PLAYER, str(log)])
+        log_path = s.work / "player.log"
+        player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
         try:
             R["clicks"], R["calls"], R["clicked_memory"], R["clicked_libraries"] = bench.clicks(
                 bar, floor_c, player, args.click_pairs, args.clicks)
         finally:
             player.close()
+        log("first release → call with a hung player on the bus")
+        R["hung"] = first_calls_with_hung_player(s, bench, bar, hung, args)
         log("CPU")
         R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
     finally:
@@ -113,6 +123,27 @@ def main():
     print(text)
     pathlib.Path(args.out).write_text(text)
     log(f"written to {args.out}")
+
+
+def first_calls_with_hung_player(s, bench, bar, hung, args):
+    """The hung player and a playing stand-in on the bus for the run of fresh bars, checked before
+    and after it; both gone again at the end, whatever happened."""
+    players = []
+    try:
+        players.append(measure.Player(s, hung.argv))
+        log_path = s.work / "playing.log"
+        players.append(measure.Player(s, [args.player, PLAYING, log_path, "--status", "Playing"],
+                                      log_path))
+        names = ["org.mpris.MediaPlayer2." + n for n in (HUNG, PLAYING)]
+        before = measure.check_hung(s, *names)
+        times, calls = bench.first_calls(bar, players[1], players[0], args.hung_bars,
+                                         FIRST_CALL_TIMEOUT)
+        after = measure.check_hung(s, *names)
+    finally:
+        for player in players:
+            player.close()
+    return {"times": times, "calls": calls, "before": before, "after": after,
+            "timeout": FIRST_CALL_TIMEOUT}
 
 
 def needed(path):

@@ -5,6 +5,7 @@ from bench.shared.stats import median_min_max as _median_min_max, ratio
 from bench.shared.table import Table, triple
 
 TICK_MS = 10.0  # the bar's slide tick
+HUNG_GOAL_MS = 100.0  # the first call with a hung player on the bus, at most
 
 
 def median_min_max(values):
@@ -72,6 +73,14 @@ def write(R, args, bar, floors):
 
     row("release → call at the player (ms)", R["clicks"][bar.name], R["clicks"][floor_c.name], "(c)",
         "≤ 1.1", 1.1, digits=2)
+    # Absolute, not against a floor: a hung player must not hold up the first command for long.
+    H = R["hung"]
+    times = [t for t in H["times"] if t is not None]
+    m = median_min_max(times)
+    ok = len(times) == len(H["times"]) and m is not None and m[0] <= HUNG_GOAL_MS
+    figure = "first release → call with a hung player on the bus (ms)"
+    verdict = table.verdict(figure, f"≤ {HUNG_GOAL_MS:.0f} ms", ok)
+    table.line(f"| {figure} | {triple(times, 2)} | | | | ≤ {HUNG_GOAL_MS:.0f} ms | {verdict} |")
     # The bar loads sd-bus at its first press: what it costs from then on, against the floor with it.
     M = R["clicked_memory"]
     row("private memory after the clicks, RssAnon (KiB)", M[bar.name]["rss_anon"],
@@ -139,6 +148,11 @@ def write(R, args, bar, floors):
     out += ["", "## Release → call", ""]
     for name, counter in R["calls"].items():
         out.append(f"- {name}: the player logged {dict(counter)}")
+    missing = sum(1 for t in H["times"] if t is None)
+    out.append(f"- brivel, first release with a hung player on the bus, {len(H['times'])} fresh bars: "
+               f"the playing player logged {dict(H['calls'])}"
+               + (f"; {missing} of them got no call within {H['timeout']:g} s" if missing else "")
+               + f". Before the bars: {H['before']}; after them: {H['after']}.")
     out += ["", METHOD]
     return "\n".join(out) + "\n"
 
@@ -182,6 +196,17 @@ METHOD = """## How each figure is measured
   connects to the bus at its first press of a button, not at start (floor (c) connects at start):
   the memory rows "after the clicks" are read once a program's clicks are done, before it is
   stopped, and the libraries it has mapped then are listed from `/proc/PID/maps`.
+- **First release → call with a hung player on the bus.** Two players run on the session bus for
+  this figure: a hung one (`bench/linux/hung_player`), which takes `org.mpris.MediaPlayer2.hung` and
+  never reads the bus again, so no call to it is answered, Get of `PlaybackStatus` included; and the
+  stand-in as `org.mpris.MediaPlayer2.stand_in_playing`, started playing. Before the bars and after
+  them, `dbus-send` checks that the hung player's name is held, that its `PlaybackStatus` goes
+  unanswered for 500 ms, and that the stand-in answers `Playing`. Each of the fresh bars is started
+  with the pointer on the first button, and 0.5 s after its background is on screen it is clicked
+  once, as above: the figure runs from that first release to the stand-in's new line, and a bar
+  whose call has not come 5 s after the release counts as missed. The goal is absolute, the
+  median at most 100 ms with every bar's call arrived: the bar connects to the bus at its first
+  press, so that click is the one that meets a hung player.
 - **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
   (590, 2)); the bar's moves are its window's `ConfigureNotify` events. The time a step is the time
   from the first move to the last over the steps between them.

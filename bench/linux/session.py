@@ -2,6 +2,7 @@
 under, and the programs measured."""
 import os
 import pathlib
+import select
 import shutil
 import signal
 import subprocess
@@ -34,6 +35,18 @@ def bus_daemon_pid():
     return None
 
 
+def bus_call(env, destination, path, method, *args, timeout_ms=1000):
+    """One call on the session bus with dbus-send, which gives up on the answer after timeout_ms:
+    (answered, the reply or the error)."""
+    try:
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", f"--reply-timeout={timeout_ms}",
+                               f"--dest={destination}", path, method] + list(args), env=env,
+                              capture_output=True, text=True, timeout=timeout_ms / 1000 + 10)
+    except subprocess.TimeoutExpired:
+        return False, "dbus-send did not end"
+    return done.returncode == 0, (done.stdout if done.returncode == 0 else done.stderr).strip()
+
+
 # ---- the session --------------------------------------------------------------------------------
 
 class Session:
@@ -49,7 +62,8 @@ class Session:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            ready, _, _ = select.select([pipe], [], [], 30)
+            number = pipe.readline().strip() if ready else ""
         if not number:
             self.close()
             raise RuntimeError("Xvfb did not start")
