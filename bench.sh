@@ -4,7 +4,8 @@
 #   ./bench.sh --cpu-rounds 7        fewer CPU rounds, for a quick look
 #   ./bench.sh linux [options]       the Linux bar against its X11 floors (bench/linux/), written to
 #                                    bench/results-linux.md (options: ./bench.sh linux --help)
-# Other options: ./bench.sh --help
+# Other options: ./bench.sh --help. The Windows bench is bench/win/; what the two share, bench/shared/.
+# Both run from here as packages of bench/: python3 -m bench.win.bench, python3 -m bench.linux.bench.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -13,13 +14,14 @@ if [ "${1:-}" = linux ]; then
   shift
   cmake --preset linux >/dev/null
   cmake --build --preset linux -j "$(nproc)" --target brivel mpris_player
-  # The floors are a project of their own, built the way the linux preset builds the bar.
+  # The floors and the hung player are a project of their own, built the way the linux preset builds
+  # the bar.
   cmake -S bench/linux -B build/bench-linux -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/bench-linux -j "$(nproc)"
-  PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 bench/linux/bench.py "$@"
+  PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 -m bench.linux.bench "$@"
 fi
 
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target brivel floor_window floor_poll floor_click probe stand_in_player
 # Debian's python3: the one that sees python3-xlib.
-PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 bench/bench.py --build build/win64 "$@"
+PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 -m bench.win.bench --build build/win64 "$@"

@@ -1,9 +1,9 @@
-#!/usr/bin/python3
 """The Linux bar against its floors, on a virtual display and a private session bus of its own.
 
-Every figure is measured on the bar and on its floor in alternating runs in one session. The table
-goes to stdout and to bench/results-linux.md (or --out). Started outside a session bus of its own,
-it starts itself again under dbus-run-session.
+Every figure is measured on the bar and on its floor in alternating runs in one session; the first
+call with a hung player on the bus, on fresh bars alone. The table goes to stdout and to
+bench/results-linux.md (or --out). Started outside a session bus of its own, it starts itself again
+under dbus-run-session. Run from the repository's root as `python3 -m bench.linux.bench`.
 """
 import argparse
 import datetime
@@ -17,16 +17,15 @@ import sys
 import tempfile
 import time
 
-HERE = pathlib.Path(__file__).resolve().parent
-ROOT = HERE.parent.parent
-sys.path.insert(0, str(HERE))
-sys.path.insert(1, str(HERE.parent))  # what it shares with the Windows bench
-import measure  # noqa: E402
-import report  # noqa: E402
-import session as sessions  # noqa: E402
-import common  # noqa: E402
+from bench.linux import measure, report, session as sessions
+from bench.shared import procfs, skin
+from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
+# The first call with a hung player: one that holds org.mpris.MediaPlayer2.<HUNG> and answers
+# nothing, beside a stand-in that plays as org.mpris.MediaPlayer2.<PLAYING>.
+HUNG, PLAYING = "hung", "stand_in_playing"
+FIRST_CALL_TIMEOUT = 5.0  # s after the release; a bar whose call comes later has missed it
 
 
 def bar_config(work, skins):
@@ -34,7 +33,7 @@ def bar_config(work, skins):
     folder = work / "config" / "brivel"
     folder.mkdir(parents=True)
     (folder / "settings.ini").write_text(
-        f"[gen]\nskin=default\npadding={common.PADDING}\n\n[pos]\nx={common.BAR_X}\n")
+        f"[gen]\nskin=default\npadding={skin.PADDING}\n\n[pos]\nx={skin.BAR_X}\n")
     shutil.copytree(skins / "default", folder / "skins" / "default")
     return work / "config"
 
@@ -45,7 +44,7 @@ def main():
     parser.add_argument("--bar", default=str(ROOT / "build" / "linux" / "brivel"),
                         help="the program measured, with any arguments (default build/linux/brivel)")
     parser.add_argument("--floors", default=str(ROOT / "build" / "bench-linux"),
-                        help="the folder of floor_window, floor_poll and floor_click")
+                        help="the folder of floor_window, floor_poll, floor_click and hung_player")
     parser.add_argument("--player", default=str(ROOT / "build" / "linux" / "tests" / "linux" / "player" /
                                                 "mpris_player"), help="the stand-in MPRIS player")
     parser.add_argument("--skins", default=str(ROOT / "skins"))
@@ -55,6 +54,8 @@ def main():
                         help="seconds of CPU samples per program and case")
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
+    parser.add_argument("--hung-bars", type=int, default=10,
+                        help="fresh bars clicked once each with a hung player on the bus")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
     parser.add_argument("--out", default=str(ROOT / "bench" / "results-linux.md"))
     args = parser.parse_args()
@@ -62,7 +63,8 @@ def main():
     if os.environ.get("BRIVEL_BENCH_BUS") != "1":
         # A private session bus for the run, which ends with it.
         os.environ["BRIVEL_BENCH_BUS"] = "1"
-        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-m", f"{__package__}.bench"]
+                  + sys.argv[1:])
 
     def log(text):
         print(text, file=sys.stderr, flush=True)
@@ -70,12 +72,12 @@ def main():
     started = time.monotonic()
     skins = pathlib.Path(args.skins)
     bg = skins / "default" / "bg.bmp"
-    width, height, rows = common.read_bmp(bg)
-    if (width, height) != measure.SIZE:
-        raise SystemExit(f"the default skin is {width}x{height}, the bench expects {measure.SIZE}")
-    expected = [rows[y][x] for x, y in common.SAMPLE_POINTS]
+    try:
+        expected = skin.background_colours(bg)
+    except RuntimeError as e:
+        raise SystemExit(e)
     floors = pathlib.Path(args.floors)
-    place = [bg, common.BAR_X, 0]
+    place = [bg, skin.BAR_X, 0]
 
     s = sessions.Session()
     try:
@@ -85,7 +87,8 @@ def main():
         floor_b = sessions.Program("floor (b) poll", [floors / "floor_poll"] + place)
         floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place
                                    + ["org.mpris.MediaPlayer2." + PLAYER])
-        for program in (bar, floor_a, floor_b, floor_c, sessions.Program("player", [args.player])):
+        hung = sessions.Program("hung player", [floors / "hung_player", HUNG])
+        for program in (bar, floor_a, floor_b, floor_c, hung, sessions.Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh linux does)")
         log(f"display {s.display}, bus daemon {s.bus_pid}, work folder {s.work}")
@@ -96,12 +99,15 @@ def main():
         log("slides")
         R["slides"] = bench.slides(bar, args.slides)
         log("release → call")
-        player = measure.Player(s, lambda log: [args.player, PLAYER, str(log)])
+        log_path = s.work / "player.log"
+        player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
         try:
             R["clicks"], R["calls"], R["clicked_memory"], R["clicked_libraries"] = bench.clicks(
                 bar, floor_c, player, args.click_pairs, args.clicks)
         finally:
             player.close()
+        log("first release → call with a hung player on the bus")
+        R["hung"] = first_calls_with_hung_player(s, bench, bar, hung, args)
         log("CPU")
         R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
     finally:
@@ -119,6 +125,27 @@ def main():
     log(f"written to {args.out}")
 
 
+def first_calls_with_hung_player(s, bench, bar, hung, args):
+    """The hung player and a playing stand-in on the bus for the run of fresh bars, checked before
+    and after it; both gone again at the end, whatever happened."""
+    players = []
+    try:
+        players.append(measure.Player(s, hung.argv))
+        log_path = s.work / "playing.log"
+        players.append(measure.Player(s, [args.player, PLAYING, log_path, "--status", "Playing"],
+                                      log_path))
+        names = ["org.mpris.MediaPlayer2." + n for n in (HUNG, PLAYING)]
+        before = measure.check_hung(s, *names)
+        times, calls = bench.first_calls(bar, players[1], players[0], args.hung_bars,
+                                         FIRST_CALL_TIMEOUT)
+        after = measure.check_hung(s, *names)
+    finally:
+        for player in players:
+            player.close()
+    return {"times": times, "calls": calls, "before": before, "after": after,
+            "timeout": FIRST_CALL_TIMEOUT}
+
+
 def needed(path):
     """The shared libraries a program names (DT_NEEDED)."""
     out = subprocess.run(["readelf", "-d", str(path)], capture_output=True, text=True, check=True).stdout
@@ -134,14 +161,7 @@ def sizes(path):
 
 
 def machine():
-    cpu = ""
-    try:
-        for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
-    except OSError:
-        pass
+    cpu = procfs.cpu_model() or ""
     xvfb = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "xvfb"], capture_output=True,
                           text=True).stdout
     return f"{os.cpu_count()} CPUs, {cpu}; Linux {platform.release()}; Xvfb {xvfb or '?'}"

@@ -7,10 +7,12 @@ import statistics
 import subprocess
 import time
 
-import session as sessions
-import x11
-from common import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP, SAMPLE_POINTS,
-                    FileWatch, Mover)
+from bench.linux import session as sessions
+from bench.shared import procfs, x11
+from bench.shared.logwatch import FileWatch
+from bench.shared.pointer import Mover
+from bench.shared.skin import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP,
+                               SAMPLE_POINTS)
 
 SIZE = (BAR_W, BAR_H)
 
@@ -34,9 +36,9 @@ class Bench:
                 shown = s.wait_pixels(proc, self.points, self.expected)
                 s.idle(t0 + 2.0 - time.monotonic())
                 figures = {"mapped": (mapped - t0) * 1000, "shown": (shown - t0) * 1000,
-                           "rss_anon": sessions.status_kib(proc.pid, "RssAnon"),
-                           "private": sessions.private_kib(proc.pid),
-                           "rss": sessions.status_kib(proc.pid, "VmRSS")}
+                           "rss_anon": procfs.status_kib(proc.pid, "RssAnon"),
+                           "private": procfs.private_kib(proc.pid),
+                           "rss": procfs.status_kib(proc.pid, "VmRSS")}
                 s.stop(proc, SIZE)
                 if i >= warmup:
                     for key, value in figures.items():
@@ -125,35 +127,72 @@ class Bench:
                     s.wait_pixels(proc, [self.points[0]], [self.expected[0]])
                     s.idle(0.5)
                     for _ in range(count):
-                        lines_before = len(log.read_text().splitlines())
-                        s.x.button(True)
-                        time.sleep(0.08)
-                        watch.drain()
-                        t0 = time.monotonic()
-                        s.x.button(False)
-                        t1 = None
-                        while True:
-                            got = watch.wait(5.0)
-                            if got is None:
-                                break
-                            lines = log.read_text().splitlines()
-                            if len(lines) > lines_before:
-                                t1 = got
-                                calls[program.name][lines[-1]] += 1
-                                break
-                        if t1 is None:
+                        ms, line = self.click(log, watch)
+                        if ms is None:
                             raise RuntimeError(f"{program.name}: no call reached the player")
-                        out[program.name].append((t1 - t0) * 1000)
+                        calls[program.name][line] += 1
+                        out[program.name].append(ms)
                         time.sleep(0.3)
-                    memory[program.name]["rss_anon"].append(sessions.status_kib(proc.pid, "RssAnon"))
-                    memory[program.name]["private"].append(sessions.private_kib(proc.pid))
-                    libraries[program.name] = sessions.mapped_libraries(proc.pid)
+                    memory[program.name]["rss_anon"].append(procfs.status_kib(proc.pid, "RssAnon"))
+                    memory[program.name]["private"].append(procfs.private_kib(proc.pid))
+                    libraries[program.name] = procfs.mapped_libraries(proc.pid)
                     s.stop(proc, SIZE)
                     median = statistics.median(out[program.name])
                     self.log(f"  clicks {program.name}: median {median:.2f} ms")
         finally:
             watch.close()
         return out, calls, memory, libraries
+
+    def click(self, log, watch, timeout=5.0):
+        """Presses button 1 where the pointer is, waits 80 ms and releases it: the ms from the
+        release to the player's new line in `log` and that line, or (None, None) if no line came
+        within `timeout` s."""
+        s = self.s
+        lines_before = len(log.read_text().splitlines())
+        s.x.button(True)
+        time.sleep(0.08)
+        watch.drain()
+        t0 = time.monotonic()
+        s.x.button(False)
+        deadline = t0 + timeout
+        while True:
+            got = watch.wait(max(0.0, deadline - time.monotonic()))
+            if got is None:
+                return None, None
+            lines = log.read_text().splitlines()
+            if len(lines) > lines_before:
+                return (got - t0) * 1000, lines[-1]
+
+    def first_calls(self, bar, player, hung, runs, timeout=5.0):
+        """With `hung` on the bus (a player that holds its name and answers nothing) beside
+        `player` (playing): the time from the first release of a freshly started bar to the call
+        reaching `player`, one per bar, None for a bar whose call did not come within `timeout` s;
+        and the calls `player` logged."""
+        s = self.s
+        out, calls = [], collections.Counter()
+        watch = FileWatch(player.log)
+        try:
+            for i in range(runs):
+                for who in (hung, player):
+                    if who.proc.poll() is not None:
+                        raise RuntimeError(f"{who.argv[0]} has ended")
+                s.x.move_verified(*ON_PREV)
+                proc, _ = s.spawn(bar)
+                try:
+                    s.wait_mapped(proc, SIZE)
+                    s.wait_pixels(proc, [self.points[0]], [self.expected[0]])
+                    s.idle(0.5)
+                    ms, line = self.click(player.log, watch, timeout)
+                finally:
+                    s.stop(proc, SIZE)
+                out.append(ms)
+                if line is not None:
+                    calls[line] += 1
+                self.log(f"  first call with a hung player, bar {i + 1}/{runs}: "
+                         + (f"{ms:.1f} ms" if ms is not None else f"no call within {timeout:g} s"))
+        finally:
+            watch.close()
+        return out, calls
 
     def slides(self, bar, runs):
         """One slide up and one down per run, from the window's moves as the X server reported them."""
@@ -185,7 +224,7 @@ class Bench:
 def sum_counters(pids):
     cpu = switches = 0
     for pid in pids:
-        for c, sw in sessions.task_counters(pid).values():
+        for c, sw in procfs.task_counters(pid).values():
             cpu += c
             switches += sw
     return cpu, switches
@@ -196,14 +235,14 @@ def sample_split(program_pids, all_pids, seconds):
     out = {"program": ([], []), "system": ([], [])}
     previous = {}
     for pid in all_pids:
-        previous.update(sessions.task_counters(pid))
+        previous.update(procfs.task_counters(pid))
     next_at = time.monotonic()
     for _ in range(seconds):
         next_at += 1.0
         time.sleep(max(0.0, next_at - time.monotonic()))
         now = {}
         for pid in all_pids:
-            now.update(sessions.task_counters(pid))
+            now.update(procfs.task_counters(pid))
         for kind, pids in (("program", set(program_pids)), ("system", set(all_pids))):
             d_cpu = d_sw = 0
             for key, (c, sw) in now.items():
@@ -218,19 +257,44 @@ def sample_split(program_pids, all_pids, seconds):
     return out
 
 
-class Player:
-    """The stand-in MPRIS player on the session bus (tests/linux/player): it logs each call it gets
-    as a line, and says "ready" on stdout once it owns its name."""
+BUS = ("org.freedesktop.DBus", "/org/freedesktop/DBus")
+PLAYER_PATH = "/org/mpris/MediaPlayer2"
+STATUS = ("org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
+          "string:PlaybackStatus")
 
-    def __init__(self, s, argv_for_log, timeout=30):
-        self.log = s.work / "player.log"
-        self.log.write_text("")
-        self.proc = subprocess.Popen(argv_for_log(self.log), env=s.env, stdout=subprocess.PIPE,
+
+def check_hung(s, hung, playing, wait_ms=500):
+    """That the bus is as the hung-player figure says: the hung player's name held, its
+    PlaybackStatus unanswered for wait_ms, the other player's "Playing". What was seen, for the
+    report; fails otherwise. `hung` and `playing` are well-known names."""
+    held, owner = sessions.bus_call(s.env, *BUS, "org.freedesktop.DBus.GetNameOwner", f"string:{hung}")
+    if not held:
+        raise RuntimeError(f"nobody holds {hung}: {owner}")
+    answered, text = sessions.bus_call(s.env, hung, PLAYER_PATH, *STATUS, timeout_ms=wait_ms)
+    if answered or "NoReply" not in text:
+        raise RuntimeError(f"{hung} is not hung: Get of PlaybackStatus gave {text!r}")
+    answered, status = sessions.bus_call(s.env, playing, PLAYER_PATH, *STATUS)
+    if not answered or '"Playing"' not in status:
+        raise RuntimeError(f"{playing} is not playing: {status!r}")
+    return (f"{hung} held by {owner.split()[-1].strip(chr(34))}, Get of its PlaybackStatus unanswered "
+            f"after {wait_ms} ms; {playing} Playing")
+
+
+class Player:
+    """A player on the session bus: the stand-in (tests/linux/player), which writes a line to `log`
+    for each call it gets, or the hung one (bench/linux/hung_player), which has no log. Either says
+    "ready" on stdout once it owns its name."""
+
+    def __init__(self, s, argv, log=None, timeout=30):
+        self.argv, self.log = [str(a) for a in argv], log
+        if log:
+            log.write_text("")
+        self.proc = subprocess.Popen(self.argv, env=s.env, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True)
         ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
         if not ready or self.proc.stdout.readline().strip() != "ready":
             self.close()
-            raise RuntimeError("the stand-in player did not start")
+            raise RuntimeError(f"{self.argv[0]} did not start")
 
     def close(self):
         if self.proc.poll() is None:

@@ -1,28 +1,17 @@
 """bench/results-linux.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
-from stats import median_min_max as _median_min_max, ratio
+from bench.shared.stats import median_min_max as _median_min_max, ratio
+from bench.shared.table import Table, triple
 
 TICK_MS = 10.0  # the bar's slide tick
+HUNG_GOAL_MS = 100.0  # the first call with a hung player on the bus, at most
 
 
 def median_min_max(values):
     """Of the values that were measured: a run can miss one (a slide of a single step has no time a
     step)."""
     return _median_min_max([v for v in values if v is not None])
-
-
-def fmt(value, digits=1):
-    if value is None:
-        return "–"
-    return f"{value:.{digits}f}"
-
-
-def triple(values, digits=1):
-    m = median_min_max(values)
-    if m is None:
-        return "–"
-    return f"{fmt(m[0], digits)} ({fmt(m[1], digits)}–{fmt(m[2], digits)})"
 
 
 def slide_figures(run):
@@ -39,17 +28,13 @@ def slide_figures(run):
 
 def write(R, args, bar, floors):
     floor_a, floor_b, floor_c = floors
-    rows, goals = [], []
+    table = Table("–")
 
     def row(figure, values_b, values_f, floor_name, goal=None, limit=None, digits=1):
         mb, mf = median_min_max(values_b), median_min_max(values_f)
         r = ratio(mb[0] if mb else None, mf[0] if mf else None)
-        verdict = ""
-        if limit is not None:
-            verdict = "PASS" if r is not None and r <= limit else "MISS"
-            goals.append((figure, goal, verdict))
-        rows.append(f"| {figure} | {triple(values_b, digits)} | {floor_name} | "
-                    f"{fmt(mf[0] if mf else None, digits)} | {fmt(r, 2)} | {goal or ''} | {verdict} |")
+        ok = None if limit is None else (r is not None and r <= limit)
+        table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits)
 
     L = R["launch"]
     b, a = L[bar.name], L[floor_a.name]
@@ -88,6 +73,14 @@ def write(R, args, bar, floors):
 
     row("release → call at the player (ms)", R["clicks"][bar.name], R["clicks"][floor_c.name], "(c)",
         "≤ 1.1", 1.1, digits=2)
+    # Absolute, not against a floor: a hung player must not hold up the first command for long.
+    H = R["hung"]
+    times = [t for t in H["times"] if t is not None]
+    m = median_min_max(times)
+    ok = len(times) == len(H["times"]) and m is not None and m[0] <= HUNG_GOAL_MS
+    figure = "first release → call with a hung player on the bus (ms)"
+    verdict = table.verdict(figure, f"≤ {HUNG_GOAL_MS:.0f} ms", ok)
+    table.line(f"| {figure} | {triple(times, 2)} | | | | ≤ {HUNG_GOAL_MS:.0f} ms | {verdict} |")
     # The bar loads sd-bus at its first press: what it costs from then on, against the floor with it.
     M = R["clicked_memory"]
     row("private memory after the clicks, RssAnon (KiB)", M[bar.name]["rss_anon"],
@@ -113,19 +106,19 @@ def write(R, args, bar, floors):
         slide_notes.append(f"- run {i + 1}: " + "; ".join(parts))
     for direction in ("up", "down"):
         fs = per_direction[direction]
-        rows.append(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
-        rows.append(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
+        table.line(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
+        table.line(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
                     f"{triple([f.get('ratio') for f in fs], 3)} | | | | | |")
 
     for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
                                                          "stripped")):
         size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
-        rows.append(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
-    rows.append(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
+        table.line(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
+    table.line(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
                 f"{', '.join(R['libraries'][floor_a.name])}; "
                 f"{', '.join(R['libraries'][floor_c.name])} | | | |")
     loaded = R["clicked_libraries"]
-    rows.append(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
+    table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
                 f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
                 f"{', '.join(loaded[floor_c.name])} | | | |")
 
@@ -141,11 +134,7 @@ def write(R, args, bar, floors):
                "`XQueryPointer` every 10 ms, the polling floor; (c) the same as (a), calling `Previous` "
                "on the player over the session bus (sd-bus) when button 1 is released.")
     out.append("")
-    out.append("| Figure | brivel median (min–max) | floor | floor median | ratio | goal | result |")
-    out.append("|---|---|---|---|---|---|---|")
-    out.extend(rows)
-    out += ["", "## Goals", ""]
-    out += [f"- {verdict} — {figure} ({goal})" for figure, goal, verdict in goals]
+    out.extend(table.lines())
     out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
     for scenario in ("still", "moving"):
         for name, run in C[scenario].items():
@@ -159,6 +148,11 @@ def write(R, args, bar, floors):
     out += ["", "## Release → call", ""]
     for name, counter in R["calls"].items():
         out.append(f"- {name}: the player logged {dict(counter)}")
+    missing = sum(1 for t in H["times"] if t is None)
+    out.append(f"- brivel, first release with a hung player on the bus, {len(H['times'])} fresh bars: "
+               f"the playing player logged {dict(H['calls'])}"
+               + (f"; {missing} of them got no call within {H['timeout']:g} s" if missing else "")
+               + f". Before the bars: {H['before']}; after them: {H['after']}.")
     out += ["", METHOD]
     return "\n".join(out) + "\n"
 
@@ -202,6 +196,17 @@ METHOD = """## How each figure is measured
   connects to the bus at its first press of a button, not at start (floor (c) connects at start):
   the memory rows "after the clicks" are read once a program's clicks are done, before it is
   stopped, and the libraries it has mapped then are listed from `/proc/PID/maps`.
+- **First release → call with a hung player on the bus.** Two players run on the session bus for
+  this figure: a hung one (`bench/linux/hung_player`), which takes `org.mpris.MediaPlayer2.hung` and
+  never reads the bus again, so no call to it is answered, Get of `PlaybackStatus` included; and the
+  stand-in as `org.mpris.MediaPlayer2.stand_in_playing`, started playing. Before the bars and after
+  them, `dbus-send` checks that the hung player's name is held, that its `PlaybackStatus` goes
+  unanswered for 500 ms, and that the stand-in answers `Playing`. Each of the fresh bars is started
+  with the pointer on the first button, and 0.5 s after its background is on screen it is clicked
+  once, as above: the figure runs from that first release to the stand-in's new line, and a bar
+  whose call has not come 5 s after the release counts as missed. The goal is absolute, the
+  median at most 100 ms with every bar's call arrived: the bar connects to the bus at its first
+  press, so that click is the one that meets a hung player.
 - **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
   (590, 2)); the bar's moves are its window's `ConfigureNotify` events. The time a step is the time
   from the first move to the last over the steps between them.

@@ -1,14 +1,15 @@
 """The session a Linux bench run happens in: its own Xvfb, the private session bus it was started
-under, the programs measured, and what /proc says about their processes."""
+under, and the programs measured."""
 import os
 import pathlib
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
 
-import x11
+from bench.shared import procfs, x11
 
 SCREEN = "1024x768x24"
 
@@ -21,77 +22,29 @@ class Program:
         self.path = pathlib.Path(self.argv[0])
 
 
-# ---- process figures from /proc -----------------------------------------------------------------
-
-def status_kib(pid, key):
-    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith(key + ":"):
-            return int(line.split()[1])
-    return None
-
-
-def private_kib(pid):
-    """Pages no other process shares: Private_Clean + Private_Dirty of smaps_rollup."""
-    total = 0
-    for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        if line.startswith(("Private_Clean:", "Private_Dirty:")):
-            total += int(line.split()[1])
-    return total
-
-
-def mapped_libraries(pid):
-    """The shared libraries a process has mapped, by file name, sorted."""
-    names = set()
-    for line in pathlib.Path(f"/proc/{pid}/maps").read_text().splitlines():
-        name = line.split()[-1].rsplit("/", 1)[-1] if "/" in line else ""
-        if ".so" in name:
-            names.add(name)
-    return sorted(names)
-
-
-def task_counters(pid):
-    """{(pid, tid): (cpu ns, context switches)} for the threads of a process."""
-    out = {}
-    try:
-        tids = os.listdir(f"/proc/{pid}/task")
-    except OSError:
-        return out
-    for tid in tids:
-        try:
-            cpu = int(pathlib.Path(f"/proc/{pid}/task/{tid}/schedstat").read_text().split()[0])
-            switches = 0
-            for line in pathlib.Path(f"/proc/{pid}/task/{tid}/status").read_text().splitlines():
-                if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
-                    switches += int(line.split()[1])
-            out[(pid, tid)] = (cpu, switches)
-        except OSError:
-            pass
-    return out
-
-
-def children_of(ppid):
-    out = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                stat = pathlib.Path(f"/proc/{entry}/stat").read_text()
-            except OSError:
-                continue
-            # The command may hold spaces and brackets: the fields after it are split from the last ")".
-            if int(stat[stat.rindex(")") + 2:].split()[1]) == ppid:
-                out.append(int(entry))
-    return out
-
+# ---- the bus ------------------------------------------------------------------------------------
 
 def bus_daemon_pid():
     """The dbus-daemon that dbus-run-session started beside this harness."""
-    for pid in children_of(os.getppid()):
+    for pid in procfs.children_of(os.getppid()):
         try:
             if pathlib.Path(f"/proc/{pid}/comm").read_text().strip() == "dbus-daemon":
                 return pid
         except OSError:
             pass
     return None
+
+
+def bus_call(env, destination, path, method, *args, timeout_ms=1000):
+    """One call on the session bus with dbus-send, which gives up on the answer after timeout_ms:
+    (answered, the reply or the error)."""
+    try:
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", f"--reply-timeout={timeout_ms}",
+                               f"--dest={destination}", path, method] + list(args), env=env,
+                              capture_output=True, text=True, timeout=timeout_ms / 1000 + 10)
+    except subprocess.TimeoutExpired:
+        return False, "dbus-send did not end"
+    return done.returncode == 0, (done.stdout if done.returncode == 0 else done.stderr).strip()
 
 
 # ---- the session --------------------------------------------------------------------------------
@@ -109,7 +62,8 @@ class Session:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            ready, _, _ = select.select([pipe], [], [], 30)
+            number = pipe.readline().strip() if ready else ""
         if not number:
             self.close()
             raise RuntimeError("Xvfb did not start")

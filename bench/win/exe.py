@@ -1,9 +1,8 @@
 """The exe file itself: its size, its image size and the DLLs it imports."""
-import pathlib
 import re
 import subprocess
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+from bench.shared.repo import ROOT
 
 
 def _headers(exe):

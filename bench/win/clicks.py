@@ -7,8 +7,9 @@ import signal
 import subprocess
 import time
 
-from common import ON_PREV, FileWatch
-from session import WINE, twin_roles, windows_path
+from bench.shared.logwatch import FileWatch
+from bench.shared.skin import ON_PREV
+from bench.win.session import WINE, twin_roles, windows_path
 
 
 class Player:

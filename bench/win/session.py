@@ -9,11 +9,9 @@ import subprocess
 import sys
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "support"))
-import winenv  # noqa: E402
-import x11  # noqa: E402
-from common import AWAY, BAR_H, BAR_W, BAR_X, SAMPLE_POINTS, read_bmp  # noqa: E402
+from bench.shared import x11
+from bench.shared.skin import AWAY, BAR_H, BAR_W, BAR_X, SAMPLE_POINTS, background_colours
+from tests.support import winenv
 
 # The default skin and settings.ini, as the bar uses them (the top is the Windows bench's own).
 BAR_Y = 0
@@ -90,10 +88,7 @@ class Session:
         self.watch = x11.Watcher(self.wine.display)
         self.x = x11.Display(self.wine.display)
         self.x.move_verified(*AWAY)
-        width, height, rows = read_bmp(self.build / "skins" / "default" / "bg.bmp")
-        if (width, height) != (BAR_W, BAR_H):
-            raise RuntimeError(f"the default skin is {width}x{height}, the bench expects {BAR_W}x{BAR_H}")
-        self.expected = [rows[y][x] for x, y in SAMPLE_POINTS]
+        self.expected = background_colours(self.build / "skins" / "default" / "bg.bmp")
         self.screen_points = [(BAR_X + x, BAR_Y + y) for x, y in SAMPLE_POINTS]
 
     def __exit__(self, *exc):

@@ -5,9 +5,9 @@ import select
 import signal
 import time
 
-import procfs
-from common import ON_BAR
-from session import twin_roles
+from bench.shared import procfs
+from bench.shared.skin import ON_BAR
+from bench.win.session import twin_roles
 
 
 def one_round(twins, k, programs):
@@ -43,7 +43,7 @@ def one_round(twins, k, programs):
             answer = session.ask("mem " + program.window_class).split()
             figures[j] = (roles[j], {
                 "start": (visible[j] - t0) * 1000,
-                "rss": procfs.rss_anon_kib(proc.pid),
+                "rss": procfs.status_kib(proc.pid, "RssAnon"),
                 "pagefile": (int(answer[answer.index("pagefile") + 1]) / 1024
                              if answer and answer[0] == "pid" else None),
             })

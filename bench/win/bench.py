@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """brivel against the floors, under Wine on virtual displays of its own.
 
 Every figure is measured on brivel and on its floor alike, in Wine sessions with a persistent
@@ -10,22 +9,24 @@ in one session. The table goes to stdout and to bench/results.md (or --out).
   session.py   a Wine session, and what every measurement does in it
   launch.py    start-up and memory         cpu.py     idle CPU and context switches
   ticks.py     poll rate, calls, slides    clicks.py  release to command
-  relay.py     reading relay traces        procfs.py  the kernel's counts for a process
-  stats.py     medians and their spread    report.py  bench/results.md
-  x11.py       the X calls (python-xlib)  common.py  what the Linux bench shares
+  relay.py     reading relay traces        exe.py     the exe's size and imports
+  report.py    bench/results.md
+
+What the Linux bench uses as well (stats, procfs, the X calls, the skin's place, the pointer mover,
+the log watch, the report's table) is in bench.shared. Run from the repository's root as
+`python3 -m bench.win.bench`.
 """
 import argparse
 import contextlib
 import pathlib
 import time
 
-import clicks
-import cpu
-import launch
-import ticks
-from report import write_report
-from common import BAR_X
-from session import BAR_Y, ROOT, Program, Session, windows_path, winenv
+from bench.shared.repo import ROOT
+from bench.shared.skin import BAR_X
+from bench.win import clicks, cpu, launch, ticks
+from bench.win.report import write_report
+from bench.win.session import BAR_Y, Program, Session, windows_path
+from tests.support import winenv
 
 
 def main():

@@ -2,10 +2,10 @@
 slides."""
 import time
 
-import x11
-from exe import image_size
-from relay import Trace, analyse_slides
-from common import AWAY, ON_BAR, ON_STRIP
+from bench.shared import x11
+from bench.shared.skin import AWAY, ON_BAR, ON_STRIP
+from bench.win.exe import image_size
+from bench.win.relay import Trace, analyse_slides
 
 RELAY = "+timestamp,+loaddll,+relay"
 

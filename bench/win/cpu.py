@@ -17,9 +17,10 @@ import os
 import signal
 import time
 
-import procfs
-from common import AWAY, BAR_X, HIDDEN_TOP, Mover
-from session import twin_roles
+from bench.shared import procfs
+from bench.shared.pointer import Mover
+from bench.shared.skin import AWAY, BAR_X, HIDDEN_TOP
+from bench.win.session import twin_roles
 
 # Where the floor's window goes in a shared session: beside brivel's, clear of it and of the
 # moving pointer's box.
@@ -31,7 +32,8 @@ def _twin_parts(session, proc):
     parts = {"program": [proc.pid] if proc else [], "wineserver": [session.server_pid],
              "X server": [session.xvfb_pid]}
     counted = sum(parts.values(), [])
-    parts[NOT_COUNTED] = [p for p in procfs.session_wine_pids(session.prefix) if p not in counted]
+    parts[NOT_COUNTED] = [p for p in procfs.pids_with_environ("WINEPREFIX", session.prefix)
+                          if p not in counted]
     return parts
 
 

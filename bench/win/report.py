@@ -3,36 +3,30 @@ details behind them, and how each was measured."""
 import collections
 import datetime
 import os
-import pathlib
 import platform
 import statistics
 import subprocess
 
-import cpu
-from exe import imports, is_system_dll
-from stats import BOOTSTRAP_RESAMPLES, bootstrap_median, median_min_max, quartiles, ratio
+from bench.shared import procfs, table as tables
+from bench.shared.stats import BOOTSTRAP_RESAMPLES, bootstrap_median, median_min_max, quartiles, ratio
+from bench.win import cpu
+from bench.win.exe import imports, is_system_dll
+
+MISSING = "n/a"  # a figure that was not measured
 
 
 def fmt(value, digits=1):
-    if value is None:
-        return "n/a"
-    return f"{value:.{digits}f}"
+    return tables.fmt(value, digits, MISSING)
 
 
 def triple(values, digits=1):
-    t = median_min_max(values)
-    if t is None:
-        return "n/a"
-    return f"{t[0]:.{digits}f} ({t[1]:.{digits}f}–{t[2]:.{digits}f})"
+    return tables.triple(values, digits, MISSING)
 
 
 def machine():
-    model = "unknown"
-    for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
-        if line.startswith("model name"):
-            model = line.split(":", 1)[1].strip()
-            break
-    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    model = procfs.cpu_model() or "unknown"
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True,
+                          timeout=60).stdout.strip()
     return (f"{os.cpu_count()} CPUs (nproc {len(os.sched_getaffinity(0))}), {model}; "
             f"Linux {platform.release()}; {wine}")
 
@@ -67,8 +61,7 @@ def paired_figures(records):
 
 def write_report(R, args, brivel, floors):
     floor_a, floor_b, floor_c = floors
-    rows = []
-    goals = []
+    table = tables.Table(MISSING)
     spread = {}  # figure -> its pairs' ratios, by round
 
     def row(figure, values_b, values_f, floor_name, goal=None, check=None, digits=1, unit="", paired=None):
@@ -80,13 +73,8 @@ def write_report(R, args, brivel, floors):
             spread[figure] = paired
             flat = [v for rnd in paired for v in rnd]
             r = statistics.median(flat) if flat else None
-        verdict = ""
-        if check is not None:
-            ok = check(r, mb, mf)
-            verdict = "PASS" if ok else "MISS"
-            goals.append((figure, goal, verdict))
-        rows.append(f"| {figure} | {triple(values_b, digits)}{unit} | {floor_name} | "
-                    f"{fmt(mf[0] if mf else None, digits)}{unit} | {fmt(r, 2)} | {goal or ''} | {verdict} |")
+        ok = None if check is None else check(r, mb, mf)
+        table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits, unit)
         return r
 
     def launch_row(figure, key, goal, limit, digits):
@@ -100,7 +88,7 @@ def write_report(R, args, brivel, floors):
     launch_row("launch → visible (ms)", "start", "≤ 1.3", 1.3, 1)
     for key, name in (("rss", "RssAnon"), ("pagefile", "PagefileUsage")):
         diff = launch_row(f"private memory at 2 s, {name} (KiB)", key, "≤ 1.2", 1.2, 0)
-        rows.append(f"| private memory difference, {name} (KiB) | {triple(diff, 0)} | (a) | 0 | | | |")
+        table.line(f"| private memory difference, {name} (KiB) | {triple(diff, 0)} | (a) | 0 | | | |")
 
     for figure, p in paired_figures(R["cpu"]).items():
         row(figure, p["brivel"], p["floor"], "(b)", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
@@ -121,11 +109,10 @@ def write_report(R, args, brivel, floors):
                 d["duration"].append(s["duration_ms"])
     for direction in ("up", "down"):
         d = slide_rows.get(direction, {"steps": [], "ratio": [], "duration": [], "ticks": []})
-        rows.append(f"| slide {direction}: steps | {triple(d['steps'], 0)} | | | | | |")
+        table.line(f"| slide {direction}: steps | {triple(d['steps'], 0)} | | | | | |")
         ok = bool(d["ratio"]) and all(abs(v - 1.0) <= 0.05 for v in d["ratio"])
-        verdict = "PASS" if ok else "MISS"
-        goals.append((f"slide {direction}: duration / (steps × tick)", "1.0 ± 0.05", verdict))
-        rows.append(f"| slide {direction}: duration / (steps × tick) | {triple(d['ratio'], 2)} | | | | "
+        verdict = table.verdict(f"slide {direction}: duration / (steps × tick)", "1.0 ± 0.05", ok)
+        table.line(f"| slide {direction}: duration / (steps × tick) | {triple(d['ratio'], 2)} | | | | "
                     f"1.0 ± 0.05 | {verdict} |")
 
     clicks = [[pair for click in rnd for pair in click] for rnd in R["clicks"]]
@@ -138,10 +125,10 @@ def write_report(R, args, brivel, floors):
     dlls = imports(brivel.exe)
     non_system = [d for d in dlls if not is_system_dll(d)]
     ok = size_b <= 256 * 1024 and not non_system
-    goals.append(("exe size and imports", "≤ 256 KiB, system DLLs only", "PASS" if ok else "MISS"))
-    rows.append(f"| exe size (bytes) | {size_b} | (a) | {size_f} | {size_b / size_f:.1f} | ≤ 262144, "
-                f"system DLLs only | {'PASS' if ok else 'MISS'} |")
-    rows.append(f"| imported DLLs | {', '.join(dlls)} | (a) | {', '.join(imports(floor_a.exe))} | | | |")
+    verdict = table.verdict("exe size and imports", "≤ 256 KiB, system DLLs only", ok)
+    table.line(f"| exe size (bytes) | {size_b} | (a) | {size_f} | {size_b / size_f:.1f} | ≤ 262144, "
+               f"system DLLs only | {verdict} |")
+    table.line(f"| imported DLLs | {', '.join(dlls)} | (a) | {', '.join(imports(floor_a.exe))} | | | |")
 
     def per_tick(s):
         return (sum(s["handler"].values()) + sum(s["others"].values())) / s["ticks"]
@@ -156,13 +143,12 @@ def write_report(R, args, brivel, floors):
         ok = bool(b_runs) and all(
             set(s["signatures"]) == {("GetCursorPos",)} and not s["others"] and not s["gdi"]
             and not s["alloc"] for s in b_runs)
-        verdict = "PASS" if ok else "MISS"
-        goals.append((f"API calls per steady tick, {label}", "exactly GetCursorPos", verdict))
+        verdict = table.verdict(f"API calls per steady tick, {label}", "exactly GetCursorPos", ok)
         median_b = median_min_max(per_tick_b)[0] if per_tick_b else None
         median_f = median_min_max(per_tick_f)[0] if per_tick_f else None
-        rows.append(f"| API calls per steady tick, {label} (besides the message loop) | "
-                    f"{triple(per_tick_b, 2)} | (b) | {fmt(median_f, 2)} | "
-                    f"{fmt(ratio(median_b, median_f), 2)} | 1 (GetCursorPos) | {verdict} |")
+        table.line(f"| API calls per steady tick, {label} (besides the message loop) | "
+                   f"{triple(per_tick_b, 2)} | (b) | {fmt(median_f, 2)} | "
+                   f"{fmt(ratio(median_b, median_f), 2)} | 1 (GetCursorPos) | {verdict} |")
         for name, runs in ((brivel.name, b_runs), (floor_b.name, f_runs)):
             if not runs:
                 call_notes.append(f"- {name}, {label}: no steady ticks found in the trace.")
@@ -191,14 +177,7 @@ def write_report(R, args, brivel, floors):
                "below), or, for the figures of the relay traces and the exe, brivel's median over the "
                "floor's.")
     out.append("")
-    out.append("| Figure | brivel median (min–max) | floor | floor median | ratio | goal | result |")
-    out.append("|---|---|---|---|---|---|---|")
-    out.extend(rows)
-    out.append("")
-    out.append("## Goals")
-    out.append("")
-    for figure, goal, verdict in goals:
-        out.append(f"- {verdict} — {figure} ({goal})")
+    out.extend(table.lines())
     out.append("")
     out.extend(spread_section(spread))
     out.extend(cpu_section(R["cpu"], {"brivel": brivel.name, "floor": floor_b.name}))
