@@ -1,7 +1,7 @@
 #pragma once
 // Checks the bytes of a BMP file before anything draws from them. No platform headers: skins come
-// from anywhere, so this is tested natively and fuzzed, and the platform's loader only ever sees
-// bytes that passed.
+// from anywhere, so this is tested natively and fuzzed, and the decoder only ever sees bytes that
+// passed.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // The pixels of a bitmap file that bmp::Check accepted, as an image viewer shows them. No platform
-// headers: the Linux bar draws skins from these pixels, and the decoder is tested and fuzzed natively.
+// headers: every bar and the skin tool draw skins from these pixels, and the decoder is tested and
+// fuzzed natively.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -3,13 +3,14 @@
 #include <oleauto.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "core/BmpCheck.h"
-#include "forms/RuntimeError.h"
+#include "core/Compose.h"
+#include "core/PictureFile.h"
 #include "core/Twips.h"
+#include "forms/RuntimeError.h"
 
 namespace forms {
 
@@ -131,89 +132,60 @@ int RunMessageLoop() {
 
 // ---- Picture ---------------------------------------------------------------------------------
 
-namespace {
-
-// As much of the file as any bitmap we accept can use; what lies beyond would never be drawn.
-constexpr std::uint64_t kMostBytesRead = bmp::kMaxPixelBytes + (1u << 20);
-
-[[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
-    throw RuntimeError("Invalid picture: " + path + ": " + reason);
-}
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
+    using Outcome = picture::FileBytes::Outcome;
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) throw RuntimeError("File not found: " + path);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) Invalid(path, "it is a folder");
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {Outcome::NotFound, {}};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {Outcome::Folder, {}};
     const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) Invalid(path, "the file cannot be read");
+    if (opened == INVALID_HANDLE_VALUE) return {Outcome::Unreadable, {}};
     const OwnedHandle file(opened);
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) Invalid(path, "the file cannot be read");
-    const std::uint64_t wanted =
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), kMostBytesRead);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wanted));
+    if (!GetFileSizeEx(file.get(), &size)) return {Outcome::Unreadable, {}};
+    picture::FileBytes result;
+    result.bytes.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), mostBytes)));
     std::size_t got = 0;
-    while (got < bytes.size()) {
+    while (got < result.bytes.size()) {
         DWORD read = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 24));
-        if (!ReadFile(file.get(), bytes.data() + got, chunk, &read, nullptr))
-            Invalid(path, "the file cannot be read");
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(result.bytes.size() - got, 1u << 24));
+        if (!::ReadFile(file.get(), result.bytes.data() + got, chunk, &read, nullptr))
+            return {Outcome::Unreadable, {}};
         if (read == 0) break;  // it shrank while we read
         got += read;
     }
-    bytes.resize(got);
-    return bytes;
+    result.bytes.resize(got);
+    return result;
 }
-
-// A BITMAPINFO in the one form every GDI takes (a 40-byte header, then the masks or the colour
-// table), whatever header the file had.
-std::vector<std::uint8_t> InfoOf(const bmp::Layout& l, const std::vector<std::uint8_t>& file) {
-    const bool masks = l.compression == bmp::kBitfields;
-    std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + (masks ? 12 : 0) + 4 * l.paletteEntries);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = l.width;
-    header.biHeight = l.topDown ? -l.height : l.height;
-    header.biPlanes = 1;
-    header.biBitCount = l.bitCount;
-    header.biCompression = l.compression;
-    // For RLE, the length of the stream: the system reads no further.
-    header.biSizeImage = l.stride == 0 ? static_cast<DWORD>(l.pixelBytes) : 0;
-    header.biClrUsed = l.paletteEntries;
-    std::memcpy(info.data(), &header, sizeof header);
-    std::uint8_t* tables = info.data() + sizeof header;
-    if (masks) std::memcpy(tables, l.masks, 12);
-    for (std::uint32_t i = 0; i < l.paletteEntries; ++i) {
-        const std::uint8_t* entry = file.data() + l.paletteOffset + i * l.paletteEntrySize;
-        RGBQUAD colour{entry[0], entry[1], entry[2], 0};
-        std::memcpy(tables + 4 * i, &colour, 4);
-    }
-    return info;
-}
-
-}  // namespace
 
 Picture Picture::Load(const std::string& path) {
-    const std::vector<std::uint8_t> file = ReadFileBytes(path);
-    const bmp::Result checked = bmp::Check(file.data(), file.size());
-    if (!checked.ok) Invalid(path, checked.reason);
-    const bmp::Layout& l = checked.layout;
+    const picture::Loaded loaded = picture::Load(path, &forms::ReadFile);
+    if (!loaded.pixels) throw RuntimeError(loaded.report);
+    const composer::Pixels& pixels = *loaded.pixels;
 
-    const std::vector<std::uint8_t> info = InfoOf(l, file);
-    // Whole rows, so that a last row stored without its padding is never read past.
-    std::vector<std::uint8_t> pixels(l.stride != 0 ? l.stride * static_cast<std::size_t>(l.height)
-                                                   : l.pixelBytes);
-    std::memcpy(pixels.data(), file.data() + l.pixelOffset, l.pixelBytes);
-
+    // 32 bits a pixel, top row first: the core's pixels as they are, one DWORD each. Nothing else
+    // keeps them once this returns: the DIB section holds the one copy.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
     Picture picture;
-    WindowDc screen(nullptr);
-    const auto* bitmapInfo = reinterpret_cast<const BITMAPINFO*>(info.data());
-    picture.bitmap_.reset(CreateDIBitmap(screen.get(), &bitmapInfo->bmiHeader, CBM_INIT, pixels.data(),
-                                         bitmapInfo, DIB_RGB_COLORS));
-    if (!picture.bitmap_) Invalid(path, "the system cannot make a bitmap of it");
-    picture.width_ = l.width;
-    picture.height_ = l.height;
+    picture.bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!picture.bitmap_ || !bits)
+        throw RuntimeError("Invalid picture: " + path + ": the system cannot make a bitmap of it");
+    // Blue, green, red, and a fourth byte of 0: BI_RGB leaves that byte unused and GDI's own
+    // conversions write 0 there. The bar never blends, and the colour key compares red, green and
+    // blue, so a blit puts on screen exactly the colour the file holds, magenta included.
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (const composer::Rgb c : pixels.rgb)
+        *out++ = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    picture.width_ = pixels.width;
+    picture.height_ = pixels.height;
     return picture;
 }
 

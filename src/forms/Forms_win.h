@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Numbers.h"
+#include "core/PictureFile.h"
 #include "forms/Owned_win.h"
 
 namespace forms {
@@ -45,11 +46,17 @@ using numbers::Number;
 // rethrown here, so it is reported like one raised during start-up.
 int RunMessageLoop();
 
-// A bitmap read from a file.
+// At most `mostBytes` of the file at `path`, or why not: the picture::Reader of every Windows
+// program of ours, so the bar and the skin tool read a picture's file alike.
+[[nodiscard]] picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
+
+// A bitmap read from a file: the core's pixels (picture::Load), in a 32-bit DIB section of their
+// own, so every shell draws the same pixels from the same file.
 class Picture {
 public:
     Picture() = default;
-    static Picture Load(const std::string& path);  // RuntimeError naming the path
+    // RuntimeError with the core's report ("File not found: <path>", "Invalid picture: <path>: …").
+    static Picture Load(const std::string& path);
     [[nodiscard]] HBITMAP Handle() const noexcept { return bitmap_.get(); }
     [[nodiscard]] int WidthPx() const noexcept { return width_; }
     [[nodiscard]] int HeightPx() const noexcept { return height_; }

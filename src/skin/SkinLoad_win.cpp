@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/PictureFile.h"
 #include "core/Startup.h"
 #include "forms/Forms_win.h"
-#include "forms/RuntimeError.h"
 
 namespace SkinLoad {
 
@@ -16,27 +16,6 @@ namespace {
 
 using SkinRules::Issue;
 using SkinRules::Severity;
-
-// The picture's pixels as the screen gets them when the bar draws it.
-SkinRules::Pixels PixelsOf(const forms::Picture& picture) {
-    const int w = picture.WidthPx(), h = picture.HeightPx();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<RGBQUAD> raw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    forms::WindowDc screen(nullptr);
-    if (GetDIBits(screen.get(), picture.Handle(), 0, h, raw.data(), &info, DIB_RGB_COLORS) != h)
-        throw forms::RuntimeError("Cannot read the pixels of a picture back from the system.");
-    SkinRules::Pixels pixels(w, h);
-    std::transform(raw.begin(), raw.end(), pixels.rgb.begin(), [](RGBQUAD q) {
-        return SkinRules::Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue};
-    });
-    return pixels;
-}
 
 // A list of strings each ending in a NUL, the list ending in a second one, from a reader that
 // says how much it wrote and fills the buffer to its size less 2 when the buffer is too small.
@@ -110,15 +89,16 @@ public:
     std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
     std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
         (part == startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
-        try {
-            SkinRules::Pixels pixels = PixelsOf(forms::Picture::Load(path));
-            const startup::Size size{pixels.width, pixels.height};
-            (part == startup::kBackground ? bar_.background : bar_.buttons[part].strip) = std::move(pixels);
-            return size;
-        } catch (const forms::RuntimeError& error) {
-            errors_.push_back({Severity::Error, error.what()});
+        // The core's pixels from the bar's own reader: what the bar draws, by construction.
+        picture::Loaded loaded = picture::Load(path, &forms::ReadFile);
+        if (!loaded.pixels) {
+            errors_.push_back({Severity::Error, loaded.report});
             return std::nullopt;
         }
+        const startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        (part == startup::kBackground ? bar_.background : bar_.buttons[part].strip) =
+            std::move(*loaded.pixels);
+        return size;
     }
     void Error(const startup::Failure& failure) override {
         errors_.push_back(

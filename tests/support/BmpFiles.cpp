@@ -20,11 +20,12 @@ void Set32(Bytes& out, std::size_t at, std::uint32_t v) {
 
 int ColoursOf(const Header& h) { return h.bitCount == 1 ? 2 : 4; }
 
-// 16-bit layouts: 5-5-5 without fields, else as the masks say (5-6-5 in the tests).
-std::uint32_t Pack16(const Header& h, const Rgb& c) {
-    const bool r565 = !h.masks.empty() && h.masks[1] == 0x07E0;
-    const std::uint32_t r = c.r ? 31 : 0, g = c.g ? (r565 ? 63 : 31) : 0, b = c.b ? 31 : 0;
-    return r565 ? (r << 11 | g << 5 | b) : (r << 10 | g << 5 | b);
+// A 16-bit pixel, or a 32-bit one with bit fields: 5-5-5 without fields, else as the masks say. A
+// channel of 255 fills its whole mask, so a field of any width and place holds it exactly.
+std::uint32_t PackFields(const Header& h, const Rgb& c) {
+    static const std::uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
+    const std::uint32_t* masks = h.masks.size() >= 3 ? h.masks.data() : k555;
+    return (c.r ? masks[0] : 0) | (c.g ? masks[1] : 0) | (c.b ? masks[2] : 0);
 }
 
 Bytes Rows(const Header& h) {
@@ -50,11 +51,18 @@ Bytes Rows(const Header& h) {
                     row[x] = static_cast<std::uint8_t>(index);
                     break;
                 case 16: {
-                    const std::uint32_t v = Pack16(h, c);
+                    const std::uint32_t v = PackFields(h, c);
                     row[2 * x] = static_cast<std::uint8_t>(v);
                     row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
                     break;
                 }
+                case 32:
+                    if (h.compression == 3) {
+                        const std::uint32_t v = PackFields(h, c);
+                        for (int i = 0; i < 4; ++i) row[4 * x + i] = static_cast<std::uint8_t>(v >> (8 * i));
+                        break;
+                    }
+                    [[fallthrough]];
                 default: {  // 24 and 32: blue, green, red (and a byte nobody draws)
                     const std::size_t at = static_cast<std::size_t>(x) * (h.bitCount / 8);
                     row[at] = c.b, row[at + 1] = c.g, row[at + 2] = c.r;
@@ -157,9 +165,17 @@ Bytes Picture(Header h) {
 }
 
 std::vector<Rgb> Expected(const Header& h) {
+    // A channel whose mask is 0 is not in the file: it shows as 0.
+    const bool fields = h.compression == 3 && h.masks.size() >= 3;
     std::vector<Rgb> out;
     for (int y = 0; y < std::abs(h.height); ++y)
-        for (int x = 0; x < h.width; ++x) out.push_back(kColours[ColourIndex(x, y, ColoursOf(h))]);
+        for (int x = 0; x < h.width; ++x) {
+            Rgb c = kColours[ColourIndex(x, y, ColoursOf(h))];
+            if (fields && h.masks[0] == 0) c.r = 0;
+            if (fields && h.masks[1] == 0) c.g = 0;
+            if (fields && h.masks[2] == 0) c.b = 0;
+            out.push_back(c);
+        }
     return out;
 }
 

@@ -45,11 +45,14 @@ struct Header {
 Bytes Build(const Header& header, const Bytes& pixels);
 
 // A whole valid file of the test picture in the kind `header` describes (its size, bit count,
-// compression, header size, direction), with palette, masks and pixels made to match; the
-// picture uses as many of kColours as the kind can hold (2 at one bit).
+// compression, header size, direction, and any bit-field masks: each colour channel of 255 fills
+// its whole field), with palette, masks and pixels made to match; the picture uses as many of
+// kColours as the kind can hold (2 at one bit). Without masks, bit fields are 5-6-5 at 16 bits
+// and 8-8-8 at 32.
 Bytes Picture(Header header);
 
-// The picture's colours as an image viewer shows them, row by row from the top.
+// The picture's colours as an image viewer shows them, row by row from the top: a channel whose
+// bit-field mask is 0 shows as 0.
 std::vector<Rgb> Expected(const Header& header);
 
 }  // namespace bmpfiles
