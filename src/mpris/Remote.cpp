@@ -1,9 +1,8 @@
 #include "mpris/Remote.h"
 
 #include <poll.h>
-#include <time.h>
 
-#include <climits>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -92,7 +91,31 @@ struct Remote::Impl {
     std::optional<Command> deferred;           // given while surveying
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
 
-    explicit Impl(std::string playerPrefix) : prefix(std::move(playerPrefix)) {}
+    // Registered from the start, waiting on nothing until there is a bus.
+    linuxbar::EventLoop::Watch busFd;
+    linuxbar::EventLoop::Timer busDeadline;
+
+    Impl(std::string playerPrefix, linuxbar::EventLoop& loop)
+        : prefix(std::move(playerPrefix)),
+          busFd(loop, -1, 0, [this](short) { Process(); }),
+          busDeadline(loop, [this] { Process(); }) {}
+
+    // What to wait for next, as sd-bus says after everything done with it.
+    void Rearm() noexcept {
+        if (!bus) {
+            busFd.Set(-1, 0);
+            busDeadline.Stop();
+            return;
+        }
+        const int events = sd->sd_bus_get_events(bus.get());
+        busFd.Set(sd->sd_bus_get_fd(bus.get()), events < 0 ? POLLIN : static_cast<short>(events));
+        // A deadline on CLOCK_MONOTONIC in microseconds, 0 for at once, UINT64_MAX for none.
+        std::uint64_t deadline = 0;
+        if (sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX)
+            busDeadline.Stop();
+        else
+            busDeadline.At(linuxbar::EventLoop::Time(std::chrono::microseconds(deadline)));
+    }
 
     void Connect() noexcept {
         if (tried) return;
@@ -310,18 +333,6 @@ struct Remote::Impl {
         // Out of memory while choosing: the command is lost, like one to a player that has hung.
     }
 
-    int TimeoutMs() const noexcept {
-        std::uint64_t deadline = 0;
-        if (!bus || sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX) return -1;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::uint64_t nowUsec = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
-                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000;
-        if (deadline <= nowUsec) return 0;
-        const std::uint64_t ms = (deadline - nowUsec + 999) / 1000;  // up, or poll() wakes just too early
-        return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-    }
-
     void Process() noexcept {
         if (!bus) return;
         int r;
@@ -330,28 +341,26 @@ struct Remote::Impl {
         } while (r > 0 && !broken);
         // Only here, outside sd_bus_process(), may the connection go.
         if (broken || !sd->sd_bus_is_open(bus.get())) Lost();
+        Rearm();
     }
 };
 
-Remote::Remote(std::string playerPrefix) : impl_(std::make_unique<Impl>(std::move(playerPrefix))) {}
+Remote::Remote(std::string playerPrefix, linuxbar::EventLoop& loop)
+    : impl_(std::make_unique<Impl>(std::move(playerPrefix), loop)) {}
 
 Remote::~Remote() = default;
 
-void Remote::Connect() noexcept { impl_->Connect(); }
-
-void Remote::Execute(Command command) noexcept { impl_->Execute(command); }
-
-int Remote::Fd() const noexcept { return impl_->bus ? impl_->sd->sd_bus_get_fd(impl_->bus.get()) : -1; }
-
-short Remote::Events() const noexcept {
-    if (!impl_->bus) return 0;
-    const int events = impl_->sd->sd_bus_get_events(impl_->bus.get());
-    return events < 0 ? POLLIN : static_cast<short>(events);
+void Remote::Connect() noexcept {
+    impl_->Connect();
+    impl_->Rearm();
 }
 
-int Remote::TimeoutMs() const noexcept { return impl_->TimeoutMs(); }
+void Remote::Execute(Command command) noexcept {
+    impl_->Execute(command);
+    impl_->Rearm();
+}
 
-void Remote::Process() noexcept { impl_->Process(); }
+int Remote::Fd() const noexcept { return impl_->bus ? impl_->sd->sd_bus_get_fd(impl_->bus.get()) : -1; }
 
 std::string Remote::Target() const { return impl_->Target(); }
 
