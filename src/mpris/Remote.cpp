@@ -18,6 +18,10 @@ namespace mpris {
 namespace {
 
 constexpr std::uint64_t kCallTimeoutUsec = 1'000'000;  // a player that takes longer has hung
+// How long a command given during the first look at the bus waits for the players' statuses still
+// to come, once the names are in. A healthy player answers within milliseconds; one that has not
+// by then may have hung, and waiting for its time-out would hold the click back a second.
+constexpr std::chrono::milliseconds kSurveyGrace{50};
 constexpr const char* kBusService = "org.freedesktop.DBus";
 constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
@@ -70,6 +74,7 @@ struct Remote::Impl {
         std::string owner;  // the unique name PropertiesChanged comes from; "" until known
         PlaybackStatus status = PlaybackStatus::Unknown;
         std::uint64_t lastActive = 0;
+        bool awaited = false;  // the first look asked for its status, which has not come yet
     };
     enum class Question { Owner, Status };
     struct Pending {
@@ -89,16 +94,22 @@ struct Remote::Impl {
     int surveyReplies = 0;                     // replies the survey still waits for
     bool surveyFailed = false;                 // ListNames went unanswered: look again on the next command
     std::optional<Command> deferred;           // given while surveying
+    std::optional<linuxbar::EventLoop::Time> graceEnd;  // from when ListNames is answered
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
 
     // Registered from the start, waiting on nothing until there is a bus.
     linuxbar::EventLoop::Watch busFd;
     linuxbar::EventLoop::Timer busDeadline;
+    linuxbar::EventLoop::Timer grace;  // armed while a deferred command waits for the survey
 
     Impl(std::string playerPrefix, linuxbar::EventLoop& loop)
         : prefix(std::move(playerPrefix)),
           busFd(loop, -1, 0, [this](short) { Process(); }),
-          busDeadline(loop, [this] { Process(); }) {}
+          busDeadline(loop, [this] { Process(); }),
+          grace(loop, [this] {
+              TryDeferred();
+              Rearm();
+          }) {}
 
     // What to wait for next, as sd-bus says after everything done with it.
     void Rearm() noexcept {
@@ -157,6 +168,7 @@ struct Remote::Impl {
 
     void Survey() noexcept {
         surveyFailed = false;
+        graceEnd.reset();
         surveying = Call(kBusService, kBusPath, kBusService, "ListNames", &Impl::OnListNames) != 0;
         surveyReplies = surveying ? 1 : 0;
         if (!surveying) surveyFailed = true;
@@ -170,31 +182,48 @@ struct Remote::Impl {
                        kPlayerInterface, "PlaybackStatus");
         if (cookie == 0) return;
         pending.emplace(cookie, Pending{what, name, survey});
-        if (survey) ++surveyReplies;
+        if (!survey) return;
+        ++surveyReplies;
+        if (what == Question::Status) players[name].awaited = true;
     }
 
     void SurveyReplied() {
-        if (--surveyReplies > 0) return;
-        surveying = false;
-        if (deferred) {
-            const Command command = *deferred;
-            deferred.reset();
-            Send(command);
-        }
+        if (--surveyReplies <= 0) surveying = false;
+        TryDeferred();
     }
 
-    void Send(Command command) {
-        const std::string target = Target();
+    // A command given during the first look goes as soon as the answers in hand settle the choice,
+    // or once the grace is over, whichever comes first; before the names are in, it waits.
+    void TryDeferred() noexcept try {
+        if (!deferred || !graceEnd) return;
+        const bool mayWait = surveying && linuxbar::EventLoop::Clock::now() < *graceEnd;
+        const std::optional<std::string> target = ChoosePlayerNow(List(), prefix, mayWait);
+        if (!target) {
+            grace.At(*graceEnd);
+            return;
+        }
+        grace.Stop();
+        const Command command = *deferred;
+        deferred.reset();
+        SendTo(*target, command);
+    } catch (...) {
+        deferred.reset();  // out of memory while choosing: lost, like one to a player that has hung
+    }
+
+    void SendTo(const std::string& target, Command command) noexcept {
         if (target.empty()) return;
         Call(target.c_str(), kPlayerPath, kPlayerInterface, MemberOf(command), &Impl::OnCommandAnswered);
     }
 
-    std::string Target() const {
+    std::vector<PlayerInfo> List() const {
         std::vector<PlayerInfo> list;
         list.reserve(players.size());
-        for (const auto& [name, p] : players) list.push_back({name, p.status, p.lastActive});
-        return ChoosePlayer(list, prefix);
+        for (const auto& [name, p] : players) list.push_back({name, p.status, p.lastActive, p.awaited});
+        return list;
     }
+
+    // Once the first look is over no status is awaited, and this is ChoosePlayer's pick.
+    std::string Target() const { return *ChoosePlayerNow(List(), prefix, false); }
 
     void Lost() noexcept {
         bus.reset();
@@ -203,6 +232,8 @@ struct Remote::Impl {
         pending.clear();
         surveying = false;
         deferred.reset();
+        graceEnd.reset();
+        grace.Stop();
     }
 
     // The handlers return 0 whatever they find: a negative value would end sd_bus_process() with it.
@@ -232,6 +263,7 @@ struct Remote::Impl {
                 AskAbout(Question::Status, name, true);
             }
         }
+        graceEnd = linuxbar::EventLoop::Clock::now() + kSurveyGrace;
         SurveyReplied();
     } catch (...) {
         broken = true;  // out of memory: give up on the bus rather than half-track it
@@ -250,6 +282,9 @@ struct Remote::Impl {
         const Pending asked = it->second;
         pending.erase(it);
         const auto player = players.find(asked.name);
+        // Answered, failed or timed out: nothing more to wait for.
+        if (player != players.end() && asked.survey && asked.question == Question::Status)
+            player->second.awaited = false;
         if (player != players.end() && !sd->sd_bus_message_is_method_error(m, nullptr)) {
             Player& p = player->second;
             const char* text = nullptr;
@@ -314,10 +349,13 @@ struct Remote::Impl {
         const PlaybackStatus status = ParseStatus(text);
         // One program may own several names (a player and its instance name, or playerctld).
         for (auto& [name, p] : players) {
-            if (p.owner != sender || p.status == status) continue;
+            if (p.owner != sender) continue;
+            p.awaited = false;  // it has told us, without being asked
+            if (p.status == status) continue;
             p.status = status;
             p.lastActive = ++clock;
         }
+        TryDeferred();
     }
 
     void Execute(Command command) noexcept try {
@@ -326,9 +364,10 @@ struct Remote::Impl {
         if (surveyFailed) Survey();
         if (surveying) {
             deferred = command;
+            TryDeferred();
             return;
         }
-        Send(command);
+        SendTo(Target(), command);
     } catch (...) {
         // Out of memory while choosing: the command is lost, like one to a player that has hung.
     }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,9 +78,20 @@ public:
         return end == std::string::npos ? std::string() : line.substr(0, end);
     }
 
+    // Stopped, it keeps what it owns on the bus and answers nothing, as a program that has hung.
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGSTOP);
+        waitpid(pid_, nullptr, WUNTRACED);
+    }
+    void Continue() {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
+
     void End() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
+        kill(pid_, SIGCONT);  // a stopped process takes SIGTERM only once it runs
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
@@ -117,6 +129,8 @@ public:
     }
     bool Ready() const { return ready_; }
     void Quit() { process_.End(); }
+    void Hang() { process_.Stop(); }
+    void Resume() { process_.Continue(); }
 
     // The calls it has received so far, one a line.
     Lines Log() const {
@@ -365,6 +379,50 @@ TEST_F(HungPlayer, TheTimeOutEndsTheCall) {
     EXPECT_FALSE(Idle(loop_));
     EXPECT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }));
     EXPECT_EQ(stuck_->Log(), Lines{"Next"});
+}
+
+// A player that owns its name but answers nothing, not even for its status, until the test lets it:
+// the first command goes to a healthy player without waiting for the silent one's time-out, and
+// the silent one's status, once it comes, counts for the next choice. That status comes only after
+// the first command has been delivered: had the remote waited for the time-out, the answer would
+// come too late to count.
+TEST_F(RemoteOnABus, TheFirstCommandDoesNotWaitForAPlayerThatDoesNotAnswer) {
+    const struct {
+        const char* what;
+        const char* prefix;
+        std::vector<std::pair<const char*, const char*>> healthy;  // name, status
+        const char* silent;  // answers only once the first command is in; Playing
+        const char* first;   // the player the first command goes to
+    } cases[] = {
+        {"both play, and the silent one comes first by name", "", {{"b", "Playing"}}, "a", "b"},
+        {"none known to play: one that has answered", "", {{"b", "Paused"}, {"c", "Stopped"}}, "a", "b"},
+        {"the configured player's instances",
+         "firefox",
+         {{"firefox.instance2", "Paused"}, {"mpv", "Playing"}},
+         "firefox.instance1",
+         "firefox.instance2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        players_.clear();
+        std::map<std::string, StandIn*> started;
+        for (const auto& [name, status] : c.healthy) started[name] = &Start(name, {"--status", status});
+        StandIn& silent = Start(c.silent, {"--status", "Playing"});
+        silent.Hang();
+        Remote remote(c.prefix, loop_);
+        remote.Connect();  // as the bar's press, and its release at once
+        remote.Execute(Command::Next);
+        StandIn& first = *started.at(c.first);
+        ASSERT_TRUE(RunUntil(loop_, [&] { return first.Log() == Lines{"Next"}; }));
+
+        silent.Resume();
+        ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus(c.silent); }))
+            << "the silent player's status did not count";
+        ASSERT_TRUE(Delivered(remote, Command::Play, silent, 1));
+        EXPECT_EQ(silent.Log(), Lines{"Play"});
+        for (const auto& [name, player] : started)
+            EXPECT_EQ(player->Log(), name == std::string(c.first) ? Lines{"Next"} : Lines{}) << name;
+    }
 }
 
 TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
