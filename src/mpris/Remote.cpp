@@ -94,8 +94,9 @@ struct Remote::Impl {
     int surveyReplies = 0;                     // replies the survey still waits for
     bool surveyFailed = false;                 // ListNames went unanswered: look again on the next command
     std::optional<Command> deferred;           // given while surveying
-    std::optional<linuxbar::EventLoop::Time> graceEnd;  // from when ListNames is answered
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
+    // Till when a command given during the survey waits for its answers; set once ListNames is answered.
+    std::optional<linuxbar::EventLoop::Time> graceEnd;
 
     // Registered from the start, waiting on nothing until there is a bus.
     linuxbar::EventLoop::Watch busFd;

@@ -21,8 +21,8 @@ struct EventLoop::WatchSource {
     short events;
     Watch::Handler onReady;
     Watch::Queued queued;
-    short revents = 0;    // this turn's
-    bool waits = false;   // this turn's queued() answer
+    short revents = 0;   // this turn's
+    bool waits = false;  // this turn's queued() answer
 };
 
 struct EventLoop::TimerSource {
@@ -55,8 +55,8 @@ void EventLoop::Drop(const WatchSource* source) noexcept { Forget(watches_, sour
 void EventLoop::Drop(const TimerSource* source) noexcept { Forget(timers_, source); }
 
 std::size_t EventLoop::Watched() const noexcept {
-    return static_cast<std::size_t>(std::count_if(watches_.begin(), watches_.end(),
-                                                  [](const auto& w) { return w->fd >= 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(watches_.begin(), watches_.end(), [](const auto& w) { return w->fd >= 0; }));
 }
 
 std::optional<EventLoop::Time> EventLoop::NextDeadline() const noexcept {

@@ -215,8 +215,10 @@ TEST(EventLoop, TimersFireWhileArmed) {
          [](TimerScene& s) {
              s.a = EventLoop::Timer(s.loop, [&s] {
                  s.log += "a ";
-                 if (++s.count < 3) s.a.At(s.Soon(1));
-                 else s.end.At(s.Soon(20));
+                 if (++s.count < 3)
+                     s.a.At(s.Soon(1));
+                 else
+                     s.end.At(s.Soon(20));
              });
              s.a.At(s.Past(0));
          },
