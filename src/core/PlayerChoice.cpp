@@ -46,4 +46,32 @@ std::string ChoosePlayer(const std::vector<PlayerInfo>& players, std::string_vie
     return best ? best->busName : std::string();
 }
 
+std::optional<std::string> ChoosePlayerNow(const std::vector<PlayerInfo>& players,
+                                           std::string_view configuredPrefix, bool mayWait) {
+    std::string pick = ChoosePlayer(players, configuredPrefix);
+    const std::string prefix = FullPrefix(configuredPrefix);
+    if (pick.empty() || (prefix.empty() && pick == kPlayerctld)) return pick;
+    const PlayerInfo* chosen = nullptr;
+    for (const PlayerInfo& p : players)
+        if (p.busName == pick) chosen = &p;
+    // A status ranks a player only by whether it is Playing: it is enough to try each awaited
+    // player as Playing against the pick. A silent pick waits while there is another to choose.
+    bool settled = true;
+    for (const PlayerInfo& p : players) {
+        const bool candidate = StartsWith(p.busName, kBusPrefix) && StartsWith(p.busName, prefix);
+        if (!candidate || &p == chosen || (!p.awaited && !chosen->awaited)) continue;
+        PlayerInfo playing = p;
+        playing.status = PlaybackStatus::Playing;
+        settled = !chosen->awaited && !Before(playing, *chosen);
+        if (!settled) break;
+    }
+    if (settled) return pick;
+    if (mayWait) return std::nullopt;
+    std::vector<PlayerInfo> answered;
+    for (const PlayerInfo& p : players)
+        if (!p.awaited) answered.push_back(p);
+    std::string known = ChoosePlayer(answered, configuredPrefix);
+    return known.empty() ? pick : known;
+}
+
 }  // namespace mpris

@@ -1,9 +1,8 @@
 #include "mpris/Remote.h"
 
 #include <poll.h>
-#include <time.h>
 
-#include <climits>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -19,6 +18,10 @@ namespace mpris {
 namespace {
 
 constexpr std::uint64_t kCallTimeoutUsec = 1'000'000;  // a player that takes longer has hung
+// How long a command given during the first look at the bus waits for the players' statuses still
+// to come, once the names are in. A healthy player answers within milliseconds; one that has not
+// by then may have hung, and waiting for its time-out would hold the click back a second.
+constexpr std::chrono::milliseconds kSurveyGrace{50};
 constexpr const char* kBusService = "org.freedesktop.DBus";
 constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
@@ -71,6 +74,7 @@ struct Remote::Impl {
         std::string owner;  // the unique name PropertiesChanged comes from; "" until known
         PlaybackStatus status = PlaybackStatus::Unknown;
         std::uint64_t lastActive = 0;
+        bool awaited = false;  // the first look asked for its status, which has not come yet
     };
     enum class Question { Owner, Status };
     struct Pending {
@@ -91,8 +95,39 @@ struct Remote::Impl {
     bool surveyFailed = false;                 // ListNames went unanswered: look again on the next command
     std::optional<Command> deferred;           // given while surveying
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
+    // Till when a command given during the survey waits for its answers; set once ListNames is answered.
+    std::optional<linuxbar::EventLoop::Time> graceEnd;
 
-    explicit Impl(std::string playerPrefix) : prefix(std::move(playerPrefix)) {}
+    // Registered from the start, waiting on nothing until there is a bus.
+    linuxbar::EventLoop::Watch busFd;
+    linuxbar::EventLoop::Timer busDeadline;
+    linuxbar::EventLoop::Timer grace;  // armed while a deferred command waits for the survey
+
+    Impl(std::string playerPrefix, linuxbar::EventLoop& loop)
+        : prefix(std::move(playerPrefix)),
+          busFd(loop, -1, 0, [this](short) { Process(); }),
+          busDeadline(loop, [this] { Process(); }),
+          grace(loop, [this] {
+              TryDeferred();
+              Rearm();
+          }) {}
+
+    // What to wait for next, as sd-bus says after everything done with it.
+    void Rearm() noexcept {
+        if (!bus) {
+            busFd.Set(-1, 0);
+            busDeadline.Stop();
+            return;
+        }
+        const int events = sd->sd_bus_get_events(bus.get());
+        busFd.Set(sd->sd_bus_get_fd(bus.get()), events < 0 ? POLLIN : static_cast<short>(events));
+        // A deadline on CLOCK_MONOTONIC in microseconds, 0 for at once, UINT64_MAX for none.
+        std::uint64_t deadline = 0;
+        if (sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX)
+            busDeadline.Stop();
+        else
+            busDeadline.At(linuxbar::EventLoop::Time(std::chrono::microseconds(deadline)));
+    }
 
     void Connect() noexcept {
         if (tried) return;
@@ -134,6 +169,7 @@ struct Remote::Impl {
 
     void Survey() noexcept {
         surveyFailed = false;
+        graceEnd.reset();
         surveying = Call(kBusService, kBusPath, kBusService, "ListNames", &Impl::OnListNames) != 0;
         surveyReplies = surveying ? 1 : 0;
         if (!surveying) surveyFailed = true;
@@ -147,31 +183,48 @@ struct Remote::Impl {
                        kPlayerInterface, "PlaybackStatus");
         if (cookie == 0) return;
         pending.emplace(cookie, Pending{what, name, survey});
-        if (survey) ++surveyReplies;
+        if (!survey) return;
+        ++surveyReplies;
+        if (what == Question::Status) players[name].awaited = true;
     }
 
     void SurveyReplied() {
-        if (--surveyReplies > 0) return;
-        surveying = false;
-        if (deferred) {
-            const Command command = *deferred;
-            deferred.reset();
-            Send(command);
-        }
+        if (--surveyReplies <= 0) surveying = false;
+        TryDeferred();
     }
 
-    void Send(Command command) {
-        const std::string target = Target();
+    // A command given during the first look goes as soon as the answers in hand settle the choice,
+    // or once the grace is over, whichever comes first; before the names are in, it waits.
+    void TryDeferred() noexcept try {
+        if (!deferred || !graceEnd) return;
+        const bool mayWait = surveying && linuxbar::EventLoop::Clock::now() < *graceEnd;
+        const std::optional<std::string> target = ChoosePlayerNow(List(), prefix, mayWait);
+        if (!target) {
+            grace.At(*graceEnd);
+            return;
+        }
+        grace.Stop();
+        const Command command = *deferred;
+        deferred.reset();
+        SendTo(*target, command);
+    } catch (...) {
+        deferred.reset();  // out of memory while choosing: lost, like one to a player that has hung
+    }
+
+    void SendTo(const std::string& target, Command command) noexcept {
         if (target.empty()) return;
         Call(target.c_str(), kPlayerPath, kPlayerInterface, MemberOf(command), &Impl::OnCommandAnswered);
     }
 
-    std::string Target() const {
+    std::vector<PlayerInfo> List() const {
         std::vector<PlayerInfo> list;
         list.reserve(players.size());
-        for (const auto& [name, p] : players) list.push_back({name, p.status, p.lastActive});
-        return ChoosePlayer(list, prefix);
+        for (const auto& [name, p] : players) list.push_back({name, p.status, p.lastActive, p.awaited});
+        return list;
     }
+
+    // Once the first look is over no status is awaited, and this is ChoosePlayer's pick.
+    std::string Target() const { return *ChoosePlayerNow(List(), prefix, false); }
 
     void Lost() noexcept {
         bus.reset();
@@ -180,6 +233,8 @@ struct Remote::Impl {
         pending.clear();
         surveying = false;
         deferred.reset();
+        graceEnd.reset();
+        grace.Stop();
     }
 
     // The handlers return 0 whatever they find: a negative value would end sd_bus_process() with it.
@@ -209,6 +264,7 @@ struct Remote::Impl {
                 AskAbout(Question::Status, name, true);
             }
         }
+        graceEnd = linuxbar::EventLoop::Clock::now() + kSurveyGrace;
         SurveyReplied();
     } catch (...) {
         broken = true;  // out of memory: give up on the bus rather than half-track it
@@ -227,6 +283,9 @@ struct Remote::Impl {
         const Pending asked = it->second;
         pending.erase(it);
         const auto player = players.find(asked.name);
+        // Answered, failed or timed out: nothing more to wait for.
+        if (player != players.end() && asked.survey && asked.question == Question::Status)
+            player->second.awaited = false;
         if (player != players.end() && !sd->sd_bus_message_is_method_error(m, nullptr)) {
             Player& p = player->second;
             const char* text = nullptr;
@@ -291,10 +350,13 @@ struct Remote::Impl {
         const PlaybackStatus status = ParseStatus(text);
         // One program may own several names (a player and its instance name, or playerctld).
         for (auto& [name, p] : players) {
-            if (p.owner != sender || p.status == status) continue;
+            if (p.owner != sender) continue;
+            p.awaited = false;  // it has told us, without being asked
+            if (p.status == status) continue;
             p.status = status;
             p.lastActive = ++clock;
         }
+        TryDeferred();
     }
 
     void Execute(Command command) noexcept try {
@@ -303,23 +365,12 @@ struct Remote::Impl {
         if (surveyFailed) Survey();
         if (surveying) {
             deferred = command;
+            TryDeferred();
             return;
         }
-        Send(command);
+        SendTo(Target(), command);
     } catch (...) {
         // Out of memory while choosing: the command is lost, like one to a player that has hung.
-    }
-
-    int TimeoutMs() const noexcept {
-        std::uint64_t deadline = 0;
-        if (!bus || sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX) return -1;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::uint64_t nowUsec = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
-                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000;
-        if (deadline <= nowUsec) return 0;
-        const std::uint64_t ms = (deadline - nowUsec + 999) / 1000;  // up, or poll() wakes just too early
-        return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     }
 
     void Process() noexcept {
@@ -330,28 +381,26 @@ struct Remote::Impl {
         } while (r > 0 && !broken);
         // Only here, outside sd_bus_process(), may the connection go.
         if (broken || !sd->sd_bus_is_open(bus.get())) Lost();
+        Rearm();
     }
 };
 
-Remote::Remote(std::string playerPrefix) : impl_(std::make_unique<Impl>(std::move(playerPrefix))) {}
+Remote::Remote(std::string playerPrefix, linuxbar::EventLoop& loop)
+    : impl_(std::make_unique<Impl>(std::move(playerPrefix), loop)) {}
 
 Remote::~Remote() = default;
 
-void Remote::Connect() noexcept { impl_->Connect(); }
-
-void Remote::Execute(Command command) noexcept { impl_->Execute(command); }
-
-int Remote::Fd() const noexcept { return impl_->bus ? impl_->sd->sd_bus_get_fd(impl_->bus.get()) : -1; }
-
-short Remote::Events() const noexcept {
-    if (!impl_->bus) return 0;
-    const int events = impl_->sd->sd_bus_get_events(impl_->bus.get());
-    return events < 0 ? POLLIN : static_cast<short>(events);
+void Remote::Connect() noexcept {
+    impl_->Connect();
+    impl_->Rearm();
 }
 
-int Remote::TimeoutMs() const noexcept { return impl_->TimeoutMs(); }
+void Remote::Execute(Command command) noexcept {
+    impl_->Execute(command);
+    impl_->Rearm();
+}
 
-void Remote::Process() noexcept { impl_->Process(); }
+int Remote::Fd() const noexcept { return impl_->bus ? impl_->sd->sd_bus_get_fd(impl_->bus.get()) : -1; }
 
 std::string Remote::Target() const { return impl_->Target(); }
 

@@ -3,20 +3,17 @@
 //
 // It keeps its own picture of the players on the bus (who is there, who plays, who was active last)
 // from signals, so choosing a player costs no round trip, and it never waits for anyone: every call
-// is asynchronous with a time-out of one second. The owner's poll() loop drives it:
-//
-//     pollfd p{remote.Fd(), remote.Events(), 0};     // read all three afresh before every poll()
-//     poll(&p, 1, remote.TimeoutMs());               // with the bar's other descriptors
-//     if (p.revents || timed out) remote.Process();
-//
-// TimeoutMs() is -1 while no reply is awaited, so an idle remote never wakes the loop. It connects to
-// the bus only when first used (Connect(), or the first command): until then Fd() is -1 and
-// libsystemd is not even loaded. Without a session bus, or once it has gone away, Fd() stays -1 and
-// every command is dropped.
+// is asynchronous with a time-out of one second. It runs in its owner's event loop, with the bus's
+// descriptor (waited on for what sd-bus asks, which changes after every call) and sd-bus's next
+// deadline registered there; while no reply is awaited it has no deadline, so an idle remote never
+// wakes the loop. It connects to the bus only when first used (Connect(), or the first command):
+// until then it waits on nothing and libsystemd is not even loaded. Without a session bus, or once
+// it has gone away, it waits on nothing again and every command is dropped.
 #include <memory>
 #include <string>
 
 #include "core/Buttons.h"
+#include "posix/EventLoop.h"
 
 namespace mpris {
 
@@ -27,7 +24,8 @@ class Remote {
 public:
     // playerPrefix: "" chooses automatically; "vlc" or "org.mpris.MediaPlayer2.vlc" picks the
     // players whose bus names start with it (see core/PlayerChoice.h).
-    explicit Remote(std::string playerPrefix);
+    // The loop must outlive the remote.
+    Remote(std::string playerPrefix, linuxbar::EventLoop& loop);
     ~Remote();
     Remote(const Remote&) = delete;
     Remote& operator=(const Remote&) = delete;
@@ -37,16 +35,16 @@ public:
     void Connect() noexcept;
 
     // Connects if that has not been done, then sends the command to the chosen player and returns
-    // at once; no player, nothing sent. A command given before the first look at the bus has been
-    // answered waits for that answer.
+    // at once; no player, nothing sent. A command given during the first look at the bus waits
+    // until the answers in hand settle the choice (core/PlayerChoice.h, ChoosePlayerNow), or for a
+    // short grace at most once the names are in: never for a player's time-out.
     void Execute(Command command) noexcept;
 
-    int Fd() const noexcept;         // -1 when there is no bus
-    short Events() const noexcept;   // poll() events to wait for on Fd()
-    int TimeoutMs() const noexcept;  // -1 when nothing is pending
-    void Process() noexcept;         // after poll() says Fd() is ready or the timeout passed
+    // The bus's descriptor, -1 when there is no bus.
+    int Fd() const noexcept;
 
-    // The bus name the next command would go to, "" for none.
+    // The bus name the next command would go to, "" for none (during the first look, once the
+    // grace is over).
     std::string Target() const;
 
 private:

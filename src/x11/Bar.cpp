@@ -5,10 +5,8 @@
 #include <X11/extensions/shape.h>
 #include <malloc.h>
 #include <poll.h>
-#include <sys/timerfd.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -22,7 +20,7 @@ namespace {
 
 // The Windows bar's 2 ms timers tick at the system's pace, every 10 ms or more; a slide steps as
 // often here.
-constexpr long kSlideTickNs = 10'000'000;
+constexpr std::chrono::milliseconds kSlideTick{10};
 
 constexpr unsigned kAnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
 
@@ -46,11 +44,12 @@ unsigned long Channel(std::uint8_t value, unsigned long mask) noexcept {
 
 }  // namespace
 
-Bar::Bar(Display* display, Setup setup, mpris::Remote& remote)
+Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
     : display_(display),
       root_(DefaultRootWindow(display)),
       setup_(std::move(setup)),
       remote_(remote),
+      loop_(loop),
       driver_(setup_.geometry, AutoHide::State{}) {
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display_, &event, &error))
@@ -96,8 +95,13 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote)
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(display_, root_, &mask, 1);
 
-    timer_ = OwnedFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-    if (timer_.get() < 0) throw Fatal("Cannot make the slide timer.");
+    // Xlib reads events into a queue of its own, also while it waits for a reply, where poll()
+    // cannot see them: the loop asks XPending() before every wait, which also sends what was drawn.
+    connection_ = EventLoop::Watch(
+        loop_, ConnectionNumber(display_), POLLIN, [this](short) { HandleEvents(); },
+        [this] { return XPending(display_) > 0; });
+    // However many intervals have passed, one step: a late timer is late, it does not jump.
+    slide_ = EventLoop::Timer(loop_, [this] { Apply(driver_.Tick()); });
 }
 
 int Bar::TopPixels() const noexcept {
@@ -163,11 +167,11 @@ void Bar::ShowFrame(int held) {
 }
 
 void Bar::SetTimer(bool running) {
-    if (running == timerRuns_) return;  // a running slide keeps its schedule
-    timerRuns_ = running;
-    itimerspec schedule{};
-    if (running) schedule.it_value.tv_nsec = schedule.it_interval.tv_nsec = kSlideTickNs;
-    timerfd_settime(timer_.get(), 0, &schedule, nullptr);
+    if (running == slide_.Armed()) return;  // a running slide keeps its schedule
+    if (running)
+        slide_.Every(kSlideTick);
+    else
+        slide_.Stop();
 }
 
 void Bar::Apply(const MotionDriven::Effects& effects) {
@@ -187,13 +191,6 @@ void Bar::LookAtPointer() {
     if (!XQueryPointer(display_, root_, &root, &child, &x, &y, &windowX, &windowY, &buttons))
         x = y = 0;  // not on this screen: as the Windows bar, (0, 0)
     Apply(driver_.PointerAt(x, y));
-}
-
-void Bar::Tick() {
-    std::uint64_t expirations = 0;
-    if (read(timer_.get(), &expirations, sizeof expirations) != sizeof expirations) return;
-    // However many intervals have passed, one step: a late timer is late, it does not jump.
-    Apply(driver_.Tick());
 }
 
 bool Bar::Press(const XButtonEvent& e) {
@@ -229,65 +226,53 @@ void Bar::Release(const XButtonEvent& e) {
     if (last) XUngrabPointer(display_, e.time);
 }
 
+void Bar::HandleEvents() {
+    bool moved = false;
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        switch (event.type) {
+            case Expose: {
+                const XExposeEvent& x = event.xexpose;
+                XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width, x.height,
+                          x.x, x.y);
+                break;
+            }
+            case ButtonPress:
+                if (Press(event.xbutton)) {
+                    loop_.Quit();
+                    return;
+                }
+                break;
+            case ButtonRelease:
+                Release(event.xbutton);
+                break;
+            case EnterNotify:
+            case LeaveNotify:
+                moved = true;
+                break;
+            case GenericEvent:
+                moved |= event.xcookie.extension == inputOpcode_ && event.xcookie.evtype == XI_RawMotion;
+                break;
+            default:
+                break;
+        }
+    }
+    // Once for all the motion read so far; the answer may bring more events, which the loop finds
+    // queued before it waits.
+    if (moved) LookAtPointer();
+}
+
 int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
     XMapRaised(display_, window_.get());
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
     // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
     malloc_trim(0);
-
-    const int xFd = ConnectionNumber(display_);
-    for (;;) {
-        bool moved = false;
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            switch (event.type) {
-                case Expose: {
-                    const XExposeEvent& x = event.xexpose;
-                    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width, x.height,
-                              x.x, x.y);
-                    break;
-                }
-                case ButtonPress:
-                    if (Press(event.xbutton)) return 0;
-                    break;
-                case ButtonRelease:
-                    Release(event.xbutton);
-                    break;
-                case EnterNotify:
-                case LeaveNotify:
-                    moved = true;
-                    break;
-                case GenericEvent:
-                    moved |= event.xcookie.extension == inputOpcode_ && event.xcookie.evtype == XI_RawMotion;
-                    break;
-                default:
-                    break;
-            }
-        }
-        // Once for all the motion read so far; the answer may bring more events, so read again.
-        if (moved) {
-            LookAtPointer();
-            continue;
-        }
-        XFlush(display_);
-
-        // The slide timer only while a slide runs, the remote only while it has a bus: idle, nothing
-        // but the X connection can wake the bar.
-        pollfd fds[3] = {{xFd, POLLIN, 0},
-                         {timerRuns_ ? timer_.get() : -1, POLLIN, 0},
-                         {remote_.Fd(), remote_.Events(), 0}};
-        const int timeout = remote_.TimeoutMs();
-        const int ready = poll(fds, 3, timeout);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            throw Fatal("The bar's wait for events failed.");
-        }
-        if (fds[1].revents & POLLIN) Tick();
-        const bool due = timeout >= 0 && (ready == 0 || remote_.TimeoutMs() == 0);
-        if ((fds[2].fd >= 0 && fds[2].revents) || due) remote_.Process();
-    }
+    // Idle, only the X connection can wake it: the slide timer runs only while a slide does, and
+    // the remote waits on nothing until it has a bus, and has a deadline only while it awaits a reply.
+    loop_.Run();
+    return 0;
 }
 
 }  // namespace linuxbar

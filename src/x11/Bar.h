@@ -7,6 +7,7 @@
 #include "core/MotionDriven.h"
 #include "core/DoubleClick.h"
 #include "x11/Owned_x11.h"
+#include "posix/EventLoop.h"
 #include "posix/Startup.h"
 #include "mpris/Remote.h"
 
@@ -14,11 +15,12 @@ namespace linuxbar {
 
 class Bar {
 public:
-    Bar(Display* display, Setup setup, mpris::Remote& remote);
+    // Its X connection and its slide timer are registered with the loop, which must outlive it.
+    Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop);
     Bar(const Bar&) = delete;
     Bar& operator=(const Bar&) = delete;
 
-    // Shows the bar and runs it until the double-click on its background; the exit status.
+    // Shows the bar and runs the loop until the double-click on its background; the exit status.
     int Run();
 
 private:
@@ -26,11 +28,12 @@ private:
         int left, top, right, bottom;
     };
     void Draw(const Region& region, bool whole);
+    // The events Xlib has read so far.
+    void HandleEvents();
     // Pointer motion and crossings say only that the pointer moved: where to comes from here.
     void LookAtPointer();
     void Apply(const MotionDriven::Effects& effects);
     void SetTimer(bool running);
-    void Tick();
     // True when the press ends the bar.
     bool Press(const XButtonEvent& event);
     void Release(const XButtonEvent& event);
@@ -41,6 +44,7 @@ private:
     Window root_;
     Setup setup_;
     mpris::Remote& remote_;
+    EventLoop& loop_;
     MotionDriven::Driver driver_;
     int left_ = 0;  // pixels
     int width_ = 0;
@@ -50,8 +54,8 @@ private:
     OwnedWindow window_;
     OwnedPixmap picture_;
     OwnedGc gc_;
-    OwnedFd timer_;
-    bool timerRuns_ = false;
+    EventLoop::Watch connection_;
+    EventLoop::Timer slide_;
     int captured_ = -1;  // the button that takes every release until all mouse buttons are up
     int held_ = -1;      // the button whose pressed frame shows
     clicks::DoubleClick doubleClick_;

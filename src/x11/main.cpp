@@ -7,6 +7,7 @@
 #include <string>
 
 #include "x11/Bar.h"
+#include "posix/EventLoop.h"
 #include "posix/Fatal.h"
 #include "x11/Report.h"
 #include "x11/Screen.h"
@@ -49,8 +50,9 @@ int main() {
     try {
         linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), ThisProgram(), posixfs::Exists);
         if (!display) throw linuxbar::Fatal("Cannot open the X display \"" + Env("DISPLAY") + "\".");
-        mpris::Remote remote(setup.player);
-        linuxbar::Bar bar(display.get(), std::move(setup), remote);
+        linuxbar::EventLoop loop;
+        mpris::Remote remote(setup.player, loop);
+        linuxbar::Bar bar(display.get(), std::move(setup), remote, loop);
         return bar.Run();
     } catch (const linuxbar::Fatal& error) {
         // The bar is gone by now (it goes first, so that none is left showing under the report).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ constexpr auto kUnknown = PlaybackStatus::Unknown;
 
 PlayerInfo P(const std::string& name, PlaybackStatus status, std::uint64_t lastActive) {
     return {"org.mpris.MediaPlayer2." + name, status, lastActive};
+}
+
+// A player whose status has been asked for and has not come.
+PlayerInfo Silent(const std::string& name, std::uint64_t lastActive) {
+    PlayerInfo p = P(name, kUnknown, lastActive);
+    p.awaited = true;
+    return p;
 }
 
 struct ChoiceCase {
@@ -114,6 +122,81 @@ TEST(ChoosePlayer, ConfiguredPrefix) {
     };
     for (const ChoiceCase& c : cases)
         EXPECT_EQ(mpris::ChoosePlayer(c.players, c.prefix), Expected(c)) << c.what;
+}
+
+TEST(ChoosePlayerNow, SettledByTheAnswersInHandOrAfterWaiting) {
+    const struct {
+        const char* what;
+        std::vector<PlayerInfo> players;
+        const char* prefix;
+        const char* whileWaiting;  // "?": wait for more answers
+        const char* afterWaiting;
+    } cases[] = {
+        {"no player", {}, "", "", ""},
+        {"nothing awaited: ChoosePlayer's pick", {P("a", kPaused, 2), P("b", kPlaying, 1)}, "", "b", "b"},
+        {"playerctld is there, whatever the others say",
+         {Silent("playerctld", 0), Silent("vlc", 0), P("mpv", kPlaying, 0)},
+         "",
+         "playerctld",
+         "playerctld"},
+        {"a single player, silent: there is no other to choose", {Silent("a", 0)}, "", "a", "a"},
+        {"a Playing player that a silent one could not beat, even playing (name order)",
+         {P("b", kPlaying, 0), Silent("c", 0)},
+         "",
+         "b",
+         "b"},
+        {"a Playing player more recent than the silent one",
+         {P("b", kPlaying, 5), Silent("a", 0)},
+         "",
+         "b",
+         "b"},
+        {"a silent player that would come first by name if it played",
+         {P("b", kPlaying, 0), Silent("a", 0)},
+         "",
+         "?",
+         "b"},
+        {"a silent player more recently active than the Playing one",
+         {P("a", kPlaying, 1), Silent("b", 2)},
+         "",
+         "?",
+         "a"},
+        {"none known to play: a silent one could", {P("b", kPaused, 0), Silent("a", 0)}, "", "?", "b"},
+        {"after waiting, one that answered comes before a silent one, more recent or not",
+         {Silent("a", 9), P("b", kStopped, 0), P("c", kStopped, 1)},
+         "",
+         "?",
+         "c"},
+        {"only silent players: after waiting, among them", {Silent("b", 0), Silent("a", 0)}, "", "?", "a"},
+        {"the configured player plays: silent players that do not match do not count",
+         {P("vlc", kPlaying, 0), Silent("mpv", 9), Silent("playerctld", 0)},
+         "vlc",
+         "vlc",
+         "vlc"},
+        {"the configured player: a silent matching instance could play",
+         {Silent("firefox.instance1", 0), P("firefox.instance2", kPaused, 0), P("mpv", kPlaying, 5)},
+         "firefox",
+         "?",
+         "firefox.instance2"},
+        {"the configured player is not there: none, at once",
+         {Silent("vlc", 0), P("mpv", kPlaying, 0)},
+         "rhythmbox",
+         "",
+         ""},
+        {"the configured player is there but silent: it, at once",
+         {Silent("vlc", 0), P("mpv", kPlaying, 0)},
+         "vlc",
+         "vlc",
+         "vlc"},
+    };
+    const auto expected = [](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "?") return std::nullopt;
+        return *name ? std::string("org.mpris.MediaPlayer2.") + name : std::string();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mpris::ChoosePlayerNow(c.players, c.prefix, true), expected(c.whileWaiting));
+        EXPECT_EQ(mpris::ChoosePlayerNow(c.players, c.prefix, false), expected(c.afterWaiting));
+    }
 }
 
 TEST(FullPrefix, ShortAndFullForms) {

@@ -1,5 +1,5 @@
 // The MPRIS remote against stand-in players (tests/linux/player) on a private session bus: each test
-// starts its own dbus-daemon and drives the Remote with the same poll() loop the bar runs.
+// starts its own dbus-daemon and runs the Remote in the event loop the bar runs.
 #include "mpris/Remote.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using linuxbar::EventLoop;
 using mpris::Command;
 using mpris::Remote;
 using Lines = std::vector<std::string>;
@@ -75,9 +78,20 @@ public:
         return end == std::string::npos ? std::string() : line.substr(0, end);
     }
 
+    // Stopped, it keeps what it owns on the bus and answers nothing, as a program that has hung.
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGSTOP);
+        waitpid(pid_, nullptr, WUNTRACED);
+    }
+    void Continue() {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
+
     void End() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
+        kill(pid_, SIGCONT);  // a stopped process takes SIGTERM only once it runs
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
@@ -115,6 +129,8 @@ public:
     }
     bool Ready() const { return ready_; }
     void Quit() { process_.End(); }
+    void Hang() { process_.Stop(); }
+    void Resume() { process_.Continue(); }
 
     // The calls it has received so far, one a line.
     Lines Log() const {
@@ -143,26 +159,41 @@ bool SetStatus(const std::string& name, const char* status) {
     return r >= 0;
 }
 
-// One turn of the bar's loop, at most sliceMs long: poll() on what the Remote asks for, and
-// Process() only when the bar would — its descriptor is ready or its own timeout has passed.
-void Turn(Remote& remote, int sliceMs) {
-    const int timeout = remote.TimeoutMs();
-    pollfd p{remote.Fd(), remote.Events(), 0};
-    const int ready = poll(&p, 1, timeout < 0 ? sliceMs : std::min(timeout, sliceMs));
-    if (ready > 0 || (timeout >= 0 && timeout <= sliceMs)) remote.Process();
+// Runs the loop until the condition holds or kDeadline passes; whether it held. The condition is
+// looked at before and then every few milliseconds, from timers of the loop's own that are stopped
+// while it is looked at, so that it sees only what the remote has registered.
+bool RunUntil(EventLoop& loop, const std::function<bool()>& condition) {
+    if (condition()) return true;
+    const auto end = EventLoop::Clock::now() + kDeadline;
+    bool held = false;
+    EventLoop::Timer giveUp(loop, [&] { loop.Quit(); });
+    EventLoop::Timer look;
+    look = EventLoop::Timer(loop, [&] {
+        look.Stop();
+        giveUp.Stop();
+        if (condition()) {
+            held = true;
+            loop.Quit();
+            return;
+        }
+        look.Every(5ms);
+        giveUp.At(end);
+    });
+    look.Every(5ms);
+    giveUp.At(end);
+    loop.Run();
+    return held;
 }
 
-// Runs the loop until the condition holds or kDeadline passes; whether it held.
-bool RunUntil(Remote& remote, const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + kDeadline;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        Turn(remote, 20);
-    }
-    return true;
+// Runs the loop for about a tenth of a second, whatever happens.
+void RunAWhile(EventLoop& loop) {
+    EventLoop::Timer end(loop, [&] { loop.Quit(); });
+    end.At(EventLoop::Clock::now() + 100ms);
+    loop.Run();
 }
 
-bool Idle(const Remote& remote) { return remote.TimeoutMs() == -1; }
+// Nothing the remote has registered would wake the loop but its descriptor: no reply is awaited.
+bool Idle(const EventLoop& loop) { return !loop.NextDeadline(); }
 
 class RemoteOnABus : public ::testing::Test {
 protected:
@@ -185,21 +216,22 @@ protected:
     }
 
     // Sends one command and waits until the player has logged it.
-    static bool Delivered(Remote& remote, Command command, const StandIn& player, std::size_t calls) {
+    bool Delivered(Remote& remote, Command command, const StandIn& player, std::size_t calls) {
         remote.Execute(command);
-        return RunUntil(remote, [&] { return player.Log().size() >= calls; });
+        return RunUntil(loop_, [&] { return player.Log().size() >= calls; });
     }
 
     PrivateBus bus_;
+    EventLoop loop_;  // before every remote, which it outlives
     fs::path dir_;
     std::vector<std::unique_ptr<StandIn>> players_;
 };
 
 TEST_F(RemoteOnABus, OnePlayerGetsEachCommand) {
     StandIn& player = Start("one");
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Connect();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("one"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("one"); }));
     const struct {
         Command command;
         const char* member;
@@ -223,24 +255,24 @@ TEST_F(RemoteOnABus, ThePlayingPlayerIsPreferredAndFollowed) {
         players_.clear();
         std::optional<Remote> remote;
         if (!before) {
-            remote.emplace("");
+            remote.emplace("", loop_);
             remote->Connect();
-            ASSERT_TRUE(RunUntil(*remote, [&] { return Idle(*remote); }));  // connected and listening
+            ASSERT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }));  // connected and listening
         }
         StandIn& a = Start("a", {"--status", "Paused"});
         StandIn& b = Start("b", {"--status", "Playing"});
         StandIn& c = Start("c", {"--status", "Stopped"});  // the most recent to appear
         if (before) {
-            remote.emplace("");
+            remote.emplace("", loop_);
             remote->Connect();
         }
-        ASSERT_TRUE(RunUntil(*remote, [&] { return remote->Target() == Bus("b"); }));
+        ASSERT_TRUE(RunUntil(loop_, [&] { return remote->Target() == Bus("b"); }));
         ASSERT_TRUE(Delivered(*remote, Command::Next, b, 1));
 
         // The user starts c and pauses b in their own windows: c plays now.
         ASSERT_TRUE(SetStatus("c", "Playing"));
         ASSERT_TRUE(SetStatus("b", "Paused"));
-        ASSERT_TRUE(RunUntil(*remote, [&] { return remote->Target() == Bus("c"); }));
+        ASSERT_TRUE(RunUntil(loop_, [&] { return remote->Target() == Bus("c"); }));
         ASSERT_TRUE(Delivered(*remote, Command::Pause, c, 1));
         EXPECT_EQ(a.Log(), Lines{});
         EXPECT_EQ(b.Log(), Lines{"Next"});
@@ -254,9 +286,9 @@ TEST_F(RemoteOnABus, TheConfiguredPrefixWins) {
     StandIn& ctld = Start("playerctld");
     for (const char* prefix : {"vlc", "org.mpris.MediaPlayer2.vlc"}) {
         SCOPED_TRACE(prefix);
-        Remote remote(prefix);
+        Remote remote(prefix, loop_);
         remote.Connect();
-        ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("vlc.instance42"); }));
+        ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("vlc.instance42"); }));
         ASSERT_TRUE(Delivered(remote, Command::Play, vlc, vlc.Log().size() + 1));
     }
     EXPECT_EQ(vlc.Log(), (Lines{"Play", "Play"}));
@@ -264,42 +296,42 @@ TEST_F(RemoteOnABus, TheConfiguredPrefixWins) {
     EXPECT_EQ(ctld.Log(), Lines{});
 
     // A configured player that is not there gets nothing, and neither does anyone else.
-    Remote absent("rhythmbox");
+    Remote absent("rhythmbox", loop_);
     absent.Connect();
-    ASSERT_TRUE(RunUntil(absent, [&] { return Idle(absent); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }));
     EXPECT_EQ(absent.Target(), "");
     absent.Execute(Command::Play);
-    EXPECT_TRUE(Idle(absent)) << "a call went out";
+    EXPECT_TRUE(Idle(loop_)) << "a call went out";
 }
 
 TEST_F(RemoteOnABus, PlayerctldWinsWhileItRuns) {
     StandIn& vlc = Start("vlc", {"--status", "Playing"});
     StandIn& ctld = Start("playerctld");
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Connect();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("playerctld"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("playerctld"); }));
     ASSERT_TRUE(Delivered(remote, Command::Stop, ctld, 1));
 
     ctld.Quit();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("vlc"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("vlc"); }));
     ASSERT_TRUE(Delivered(remote, Command::Next, vlc, 1));
     EXPECT_EQ(ctld.Log(), Lines{"Stop"});
     EXPECT_EQ(vlc.Log(), Lines{"Next"});
 }
 
 TEST_F(RemoteOnABus, TheMostRecentlyActiveWhenNonePlays) {
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Connect();
-    ASSERT_TRUE(RunUntil(remote, [&] { return Idle(remote); }));  // connected and listening
+    ASSERT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }));  // connected and listening
     StandIn& a = Start("a", {"--status", "Paused"});
     StandIn& b = Start("b", {"--status", "Paused"});
     // b appeared last: it is the most recent until a changes its status.
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("b"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("b"); }));
     ASSERT_TRUE(SetStatus("a", "Stopped"));
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("a"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("a"); }));
     ASSERT_TRUE(Delivered(remote, Command::Previous, a, 1));
     ASSERT_TRUE(SetStatus("b", "Stopped"));
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("b"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("b"); }));
     ASSERT_TRUE(Delivered(remote, Command::Next, b, 1));
     EXPECT_EQ(a.Log(), Lines{"Previous"});
     EXPECT_EQ(b.Log(), Lines{"Next"});
@@ -312,55 +344,101 @@ protected:
         RemoteOnABus::SetUp();
         stuck_ = &Start("stuck", {"--status", "Playing", "--hang-ms", "60000"});
         remote_.Connect();
-        ASSERT_TRUE(RunUntil(remote_, [&] { return remote_.Target() == Bus("stuck") && Idle(remote_); }));
+        ASSERT_TRUE(RunUntil(loop_, [&] { return remote_.Target() == Bus("stuck") && Idle(loop_); }));
     }
     StandIn* stuck_ = nullptr;
-    Remote remote_{""};
+    Remote remote_{"", loop_};
 };
 
 // Next changes no status, so no signal comes back: all the remote awaits is the answer.
 TEST_F(HungPlayer, ExecuteReturnsAtOnceAndTheLoopRunsOn) {
     remote_.Execute(Command::Next);
     // Returned with the call still out (a time-out ahead, nothing read yet): nobody waited.
-    const int timeout = remote_.TimeoutMs();
-    EXPECT_GT(timeout, 0);
-    EXPECT_LE(timeout, 1000);
-    ASSERT_TRUE(RunUntil(remote_, [&] { return stuck_->Log() == Lines{"Next"}; }));
-    EXPECT_FALSE(Idle(remote_)) << "the loop only came back once the call was over";
+    const auto deadline = loop_.NextDeadline();
+    ASSERT_TRUE(deadline);
+    const auto timeout = *deadline - EventLoop::Clock::now();
+    EXPECT_GT(timeout, 0ms);
+    EXPECT_LE(timeout, 1000ms);
+    ASSERT_TRUE(RunUntil(loop_, [&] { return stuck_->Log() == Lines{"Next"}; }));
+    EXPECT_FALSE(Idle(loop_)) << "the loop only came back once the call was over";
     // A player that appears meanwhile is seen: the loop is not held up by the hung one. Both play,
     // and the new one is the more recently active.
     Start("fresh", {"--status", "Playing"});
-    EXPECT_TRUE(RunUntil(remote_, [&] { return remote_.Target() == Bus("fresh"); }));
+    EXPECT_TRUE(RunUntil(loop_, [&] { return remote_.Target() == Bus("fresh"); }));
 }
 
 TEST_F(HungPlayer, TheTimeOutEndsTheCall) {
     remote_.Execute(Command::Next);
-    ASSERT_FALSE(Idle(remote_));
-    EXPECT_TRUE(RunUntil(remote_, [&] { return Idle(remote_); }))
+    ASSERT_FALSE(Idle(loop_));
+    EXPECT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }))
         << "the call to the hung player never ended";
     EXPECT_EQ(stuck_->Log(), Lines{"Next"});
     // Still the target; the next command goes out (the player, stuck on the first, never reads
     // it) and is ended by its own time-out.
     remote_.Execute(Command::Previous);
-    EXPECT_FALSE(Idle(remote_));
-    EXPECT_TRUE(RunUntil(remote_, [&] { return Idle(remote_); }));
+    EXPECT_FALSE(Idle(loop_));
+    EXPECT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }));
     EXPECT_EQ(stuck_->Log(), Lines{"Next"});
+}
+
+// A player that owns its name but answers nothing, not even for its status, until the test lets it:
+// the first command goes to a healthy player without waiting for the silent one's time-out, and
+// the silent one's status, once it comes, counts for the next choice. That status comes only after
+// the first command has been delivered: had the remote waited for the time-out, the answer would
+// come too late to count.
+TEST_F(RemoteOnABus, TheFirstCommandDoesNotWaitForAPlayerThatDoesNotAnswer) {
+    const struct {
+        const char* what;
+        const char* prefix;
+        std::vector<std::pair<const char*, const char*>> healthy;  // name, status
+        const char* silent;  // answers only once the first command is in; Playing
+        const char* first;   // the player the first command goes to
+    } cases[] = {
+        {"both play, and the silent one comes first by name", "", {{"b", "Playing"}}, "a", "b"},
+        {"none known to play: one that has answered", "", {{"b", "Paused"}, {"c", "Stopped"}}, "a", "b"},
+        {"the configured player's instances",
+         "firefox",
+         {{"firefox.instance2", "Paused"}, {"mpv", "Playing"}},
+         "firefox.instance1",
+         "firefox.instance2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        players_.clear();
+        std::map<std::string, StandIn*> started;
+        for (const auto& [name, status] : c.healthy) started[name] = &Start(name, {"--status", status});
+        StandIn& silent = Start(c.silent, {"--status", "Playing"});
+        silent.Hang();
+        Remote remote(c.prefix, loop_);
+        remote.Connect();  // as the bar's press, and its release at once
+        remote.Execute(Command::Next);
+        StandIn& first = *started.at(c.first);
+        ASSERT_TRUE(RunUntil(loop_, [&] { return first.Log() == Lines{"Next"}; }));
+
+        silent.Resume();
+        ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus(c.silent); }))
+            << "the silent player's status did not count";
+        ASSERT_TRUE(Delivered(remote, Command::Play, silent, 1));
+        EXPECT_EQ(silent.Log(), Lines{"Play"});
+        for (const auto& [name, player] : started)
+            EXPECT_EQ(player->Log(), name == std::string(c.first) ? Lines{"Next"} : Lines{}) << name;
+    }
 }
 
 TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
     StandIn& first = Start("back");
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Connect();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("back"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("back"); }));
     ASSERT_TRUE(Delivered(remote, Command::Play, first, 1));
 
     first.Quit();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target().empty() && Idle(remote); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target().empty() && Idle(loop_); }));
     remote.Execute(Command::Stop);
-    EXPECT_TRUE(Idle(remote)) << "a call went out with no player";
+    EXPECT_TRUE(Idle(loop_)) << "a call went out with no player";
 
     StandIn& second = Start("back");
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("back"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("back"); }));
     ASSERT_TRUE(Delivered(remote, Command::Next, second, 1));
     EXPECT_EQ(first.Log(), Lines{"Play"});
     EXPECT_EQ(second.Log(), Lines{"Next"});
@@ -368,23 +446,24 @@ TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
 
 TEST_F(RemoteOnABus, ACommandGivenBeforeTheFirstLookWaitsForIt) {
     StandIn& player = Start("early", {"--status", "Paused"});
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Execute(Command::Play);  // connects: the player list is not in yet
-    ASSERT_TRUE(RunUntil(remote, [&] { return !player.Log().empty(); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return !player.Log().empty(); }));
     EXPECT_EQ(player.Log(), Lines{"Play"});
 }
 
 TEST_F(RemoteOnABus, TheBusIsTakenOnlyWhenFirstUsed) {
     StandIn& player = Start("later", {"--status", "Playing"});
-    Remote remote("");
-    for (int turn = 0; turn < 5; ++turn) Turn(remote, 20);
+    Remote remote("", loop_);
+    RunAWhile(loop_);
     EXPECT_EQ(remote.Fd(), -1);
-    EXPECT_TRUE(Idle(remote));
+    EXPECT_EQ(loop_.Watched(), 0u);
+    EXPECT_TRUE(Idle(loop_));
     EXPECT_EQ(remote.Target(), "");
     remote.Connect();
     const int fd = remote.Fd();
     EXPECT_GE(fd, 0);
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("later"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("later"); }));
     remote.Connect();  // once is all
     EXPECT_EQ(remote.Fd(), fd);
     ASSERT_TRUE(Delivered(remote, Command::Stop, player, 1));
@@ -392,24 +471,24 @@ TEST_F(RemoteOnABus, TheBusIsTakenOnlyWhenFirstUsed) {
 }
 
 TEST_F(RemoteOnABus, NoPlayerNothingHappens) {
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Connect();
     EXPECT_GE(remote.Fd(), 0);
-    ASSERT_TRUE(RunUntil(remote, [&] { return Idle(remote); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return Idle(loop_); }));
     EXPECT_EQ(remote.Target(), "");
     remote.Execute(Command::Play);
-    EXPECT_TRUE(Idle(remote)) << "a call went out with no player";
+    EXPECT_TRUE(Idle(loop_)) << "a call went out with no player";
 }
 
 TEST_F(RemoteOnABus, TheBusGoingAwayLeavesARemoteThatDoesNothing) {
     StandIn& player = Start("gone");
-    Remote remote("");
+    Remote remote("", loop_);
     remote.Connect();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Target() == Bus("gone"); }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Target() == Bus("gone"); }));
     bus_.End();
-    ASSERT_TRUE(RunUntil(remote, [&] { return remote.Fd() == -1; }));
+    ASSERT_TRUE(RunUntil(loop_, [&] { return remote.Fd() == -1; }));
     remote.Execute(Command::Play);
-    EXPECT_TRUE(Idle(remote));
+    EXPECT_TRUE(Idle(loop_));
     EXPECT_EQ(remote.Target(), "");
     EXPECT_EQ(player.Log(), Lines{});
 }
@@ -434,14 +513,15 @@ TEST(RemoteWithoutABus, DoesNothingAndNeverWakes) {
         SCOPED_TRACE(c.what);
         c.address ? setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1) : unsetenv("DBUS_SESSION_BUS_ADDRESS");
         c.runtimeDir ? setenv("XDG_RUNTIME_DIR", c.runtimeDir, 1) : unsetenv("XDG_RUNTIME_DIR");
-        Remote remote("");
+        EventLoop loop;
+        Remote remote("", loop);
         remote.Connect();
         EXPECT_EQ(remote.Fd(), -1);
-        EXPECT_EQ(remote.Events(), 0);
-        EXPECT_EQ(remote.TimeoutMs(), -1);
+        EXPECT_EQ(loop.Watched(), 0u);
+        EXPECT_TRUE(Idle(loop));
         remote.Execute(Command::Play);
-        remote.Process();
-        EXPECT_EQ(remote.TimeoutMs(), -1);
+        RunAWhile(loop);
+        EXPECT_TRUE(Idle(loop));
         EXPECT_EQ(remote.Target(), "");
     }
     saved ? setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1)
