@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
-from test_buttons import BAR_LEFT, IDS, Bar, Player  # noqa: E402
+from driver import IDS, Bar, Player  # noqa: E402
 
 # The bar waits at most 3 s for a player's answer (cls_Winamp::kAnswerTimeoutMs); a slide takes
 # a fraction of a second. The slack is for a machine busy with other tests, and keeps the bound
@@ -74,7 +74,7 @@ class HostilePlayers(unittest.TestCase):
                     self.assertCountEqual(got, lines, f"between players {who}")
                 else:
                     self.assertEqual(players[who].lines(), lines, f"player {who}")
-            prev, pause = bar.skin.button_rect("prev", BAR_LEFT), bar.skin.button_rect("pause", BAR_LEFT)
+            prev, pause = bar.skin.button_rect("prev", Bar.BAR_LEFT), bar.skin.button_rect("pause", Bar.BAR_LEFT)
             desk.double_click((prev[2] + pause[0]) // 2, (prev[1] + prev[3]) // 2)  # background
             self.assertEqual(desk.wait_exit(), 0)
 

@@ -20,7 +20,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
-from test_buttons import IDS, Bar, Player, wine_processes  # noqa: E402
+from driver import IDS, Bar, Player, wine_processes  # noqa: E402
 
 WARMUP = 50
 ROUNDS = 500

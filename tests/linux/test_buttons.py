@@ -1,8 +1,8 @@
-"""The five buttons, pressed with a real pointer, against a stand-in MPRIS player on the test's
-own session bus."""
+"""The Linux bar's buttons as X and the bus see them: sd-bus is loaded only once a button is
+pressed, and a held frame's see-through pixels change the window's shape. (What every shell's
+buttons do is in tests/scenarios/test_buttons.py.)"""
 import pathlib
 import sys
-import time
 import unittest
 
 from PIL import Image
@@ -13,8 +13,6 @@ import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
 
 BAR_LEFT = 60
-CALLS = {"prev": "Previous", "pause": "Pause", "stop": "Stop", "play": "Play", "next": "Next"}
-GRACE = 0.5  # long enough for a wrong command to reach the player
 
 
 class Bar:
@@ -63,24 +61,6 @@ class Buttons(unittest.TestCase):
         self.desk = self.enterContext(desktop.Desktop())
         self.player = self.desk.own(desktop.Player(self.desk))
 
-    def test_every_button_and_every_mouse_button_sends_its_command_on_release(self):
-        bar = Bar(self.desk)
-        clicks = [("prev", 1), ("pause", 1), ("stop", 1), ("play", 1), ("next", 1), ("play", 3), ("stop", 2)]
-        for name, button in clicks:
-            self.desk.click(*bar.centre(name), button=button)
-        self.assertEqual(self.player.wait_calls(len(clicks)), [CALLS[name] for name, _ in clicks])
-
-    def test_a_held_button_shows_its_pressed_frame_and_sends_nothing_until_released(self):
-        bar = Bar(self.desk)
-        bar.wait_frame("play", e2e.NORMAL["play"])
-        self.desk.press(*bar.centre("play"))
-        bar.wait_frame("play", e2e.PRESSED["play"])
-        time.sleep(GRACE)
-        self.assertEqual(self.player.calls(), [])
-        self.desk.release()
-        self.assertEqual(self.player.wait_calls(1), ["Play"])
-        bar.wait_frame("play", e2e.NORMAL["play"])
-
     def test_the_bus_library_is_loaded_only_once_a_button_is_pressed(self):
         bar = Bar(self.desk)
         maps = pathlib.Path(f"/proc/{self.desk.process.pid}/maps")
@@ -89,41 +69,6 @@ class Buttons(unittest.TestCase):
         self.desk.click(*bar.centre("play"))
         self.assertEqual(self.player.wait_calls(1), ["Play"])
         self.assertIn("libsystemd", maps.read_text())
-
-    def test_a_press_dragged_off_the_bar_still_sends_on_release(self):
-        bar = Bar(self.desk)
-        self.desk.press(*bar.centre("next"))
-        bar.wait_frame("next", e2e.PRESSED["next"])
-        self.desk.move(700, 500)
-        # The held button does not keep the bar: it sees the pointer away and goes up meanwhile.
-        desktop.wait_for(lambda: desktop.rect(bar.window)[1] < 0, 10, "the bar to slide up")
-        self.assertEqual(self.player.calls(), [])
-        self.desk.release()
-        self.assertEqual(self.player.wait_calls(1), ["Next"])
-
-    def test_each_release_while_two_mouse_buttons_are_held_sends_a_command(self):
-        bar = Bar(self.desk)
-        self.desk.press(*bar.centre("pause"), button=1)
-        self.desk.xte("mousedown 3")
-        self.desk.release(1)
-        self.assertEqual(self.player.wait_calls(1), ["Pause"])
-        bar.wait_frame("pause", e2e.NORMAL["pause"])
-        self.desk.release(3)
-        self.assertEqual(self.player.wait_calls(2), ["Pause", "Pause"])
-
-    def test_a_double_click_on_a_button_sends_twice_and_the_bar_stays(self):
-        bar = Bar(self.desk)
-        self.desk.double_click(*bar.centre("pause"))
-        self.assertEqual(self.player.wait_calls(2), ["Pause"] * 2)
-        time.sleep(GRACE)
-        self.assertTrue(self.desk.running())
-
-    def test_the_wheel_presses_nothing(self):
-        bar = Bar(self.desk)
-        self.desk.move(*bar.centre("play"))
-        self.desk.xte("mousedown 4", "mouseup 4", "mousedown 5", "mouseup 5")
-        self.desk.click(*bar.centre("stop"))  # afterwards, so that anything sent before it shows
-        self.assertEqual(self.player.wait_calls(1), ["Stop"])
 
     def test_the_held_frame_changes_the_shape_where_it_differs(self):
         hole = (6, 4, 12, 10)

@@ -1,7 +1,7 @@
-"""Where the bar finds its files, and what a missing file reads as: "1" for every key."""
+"""Where the Linux bar finds its files: the XDG places, beside the program, the system's. (What a
+missing file reads as, on every shell, is in tests/scenarios/test_defaults.py.)"""
 import pathlib
 import sys
-import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -41,39 +41,6 @@ class Places(unittest.TestCase):
         e2e.TestSkin().write(config / "skins" / "t")
         e2e.write_ini(config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": 90}})
         self.assertEqual(desktop.rect(show(self.desk, (100, 14), env={"XDG_CONFIG_HOME": ""}))[:2], [90, 0])
-
-
-class MissingFiles(unittest.TestCase):
-    def setUp(self):
-        self.desk = self.enterContext(desktop.Desktop())
-
-    def test_without_settings_the_skin_in_folder_1_shows_at_1_px(self):
-        skin = e2e.TestSkin()
-        skin.write(self.desk.app / "skins" / "1")
-        window = show(self.desk, (1 + 38, 14))
-        self.assertEqual(desktop.rect(window), [1, 0, 1 + skin.size[0], skin.size[1]])
-        rect = [0, 0, skin.size[0] + 40, skin.size[1] + 10]
-        found = e2e.mismatches(self.desk.stable_shot(rect), lambda x, y: skin.looks(x, y, 1))
-        if found:
-            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
-
-    def test_without_skin_ini_every_button_is_at_1_1_and_the_handle_is_1_px(self):
-        skin = e2e.TestSkin(positions={name: (1, 1) for name in e2e.BUTTONS})
-        skin.ini = None
-        skin.write(self.desk.config / "skins" / "t")
-        e2e.write_ini(self.desk.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": 30}})
-        window = show(self.desk, (30 + 100, 14))
-        rect = [0, 0, 30 + skin.size[0] + 10, skin.size[1] + 10]
-        shot = self.desk.stable_shot(rect)
-        # The buttons cover each other exactly, the first made (next) on top.
-        found = e2e.mismatches(shot, lambda x, y: skin.looks(x, y, 30))
-        if found:
-            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
-        self.assertEqual(shot.colours(skin.button_rect("next", 30)), {e2e.NORMAL["next"]})
-        self.desk.move(600, 500)
-        desktop.wait_for(lambda: desktop.rect(window)[1] == 1 - skin.size[1], 30, "the bar hidden to 1 row")
-        time.sleep(0.3)
-        self.assertEqual(desktop.rect(window)[1], 1 - skin.size[1])
 
 
 if __name__ == "__main__":

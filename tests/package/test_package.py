@@ -18,7 +18,7 @@ TESTS = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TESTS / "support"))
 sys.path.insert(0, str(TESTS / "e2e"))
 import e2e  # noqa: E402
-from test_buttons import IDS, Player  # noqa: E402  (the stand-in player and its log)
+from driver import IDS, Player  # noqa: E402  (the stand-in player and its log)
 
 VERSION = os.environ.get("BRIVEL_VERSION", "")
 SOURCE = pathlib.Path(os.environ.get("BRIVEL_SOURCE", TESTS.parent))

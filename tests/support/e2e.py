@@ -24,6 +24,7 @@ import subprocess
 import sys
 import time
 import unittest
+from typing import NamedTuple
 
 from PIL import Image
 
@@ -86,6 +87,12 @@ def wait_for(condition, timeout, what, interval=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
+
+
+class Report(NamedTuple):
+    """A report the bar shows instead of itself: its window's title and its text."""
+    title: str
+    text: str
 
 
 # ---- files ---------------------------------------------------------------------------------------

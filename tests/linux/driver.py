@@ -1,0 +1,158 @@
+"""The X11 shell for the shared scenarios (tests/scenarios/shell.py says what a driver offers): the
+Linux bar on a desktop.Desktop, a stand-in MPRIS player on its bus, and its report, which goes to
+stderr and into a window of its own."""
+import pathlib
+import sys
+
+from Xlib import X, error as xerror
+
+# After the scenarios' own folder: its test modules bear the same names as this folder's.
+sys.path.append(str(pathlib.Path(__file__).resolve().parent))
+import desktop  # noqa: E402
+from desktop import e2e  # noqa: E402
+
+CALLS = {"Previous": "prev", "Pause": "pause", "Stop": "stop", "Play": "play", "Next": "next"}
+
+
+class Player:
+    def __init__(self, desk):
+        self.player = desk.own(desktop.Player(desk))
+
+    def received(self):
+        """The buttons whose methods were called; any other call as it is."""
+        return [CALLS.get(call, call) for call in self.player.calls()]
+
+    def wait_received(self, count):
+        self.player.wait_calls(count)
+        return self.received()
+
+
+class MoveLog:
+    def __init__(self, desk, window):
+        self.log = desk.own(desktop.MoveLog(desk, window))
+
+    def positions(self):
+        return self.log.stop()
+
+
+class Driver:
+    # name: (the dpi the bar must work in, the display's own dpi, Xft.dpi)
+    _SCREENS = {
+        "": (96, 96, None),
+        "AtXftDpi120": (120, 96, 120),  # Xft.dpi, as desktops set it, wins over the physical size
+        "AtPhysical120Dpi": (120, 120, None),
+        "AtXftDpi96OnA120DpiScreen": (96, 120, 96),
+    }
+    SCREENS = {name: dpi for name, (dpi, _, _) in _SCREENS.items()}
+    GRACE = 0.5
+    END_GRACE = 0.7
+    DOUBLE_CLICK_REACH = 2  # the bar's own rule (core/DoubleClick.h)
+    SEP = "/"
+    CODE_PAGE = "utf-8"  # file names are bytes, and the settings' bytes name them
+    # The ways a report closes: any key, or a click on it.
+    _CLOSE = ("key Return", "mouseclick 1", "key space")
+
+    def __init__(self, screen=""):
+        _, dpi, xft_dpi = self._SCREENS[screen]
+        self.desk = desktop.Desktop(dpi=dpi, xft_dpi=xft_dpi)
+        self.window = None
+        self.report = None
+
+    def __enter__(self):
+        self.desk.__enter__()
+        self.folder = self.desk.config
+        self.program_folder = self.desk.app
+        return self
+
+    def __exit__(self, *exc):
+        return self.desk.__exit__(*exc)
+
+    def shown_path(self, path):
+        return str(path)
+
+    def player(self):
+        return Player(self.desk)
+
+    # -- the bar ---------------------------------------------------------------------------------
+
+    def start(self):
+        self.desk.start()
+
+    def running(self):
+        return self.desk.running()
+
+    def wait_exit(self, timeout=30):
+        return self.desk.wait_exit(timeout)
+
+    def wait_bar(self):
+        self.window = self.desk.wait_bar()
+        return desktop.rect(self.window)
+
+    def bar_rect(self):
+        if self.window is None:
+            bar = self.desk.bar()
+            return desktop.rect(bar) if bar else None
+        try:
+            return desktop.rect(self.window) if self.window.get_attributes().map_state == X.IsViewable else None
+        except xerror.XError:  # gone meanwhile
+            return None
+
+    def bar_exists(self):
+        return bool(self.desk.windows(override_redirect=True))
+
+    def report_shown(self):
+        return bool(self.desk.windows(override_redirect=False))
+
+    def wait_report(self):
+        """The report: its window's title, and the one line "brivel: <text>" on stderr."""
+        self.report = self.desk.wait_report()
+        err = self.desk.stderr()
+        if not (err.startswith("brivel: ") and err.endswith("\n") and err.count("\n") == 1):
+            raise AssertionError(f"stderr is not one report line: {err!r}")
+        return e2e.Report(self.report.get_wm_name(), err[len("brivel: "):-1])
+
+    def close_report(self, nth):
+        left, top, right, bottom = desktop.rect(self.report)
+        self.desk.move((left + right) // 2, (top + bottom) // 2)
+        self.desk.xte(self._CLOSE[nth % len(self._CLOSE)])
+
+    def console(self):
+        return self.desk.stderr()
+
+    # -- the pointer and the screen ----------------------------------------------------------------
+
+    def move(self, x, y):
+        self.desk.move(x, y)
+
+    def press(self, x, y, button=1):
+        self.desk.press(x, y, button)
+
+    def release(self, button=1):
+        self.desk.release(button)
+
+    def click(self, x, y, button=1):
+        self.desk.click(x, y, button)
+
+    def double_click(self, x, y):
+        self.desk.double_click(x, y)
+
+    def gesture(self, *steps):
+        words = {"click": "mouseclick", "down": "mousedown", "up": "mouseup"}
+        commands = []
+        for step, *values in steps:
+            if step == "move":
+                commands.append("mousemove %d %d" % tuple(values))
+            elif step == "wait":
+                commands.append(f"usleep {values[0] * 1000}")
+            else:
+                commands.append(f"{words[step]} {values[0]}")
+        self.desk.xte(*commands)
+
+    def screenshot(self, rect=None):
+        return self.desk.screenshot(rect)
+
+    def stable_shot(self, rect=None):
+        return self.desk.stable_shot(rect)
+
+    def move_log(self):
+        return MoveLog(self.desk, self.window or self.desk.bar())

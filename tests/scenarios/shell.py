@@ -1,0 +1,100 @@
+"""The shell under test, for the scenarios that every shell of the bar must pass alike.
+
+The scenarios (test_*.py here) are written once, against a driver: one session of one shell (its
+own display, input, bus or prefix, and program folder), which starts the bar from files the
+scenario writes, moves and presses the pointer, and observes the bar from outside. BRIVEL_DRIVER
+names the driver's module (CTest sets it: tests/e2e/driver.py for Wine, tests/linux/driver.py for
+X11); its class Driver offers:
+
+    Driver(screen="")              a context manager; screen one of SCREENS
+    SCREENS                        {name: dpi} of the screens the shell can be tested on; "" is
+                                   the usual 96 dpi one, and a name is a suffix for test classes
+    GRACE, END_GRACE               seconds within which a wrong slide or command, or a wrong end
+                                   of the bar, would have shown
+    DOUBLE_CLICK_REACH             how many pixels from the first press, either way, a second
+                                   one may be and still make a double-click
+    SEP                            the separator between folders in the paths of reports
+    CODE_PAGE                      the encoding of settings.ini's text on this shell
+    folder                         where settings.ini goes, and skins/ beside it
+    program_folder                 where the program is: skins/ there serve when settings.ini is
+                                   missing
+    shown_path(path)               how reports spell a path
+    player()                       a stand-in player: received() names the buttons whose commands
+                                   it got, in order; wait_received(n) waits for n of them
+    start(), running(), wait_exit() -> exit status
+    wait_bar() -> rect             waits for the bar shown; fails if a report shows instead
+    bar_rect()                     the shown bar's [left, top, right, bottom], or None
+    bar_exists()                   whether a bar window exists at all, as far as the shell sees
+    report_shown()                 whether a report shows
+    wait_report() -> e2e.Report    the report shown instead of a bar, once it is there; the
+                                   driver checks that it has the shell's form for reports
+    close_report(nth)              closes it in the nth of the ways the shell offers
+    console()                      what the program wrote beyond its windows, or None for a shell
+                                   that has no such channel
+    move(x, y), press(x, y, button=1), release(button=1), click(x, y, button=1),
+    double_click(x, y)             the pointer, with X's button numbers (4 and 5 are the wheel)
+    gesture(*steps)                steps done in one go, as a hand would: ("move", x, y),
+                                   ("click", button), ("down", button), ("up", button),
+                                   ("wait", ms)
+    screenshot(rect), stable_shot(rect) -> e2e.Shot
+    move_log()                     records each position the bar's window takes from now on;
+                                   its positions() stops and returns them, [(left, top), ...]
+
+A new shell passes these scenarios by adding its driver, and a CTest entry per scenario in its own
+CMakeLists.txt (brivel_e2e_tests).
+"""
+import functools
+import importlib.util
+import os
+import pathlib
+import re
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
+
+wait_for = e2e.wait_for
+
+
+@functools.cache
+def driver():
+    """The Driver class of the shell under test."""
+    path = os.environ.get("BRIVEL_DRIVER")
+    if not path:
+        raise RuntimeError("BRIVEL_DRIVER is not set (run the scenarios through CTest)")
+    spec = importlib.util.spec_from_file_location("brivel_driver", path)
+    module = importlib.util.module_from_spec(spec)
+    sys.modules[spec.name] = module
+    spec.loader.exec_module(module)
+    return module.Driver
+
+
+def screen_at(dpi):
+    """The first of the shell's screens at `dpi`."""
+    return next(name for name, value in driver().SCREENS.items() if value == dpi)
+
+
+def wait_top(d, top, timeout=30, what=None):
+    """The bar's rect once its top is at `top`."""
+    return wait_for(lambda: (r := d.bar_rect()) and r[1] == top and r, timeout,
+                    what or f"the bar's top at {top}")
+
+
+def matches(pattern, text):
+    """Whether text is pattern, where "..." in pattern stands for any text."""
+    regex = ".*".join(re.escape(part) for part in pattern.split("..."))
+    return re.fullmatch(regex, text, re.S) is not None
+
+
+def assert_looks(test, d, rect, looks):
+    """The screen in rect, once settled, is looks(x, y) -> (colour, part) pixel for pixel."""
+    shot = d.stable_shot(rect)
+    found = e2e.mismatches(shot, looks)
+    if found:
+        test.fail("the screen differs from the skin:\n" + e2e.describe(found))
+    return shot
+
+
+def centre(rect):
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
