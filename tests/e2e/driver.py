@@ -116,7 +116,7 @@ class MoveLog:
         return [(int(m.group(1)), int(m.group(2))) for m in self.MOVE.finditer(out)]
 
 
-class Driver:
+class Driver(e2e.PointerOfDesk):
     SCREENS = {"": 96, "At120Dpi": 120}  # the prepared prefix's 96 dpi, and LogPixels set to 120
     GRACE = 0.5
     END_GRACE = 1.0
@@ -204,21 +204,6 @@ class Driver:
         return None  # a Windows program of the GUI subsystem has no console to write to
 
     # -- the pointer and the screen ----------------------------------------------------------------
-
-    def move(self, x, y):
-        self.desk.move(x, y)
-
-    def press(self, x, y, button=1):
-        self.desk.press(x, y, button)
-
-    def release(self, button=1):
-        self.desk.release(button)
-
-    def click(self, x, y, button=1):
-        self.desk.click(x, y, button)
-
-    def double_click(self, x, y):
-        self.desk.double_click(x, y)
 
     def gesture(self, *steps):
         words = {"move": "mousemove", "click": "click", "down": "mousedown", "up": "mouseup"}

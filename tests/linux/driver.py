@@ -35,7 +35,7 @@ class MoveLog:
         return self.log.stop()
 
 
-class Driver:
+class Driver(e2e.PointerOfDesk):
     # name: (the dpi the bar must work in, the display's own dpi, Xft.dpi)
     _SCREENS = {
         "": (96, 96, None),
@@ -120,21 +120,6 @@ class Driver:
         return self.desk.stderr()
 
     # -- the pointer and the screen ----------------------------------------------------------------
-
-    def move(self, x, y):
-        self.desk.move(x, y)
-
-    def press(self, x, y, button=1):
-        self.desk.press(x, y, button)
-
-    def release(self, button=1):
-        self.desk.release(button)
-
-    def click(self, x, y, button=1):
-        self.desk.click(x, y, button)
-
-    def double_click(self, x, y):
-        self.desk.double_click(x, y)
 
     def gesture(self, *steps):
         words = {"click": "mouseclick", "down": "mousedown", "up": "mouseup"}

@@ -520,9 +520,28 @@ def list_tests(folder):
     walk(loader.discover(str(folder), pattern="test_*.py", top_level_dir=str(folder)))
     print("\n".join(names))
 
+class PointerOfDesk:
+    """A driver's pointer, handed to its desktop (self.desk), which moves and presses it."""
+
+    def move(self, x, y):
+        self.desk.move(x, y)
+
+    def press(self, x, y, button=1):
+        self.desk.press(x, y, button)
+
+    def release(self, button=1):
+        self.desk.release(button)
+
+    def click(self, x, y, button=1):
+        self.desk.click(x, y, button)
+
+    def double_click(self, x, y):
+        self.desk.double_click(x, y)
+
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "list":
         list_tests(pathlib.Path(sys.argv[2]).resolve())
     else:
         sys.exit("usage: e2e.py list <folder of test_*.py>")
+
