@@ -182,6 +182,8 @@ Result Check(const std::uint8_t* data, std::size_t size) {
         // Inside a longer header they sit at the same place.
         for (int i = 0; i < 3; ++i) l.masks[i] = U32(info + 40 + 4 * i);
     }
+    if (l.bitCount == 32 && l.compression == kRgb) l.alphaMask = 0xFF000000u;
+    if (l.bitCount == 32 && l.compression == kBitfields && l.headerSize >= 56) l.alphaMask = U32(info + 52);
 
     l.paletteOffset = tables;
     if (l.bitCount <= 8) {

@@ -25,6 +25,9 @@ struct Layout {
     std::uint32_t compression = kRgb;
     // Red, green and blue masks for kBitfields (in the header or right after a 40-byte one).
     std::uint32_t masks[3] = {0, 0, 0};
+    // Where a 32-bit pixel keeps its alpha: the fourth byte without bit fields, the header's alpha
+    // mask with them (V3 headers and later); 0 for none.
+    std::uint32_t alphaMask = 0;
     std::size_t paletteOffset = 0;
     std::uint32_t paletteEntries = 0;    // 0 above 8 bits
     std::uint32_t paletteEntrySize = 0;  // 3 (OS/2 core) or 4

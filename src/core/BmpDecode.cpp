@@ -196,4 +196,24 @@ std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t size, co
     return pixels;
 }
 
+std::vector<std::uint8_t> DecodeAlpha(const std::uint8_t* data, std::size_t size, const Layout& layout) {
+    if (layout.bitCount != 32 || layout.alphaMask == 0 || layout.width <= 0 || layout.height <= 0) return {};
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    const std::size_t height = static_cast<std::size_t>(layout.height);
+    const std::size_t stride = width * 4;
+    const Channel alpha(layout.alphaMask);
+    std::vector<std::uint8_t> out(width * height, 0);
+    for (std::size_t stored = 0; stored < height; ++stored) {
+        const std::size_t y = layout.topDown ? stored : height - 1 - stored;
+        const Span span = Slice(data, size, layout.pixelOffset + stored * stride, stride);
+        for (std::size_t x = 0; x < width && 4 * x + 3 < span.count; ++x) {
+            const std::uint8_t* p = span.bytes + 4 * x;
+            out[y * width + x] = static_cast<std::uint8_t>(
+                alpha(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24));
+        }
+    }
+    return out;
+}
+
 }  // namespace bmp

@@ -18,4 +18,9 @@ namespace bmp {
 [[nodiscard]] std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t size,
                                                 const Layout& layout);
 
+// The alpha of every pixel, top row first, for a 32-bit file with an alpha channel (layout.alphaMask);
+// empty for any other. Bytes beyond the file read as 0, as Decode reads them.
+[[nodiscard]] std::vector<std::uint8_t> DecodeAlpha(const std::uint8_t* data, std::size_t size,
+                                                    const Layout& layout);
+
 }  // namespace bmp

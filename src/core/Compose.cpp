@@ -61,6 +61,55 @@ Pixels Compose(const Bar& bar, int held) {
     return window;
 }
 
+namespace {
+
+// a × b / 255, rounded.
+std::uint32_t Scale(std::uint32_t a, std::uint32_t b) noexcept {
+    const std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Premultiplied `top` over premultiplied `bottom`.
+std::uint32_t Over(std::uint32_t top, std::uint32_t bottom) noexcept {
+    const std::uint32_t keep = 255 - (top >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::min<std::uint32_t>(255, (top >> shift & 0xFF) + Scale(bottom >> shift & 0xFF, keep))
+               << shift;
+    return out;
+}
+
+std::uint32_t Premultiply(Rgb c, std::uint32_t a) noexcept {
+    return a << 24 | Scale(c.r, a) << 16 | Scale(c.g, a) << 8 | Scale(c.b, a);
+}
+
+std::uint32_t PremultipliedOf(const Pixels& p, int x, int y) {
+    return Premultiply(p.at(x, y), p.AlphaAt(x, y));
+}
+
+}  // namespace
+
+std::uint32_t PremultipliedAt(const Bar& bar, int held, int x, int y) {
+    std::uint32_t out = PremultipliedOf(*bar.background, x, y);
+    for (int i = 0; i < buttons::kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        if (!b.box.Contains(x, y)) continue;
+        const Source s = FrameSource(b, i, held == i, x - b.box.left, y - b.box.top);
+        const std::uint32_t frame =
+            s.part == Source::kButtonFace ? Premultiply(bar.buttonFace, 255) : PremultipliedOf(*b.strip, s.x, s.y);
+        out = Over(frame, out);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> ComposePremultiplied(const Bar& bar, int held) {
+    const int w = bar.background->width, h = bar.background->height;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) window[static_cast<std::size_t>(y) * w + x] = PremultipliedAt(bar, held, x, y);
+    return window;
+}
+
 int ButtonAt(const Bar& bar, int x, int y) noexcept {
     // The bar's edge clips the containers.
     if (!bar.background || x < 0 || y < 0 || x >= bar.background->width || y >= bar.background->height)

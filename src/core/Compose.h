@@ -25,13 +25,22 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<Rgb> rgb;
+    // Each pixel's alpha, when the file has an alpha channel that is not all 0 and not all 255;
+    // empty otherwise: the picture is opaque, and pure magenta is see-through.
+    std::vector<std::uint8_t> alpha;
 
     Pixels() = default;
     Pixels(int w, int h, Rgb fill = {});
     [[nodiscard]] Rgb& at(int x, int y) { return rgb[static_cast<std::size_t>(y) * width + x]; }
     [[nodiscard]] Rgb at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    [[nodiscard]] bool HasAlpha() const noexcept { return !alpha.empty(); }
+    // The pixel's alpha: its own, or 0 for the key and 255 for any other colour.
+    [[nodiscard]] std::uint8_t AlphaAt(int x, int y) const {
+        if (HasAlpha()) return alpha[static_cast<std::size_t>(y) * width + x];
+        return at(x, y) == kSeeThrough ? 0 : 255;
+    }
     friend bool operator==(const Pixels& a, const Pixels& b) {
-        return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+        return a.width == b.width && a.height == b.height && a.rgb == b.rgb && a.alpha == b.alpha;
     }
 };
 
@@ -69,6 +78,10 @@ struct Bar {
     Rgb buttonFace = kButtonFace;
     // The bar's top once it has slid up, pixels (0 when it never leaves the screen).
     int hiddenTop = 0;
+
+    // An alpha skin (its background has an alpha channel) is drawn with per-pixel alpha; any
+    // other is a colour-key skin, drawn as its colours with pure magenta cut out.
+    [[nodiscard]] bool AlphaSkin() const noexcept { return background && background->HasAlpha(); }
 };
 
 // Where a pixel on screen comes from: a part (the background, a button's strip, or the colour a
@@ -93,6 +106,13 @@ struct Source {
 [[nodiscard]] Pixels Compose(const Bar& bar, int held);
 // One pixel of it, (x, y) inside the background.
 [[nodiscard]] Rgb PixelAt(const Bar& bar, int held, int x, int y);
+// A pixel of an alpha skin as the screen gets it, premultiplied 0xAARRGGBB: the background, then
+// each button's current frame over what lies below it (the "over" rule), later buttons last. Alpha
+// 0 is see-through and click-through. (x, y) inside the background; needs a composable bar.
+[[nodiscard]] std::uint32_t PremultipliedAt(const Bar& bar, int held, int x, int y);
+// The whole window so, row by row from the top.
+[[nodiscard]] std::vector<std::uint32_t> ComposePremultiplied(const Bar& bar, int held);
+
 // The button whose container holds the bar's pixel (x, y), -1 for the background or outside.
 [[nodiscard]] int ButtonAt(const Bar& bar, int x, int y) noexcept;
 

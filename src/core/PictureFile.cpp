@@ -24,6 +24,12 @@ Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& file)
         return composer::Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                              static_cast<std::uint8_t>(c)};
     });
+    // An alpha channel all 0 is an unused fourth byte, and one all 255 says nothing: both opaque.
+    std::vector<std::uint8_t> alpha = bmp::DecodeAlpha(file.data(), file.size(), checked.layout);
+    const auto uniform = [&](std::uint8_t v) {
+        return std::all_of(alpha.begin(), alpha.end(), [v](std::uint8_t a) { return a == v; });
+    };
+    if (!uniform(0) && !uniform(255)) pixels.alpha = std::move(alpha);
     return {std::move(pixels), {}};
 }
 
