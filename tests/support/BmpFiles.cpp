@@ -1,6 +1,7 @@
 #include "BmpFiles.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace bmpfiles {
 
@@ -26,6 +27,20 @@ std::uint32_t PackFields(const Header& h, const Rgb& c) {
     static const std::uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
     const std::uint32_t* masks = h.masks.size() >= 3 ? h.masks.data() : k555;
     return (c.r ? masks[0] : 0) | (c.g ? masks[1] : 0) | (c.b ? masks[2] : 0);
+}
+
+std::uint8_t AlphaOf(const Header& h, int x, int y) {
+    return h.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(h.width) + x];
+}
+
+// The pixel's alpha scaled into the field of masks[3] (0 to 255 over the field's whole range).
+std::uint32_t AlphaBits(const Header& h, int x, int y) {
+    const std::uint32_t mask = h.masks[3];
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const std::uint32_t top = mask >> shift;
+    return (AlphaOf(h, x, y) * top + 127) / 255 << shift;
 }
 
 Bytes Rows(const Header& h) {
@@ -58,7 +73,8 @@ Bytes Rows(const Header& h) {
                 }
                 case 32:
                     if (h.compression == 3) {
-                        const std::uint32_t v = PackFields(h, c);
+                        std::uint32_t v = PackFields(h, c);
+                        if (!h.alpha.empty() && h.masks.size() >= 4) v |= AlphaBits(h, x, y);
                         for (int i = 0; i < 4; ++i) row[4 * x + i] = static_cast<std::uint8_t>(v >> (8 * i));
                         break;
                     }
@@ -66,6 +82,7 @@ Bytes Rows(const Header& h) {
                 default: {  // 24 and 32: blue, green, red (and a byte nobody draws)
                     const std::size_t at = static_cast<std::size_t>(x) * (h.bitCount / 8);
                     row[at] = c.b, row[at + 1] = c.g, row[at + 2] = c.r;
+                    if (h.bitCount == 32 && !h.alpha.empty()) row[at + 3] = AlphaOf(h, x, y);
                 }
             }
         }
@@ -162,6 +179,18 @@ Bytes Picture(Header h) {
     const Bytes pixels = rle ? Rle(h) : Rows(h);
     if (rle) h.sizeImage = static_cast<std::uint32_t>(pixels.size());
     return Build(h, pixels);
+}
+
+Header WithAlpha(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> alpha) {
+    Header h;
+    h.headerSize = 124;
+    h.width = width;
+    h.height = height;
+    h.bitCount = 32;
+    h.compression = 3;
+    h.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    h.alpha = std::move(alpha);
+    return h;
 }
 
 std::vector<Rgb> Expected(const Header& h) {

@@ -39,6 +39,9 @@ struct Header {
     std::vector<Rgb> palette;               // 3 bytes an entry in a 12-byte header, 4 otherwise
     std::optional<std::uint32_t> offBits;   // default: right after the tables
     std::optional<std::uint32_t> fileSize;  // default: the real size
+    // 32 bits only: each pixel's alpha, top row first, put in the fourth byte without bit fields
+    // and in the field of masks[3] with them. Empty: those bits stay 0.
+    std::vector<std::uint8_t> alpha;
 };
 
 // Header fields, tables, then the pixel bytes as given.
@@ -50,6 +53,9 @@ Bytes Build(const Header& header, const Bytes& pixels);
 // kColours as the kind can hold (2 at one bit). Without masks, bit fields are 5-6-5 at 16 bits
 // and 8-8-8 at 32.
 Bytes Picture(Header header);
+
+// A 32-bit picture with alpha in a Windows 5 header (124 bytes), its masks 8-8-8-8 with alpha on top.
+Header WithAlpha(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> alpha);
 
 // The picture's colours as an image viewer shows them, row by row from the top: a channel whose
 // bit-field mask is 0 shows as 0.

@@ -268,6 +268,67 @@ TEST(BmpDecode, ALayoutPastTheFileReadsNothingThere) {
     EXPECT_TRUE(bmp::Decode(data.get(), size, empty).empty());
 }
 
+// Alpha: where each header keeps it, and none where it has no place for it.
+TEST(BmpDecode, AlphaComesFromTheFourthByteOrTheHeadersAlphaMask) {
+    const std::vector<std::uint8_t> alpha = {0, 64, 128, 200, 255, 1, 2, 3, 4, 5};  // 5 x 2
+    Header v5 = bmpfiles::WithAlpha(5, 2, alpha);
+    Header v5TopDown = bmpfiles::WithAlpha(5, -2, alpha);
+    Header v4 = bmpfiles::WithAlpha(5, 2, alpha);
+    v4.headerSize = 108;
+    v4.masks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF};  // alpha in the low byte
+    Header v3 = bmpfiles::WithAlpha(5, 2, alpha);
+    v3.headerSize = 56;
+    Header plain = Kind(40, 32, 0, 2);
+    plain.alpha = alpha;
+    // The same top bytes in headers with no place for an alpha mask: Build writes the fourth mask
+    // after the three the header holds, where nothing reads it, so the bytes mean nothing.
+    Header v2 = bmpfiles::WithAlpha(5, 2, alpha);
+    v2.headerSize = 52;
+    Header fields40 = bmpfiles::WithAlpha(5, 2, alpha);
+    fields40.headerSize = 40;
+    struct Case {
+        const char* name;
+        Header header;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {
+        {"V5, bottom-up", v5, 0xFF000000},
+        {"V5, top-down", v5TopDown, 0xFF000000},
+        {"V4, alpha in the low byte", v4, 0x000000FF},
+        {"V3", v3, 0xFF000000},
+        {"BI_RGB, the fourth byte", plain, 0xFF000000},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = Picture(c.header);
+        const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+        ASSERT_TRUE(checked.ok) << c.name << ": " << checked.reason;
+        EXPECT_EQ(checked.layout.alphaMask, c.mask) << c.name;
+        EXPECT_EQ(bmp::DecodeAlpha(bytes.data(), bytes.size(), checked.layout), alpha) << c.name;
+        EXPECT_EQ(Decoded(bytes), ToPixels(bmpfiles::Expected(c.header))) << c.name;
+    }
+    for (const Header& h : {v2, fields40, Kind(40, 24, 0, 2)}) {
+        const Bytes bytes = Picture(h);
+        const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+        ASSERT_TRUE(checked.ok) << h.headerSize << ": " << checked.reason;
+        EXPECT_EQ(checked.layout.alphaMask, 0u) << h.headerSize;
+        EXPECT_TRUE(bmp::DecodeAlpha(bytes.data(), bytes.size(), checked.layout).empty()) << h.headerSize;
+        EXPECT_EQ(Decoded(bytes), ToPixels(bmpfiles::Expected(h))) << h.headerSize;
+    }
+}
+
+// A file shorter than its layout (Check refuses one, but the decoder is given whatever it is
+// given): the alpha of pixels past the end reads 0, and nothing past the bytes is read.
+TEST(BmpDecode, AlphaPastTheEndOfTheFileReadsZero) {
+    const std::vector<std::uint8_t> alpha = {10, 20, 30, 40, 50, 60};  // 3 x 2, bottom row stored first
+    const Bytes whole = Picture(bmpfiles::WithAlpha(3, 2, alpha));
+    const bmp::Layout layout = bmp::Check(whole.data(), whole.size()).layout;
+    const std::size_t size = whole.size() - 6;  // the top row's last pixel and half of its second
+    const std::unique_ptr<std::uint8_t[]> cut(new std::uint8_t[size]);
+    std::copy(whole.begin(), whole.begin() + size, cut.get());
+    EXPECT_EQ(bmp::DecodeAlpha(cut.get(), size, layout), (std::vector<std::uint8_t>{10, 0, 0, 40, 50, 60}));
+    EXPECT_EQ(bmp::DecodeAlpha(cut.get(), 20, layout), std::vector<std::uint8_t>(6, 0));
+}
+
 // Every prefix of every kind that Check still accepts shows the whole picture, and the decoder
 // reads nothing past the prefix (AddressSanitizer watches the exact-size copy).
 TEST(BmpDecode, ReadsNothingPastTheFile) {

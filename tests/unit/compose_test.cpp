@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +75,118 @@ TEST(Compose, AnOddStripLeavesTheHeldFrameAColumnOfButtonFace) {
     const Pixels held = composer::Frame(b, true, bar.buttonFace);
     EXPECT_EQ(normal.rgb, (std::vector<Rgb>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
     EXPECT_EQ(held.rgb, (std::vector<Rgb>{{3, 0, 0}, {4, 0, 0}, bar.buttonFace}));
+}
+
+// ---- alpha skins: premultiplied 0xAARRGGBB, each layer "over" the ones below it ----------------
+
+// One pixel of colour `c` and alpha `a`.
+Pixels Dot(Rgb c, std::uint8_t a) {
+    Pixels p(1, 1, c);
+    p.alpha = {a};
+    return p;
+}
+
+// A 4 x 1 bar: each pixel of the background its own colour and alpha, and button 0 a 2 x 1 strip
+// at (1, 0) whose frames are 1 x 1, over the background's pixel 1; the other buttons off the bar.
+composer::Bar AlphaBar(Pixels background, Pixels strip) {
+    composer::Bar bar;
+    bar.background = std::move(background);
+    for (composer::Button& b : bar.buttons) {
+        b.strip = Pixels(2, 1, kGrey);
+        b.placed = true;
+        b.box = {10, 0, 11, 1};
+        b.normal = {0, 0, 2, 1};
+        b.pressed = {-1, 0, 1, 1};
+    }
+    bar.buttons[0].strip = std::move(strip);
+    bar.buttons[0].box = {1, 0, 2, 1};
+    return bar;
+}
+
+TEST(ComposeAlpha, TheKindOfSkinIsTheBackgrounds) {
+    composer::Bar bar = AlphaBar(Pixels(4, 1, kGrey), Pixels(2, 1, kGrey));
+    EXPECT_FALSE(bar.AlphaSkin());
+    bar.buttons[0].strip->alpha = {128, 255};  // a strip's alpha alone does not make one
+    EXPECT_FALSE(bar.AlphaSkin());
+    bar.background->alpha = {255, 255, 0, 10};
+    EXPECT_TRUE(bar.AlphaSkin());
+    EXPECT_EQ(composer::ComposePremultiplied(bar, -1).size(), 4u);
+}
+
+TEST(ComposeAlpha, EachLayerIsDrawnOverTheOnesBelow) {
+    const Rgb orange{200, 100, 0};
+    struct Case {
+        const char* what;
+        Pixels background;  // 1 x 1, under the button
+        Pixels normal, held;
+        int heldButton;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        // 200 x 128 / 255 = 100.4 -> 100; 90 x 127 / 255 = 44.8 -> 45 under it.
+        {"half over opaque", Dot(kGrey, 255), Dot(orange, 128), Dot(kGrey, 255), -1, 0xFF915F2D},
+        {"half over see-through", Dot(kGrey, 0), Dot(orange, 128), Dot(kGrey, 255), -1, 0x80643200},
+        // 128 + 128 x 127 / 255 = 192, and blue 128 x 127 / 255 = 63.75 -> 64.
+        {"half over half", Dot({0, 0, 255}, 128), Dot(orange, 128), Dot(kGrey, 255), -1, 0xC0643240},
+        {"opaque over anything", Dot(kGrey, 40), Dot(orange, 255), Dot(kGrey, 255), -1, 0xFFC86400},
+        {"see-through shows the background", Dot(kGrey, 255), Dot(orange, 0), Dot(kGrey, 255), -1,
+         0xFF5A5A5A},
+        // 1 x 128 / 255 = 0.502 -> 1, 3 x 128 / 255 = 1.506 -> 2, 255 x 1 / 255 = 1.
+        {"rounding", Dot(kGrey, 0), Dot({1, 3, 255}, 128), Dot(kGrey, 255), -1, 0x80010280},
+        {"rounding at alpha 1", Dot(kGrey, 0), Dot({255, 127, 128}, 1), Dot(kGrey, 255), -1, 0x01010001},
+        {"the held frame", Dot(kGrey, 255), Dot(orange, 255), Dot(orange, 128), 0, 0xFF915F2D},
+        {"another button held", Dot(kGrey, 255), Dot(orange, 255), Dot(kGrey, 128), 1, 0xFFC86400},
+    };
+    for (const Case& c : cases) {
+        Pixels bg(4, 1, {1, 1, 1});
+        bg.alpha = {255, c.background.alpha[0], 255, 255};
+        bg.at(1, 0) = c.background.at(0, 0);
+        Pixels strip(2, 1);
+        strip.at(0, 0) = c.normal.at(0, 0), strip.at(1, 0) = c.held.at(0, 0);
+        strip.alpha = {c.normal.alpha[0], c.held.alpha[0]};
+        const composer::Bar bar = AlphaBar(bg, strip);
+        EXPECT_EQ(composer::PremultipliedAt(bar, c.heldButton, 1, 0), c.expected)
+            << c.what << ": 0x" << std::hex << composer::PremultipliedAt(bar, c.heldButton, 1, 0);
+        const std::vector<std::uint32_t> window = composer::ComposePremultiplied(bar, c.heldButton);
+        EXPECT_EQ(window, (std::vector<std::uint32_t>{0xFF010101, c.expected, 0xFF010101, 0xFF010101}))
+            << c.what;
+    }
+}
+
+// Pictures without alpha in an alpha skin: the key is alpha 0, any other colour opaque; and where
+// an odd strip leaves the held container bare, its face colour is opaque.
+TEST(ComposeAlpha, OpaquePicturesAndTheButtonFace) {
+    Pixels bg(4, 1, kGrey);
+    bg.alpha = {255, 128, 0, 255};
+    Pixels strip(3, 1, composer::kSeeThrough);  // odd: the container is 2 wide, the held strip at -2
+    strip.at(2, 0) = {10, 20, 30};
+    composer::Bar bar = AlphaBar(bg, strip);
+    composer::Button& b = bar.buttons[0];
+    b.box = {1, 0, 3, 1};
+    b.normal = {0, 0, 3, 1};
+    b.pressed = {-2, 0, 1, 1};
+    bar.buttonFace = {240, 240, 240};
+    // Not held: the key shows the half-transparent and the see-through background.
+    EXPECT_EQ(composer::ComposePremultiplied(bar, -1),
+              (std::vector<std::uint32_t>{0xFF5A5A5A, 0x802D2D2D, 0x00000000, 0xFF5A5A5A}));
+    // Held: the strip's last column, then the face where the strip does not reach.
+    EXPECT_EQ(composer::ComposePremultiplied(bar, 0),
+              (std::vector<std::uint32_t>{0xFF5A5A5A, 0xFF0A141E, 0xFFF0F0F0, 0xFF5A5A5A}));
+}
+
+// Later buttons lie over earlier ones, each blended over what is already there.
+TEST(ComposeAlpha, OverlappingButtonsBlendInTheirOrder) {
+    Pixels bg(4, 1, {0, 0, 0});
+    bg.alpha = {255, 255, 255, 0};
+    composer::Bar bar = AlphaBar(bg, Pixels(2, 1, {255, 0, 0}));
+    bar.buttons[0].strip->alpha = {128, 128};
+    bar.buttons[1].strip = Pixels(2, 1, {0, 0, 255});
+    bar.buttons[1].strip->alpha = {128, 128};
+    bar.buttons[1].box = {1, 0, 2, 1};
+    // Red over black: 0x80 red; blue over that: 0x80 blue and red 128 x 127 / 255 = 63.75 -> 64.
+    EXPECT_EQ(composer::PremultipliedAt(bar, -1, 1, 0), 0xFF400080u);
+    std::swap(bar.buttons[0].strip, bar.buttons[1].strip);
+    EXPECT_EQ(composer::PremultipliedAt(bar, -1, 1, 0), 0xFF800040u);
 }
 
 }  // namespace

@@ -49,4 +49,35 @@ TEST(PictureFile, ThePixelsComeOutTopRowFirstWithTheKeyIntact) {
     }
 }
 
+// An alpha channel counts only when it says something: all 0 is a fourth byte nobody wrote, all 255
+// is opaque; either way the picture is a colour-key one.
+TEST(PictureFile, AnAlphaChannelIsKeptOnlyWhenItIsNotAll0OrAll255) {
+    struct Case {
+        std::vector<std::uint8_t> alpha;
+        bool kept;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, false},
+        {{255, 255, 255, 255}, false},
+        {{0, 255, 255, 255}, true},  // only the two ends, but not one of them
+        {{255, 128, 255, 255}, true},
+        {{7, 7, 7, 7}, true},  // uniform, but neither end
+    };
+    for (const Case& c : cases) {
+        for (const std::uint32_t header : {40u, 124u}) {  // the fourth byte, the V5 alpha mask
+            bmpfiles::Header h = bmpfiles::WithAlpha(2, 2, c.alpha);
+            if (header == 40) h.compression = 0, h.headerSize = 40, h.masks.clear();
+            g_file = {Outcome::Read, bmpfiles::Picture(h)};
+            const picture::Loaded loaded = picture::Load("/s/bg.bmp", &Give);
+            ASSERT_TRUE(loaded.pixels) << loaded.report;
+            EXPECT_EQ(loaded.pixels->HasAlpha(), c.kept) << header << ", alpha " << int(c.alpha[1]);
+            if (c.kept) {
+                EXPECT_EQ(loaded.pixels->alpha, c.alpha) << header;
+            }
+            // The colours are the same either way, the key among them.
+            EXPECT_EQ(loaded.pixels->at(1, 1), (composer::Rgb{255, 0, 255}));
+        }
+    }
+}
+
 }  // namespace
