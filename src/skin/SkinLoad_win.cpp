@@ -161,7 +161,9 @@ Result Load(const std::string& given) {
     warnings.insert(warnings.end(), pictures.begin(), pictures.end());
     warnings.insert(warnings.end(), handleWarnings.begin(), handleWarnings.end());
 
-    result.issues = std::move(errors);
+    // What kind of skin this is comes first: it decides how the rest is drawn and judged.
+    if (auto kind = SkinRules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kind));
+    result.issues.insert(result.issues.end(), errors.begin(), errors.end());
     result.issues.insert(result.issues.end(), warnings.begin(), warnings.end());
     return result;
 }

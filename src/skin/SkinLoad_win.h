@@ -11,7 +11,9 @@ namespace SkinLoad {
 
 struct Result {
     SkinRules::Bar bar;
-    std::vector<SkinRules::Issue> issues;  // the errors first, in the order the bar meets them
+    // Which kind of skin it is (once the background loaded), then the errors in the order the bar
+    // meets them, then the warnings.
+    std::vector<SkinRules::Issue> issues;
     [[nodiscard]] bool HasErrors() const noexcept;
 };
 

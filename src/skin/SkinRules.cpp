@@ -23,7 +23,15 @@ bool NearMagenta(Rgb c) noexcept {
 }
 
 std::string Line(const Issue& issue) {
-    return (issue.severity == Severity::Error ? "error: " : "warning: ") + issue.text;
+    switch (issue.severity) {
+        case Severity::Error:
+            return "error: " + issue.text;
+        case Severity::Warning:
+            return "warning: " + issue.text;
+        case Severity::Note:
+            break;
+    }
+    return "ok: " + issue.text;
 }
 
 namespace {
@@ -40,9 +48,30 @@ std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_s
 
 std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+// By alpha: the key's in a colour-key picture, its own in one with alpha.
 bool AllSeeThrough(const Pixels& p) {
-    return std::all_of(p.rgb.begin(), p.rgb.end(), [](Rgb c) { return c == kSeeThrough; });
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.AlphaAt(x, y) != 0) return false;
+    return true;
 }
+
+// What a button's container shows as the bar draws it: in an alpha skin with each pixel's alpha
+// (the strip's, or opaque face colour), in a colour-key one with the key alone.
+Pixels Shown(const Bar& bar, const Button& b, bool held) {
+    Pixels frame = Frame(b, held, bar.buttonFace);
+    if (!bar.AlphaSkin()) return frame;
+    frame.alpha.resize(frame.rgb.size());
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const Source s = FrameSource(b, 0, held, x, y);
+            frame.alpha[static_cast<std::size_t>(y) * frame.width + x] =
+                s.part == Source::kButtonFace ? 255 : b.strip->AlphaAt(s.x, s.y);
+        }
+    return frame;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 Rect Area(const Bar& bar) { return {0, 0, bar.background->width, bar.background->height}; }
 
@@ -79,6 +108,8 @@ void FindFringes(const Pixels& pixels, const Rect& region, SourceOf&& source,
 }
 
 void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
+    // With alpha the key is not what is cut out: edges blend by alpha, and the preview shows them.
+    if (bar.AlphaSkin()) return;
     std::map<int, Fringe> fringes;
     if (Composable(bar)) {
         // The shown bar, then each button held: only its container changes.
@@ -115,6 +146,39 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
                          std::to_string(kNearMagenta) + " or less; the first at " +
                          At(fringe.firstX, fringe.firstY) + "): " + (count == 1 ? "it shows" : "they show") +
                          " as a pink fringe");
+    }
+}
+
+// ---- see-through buttons over a solid bar ----------------------------------------------------------
+
+// A button's container is a window of its own over the bar: where its strip is the key, the desktop
+// shows, not the background under it. An alpha skin blends the strip over the background instead.
+void JudgeHoles(const Bar& bar, std::vector<Issue>& issues) {
+    if (!bar.background || bar.AlphaSkin()) return;
+    const Rect area = Area(bar);
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        if (!b.strip || !b.placed) continue;
+        const Rect inside = Intersection(b.box, area);
+        Fringe holes;  // by the strip's pixel, each once
+        for (const bool held : {false, true})
+            for (int y = inside.top; y < inside.bottom; ++y)
+                for (int x = inside.left; x < inside.right; ++x) {
+                    if (composer::ButtonAt(bar, x, y) != i) continue;  // a later button lies over it
+                    const Source s = FrameSource(b, i, held, x - b.box.left, y - b.box.top);
+                    if (s.part != i || b.strip->at(s.x, s.y) != kSeeThrough) continue;
+                    if (bar.background->at(x, y) == kSeeThrough) continue;
+                    if (holes.seen.empty()) holes.firstX = s.x, holes.firstY = s.y;
+                    holes.seen.insert({s.x, s.y});
+                }
+        const int count = static_cast<int>(holes.seen.size());
+        if (count == 0) continue;
+        Warn(issues, b.file + ": " + Plural(count, "see-through pixel", "see-through pixels") +
+                         " of the button " + (count == 1 ? "lies" : "lie") +
+                         " over solid background (the first at " +
+                         At(holes.firstX, holes.firstY) +
+                         "): the desktop shows through the bar there; make it an alpha skin (32-bit "
+                         "pictures with alpha, bg.bmp among them), or paint the background into the strip");
     }
 }
 
@@ -163,23 +227,67 @@ int HandleRows(const Bar& bar) noexcept {
     return std::clamp(rows + std::min(bar.hiddenTop, 0), 0, rows);
 }
 
+namespace {
+
+// a x b / 255, rounded, as the composer scales.
+int Scale(int a, int b) noexcept {
+    const int t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// A premultiplied pixel over an opaque colour.
+Rgb OverOpaque(std::uint32_t p, Rgb under) noexcept {
+    const int keep = 255 - static_cast<int>(p >> 24);
+    const auto channel = [&](int shift, std::uint8_t u) {
+        const int own = static_cast<int>(p >> shift & 0xFF);
+        return static_cast<std::uint8_t>(std::min(255, own + Scale(u, keep)));
+    };
+    return {channel(16, under.r), channel(8, under.g), channel(0, under.b)};
+}
+
+}  // namespace
+
 Pixels Preview(const Bar& bar) {
     const int w = bar.background->width, h = bar.background->height;
     const int handleRows = HandleRows(bar);
     constexpr int kBarRows = 1 + kCount;
-    Pixels sheet(w, kBarRows * (h + kPreviewGap) + handleRows, kPreviewGapColour);
-    auto put = [&](const Pixels& window, int fromRow, int rows, int top) {
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < w; ++x) {
-                const Rgb c = window.at(x, fromRow + y);
-                sheet.at(x, top + y) = c == kSeeThrough ? Checker(x, top + y) : c;
-            }
+    const bool alpha = bar.AlphaSkin();
+    const int columns = alpha ? 3 : 1;
+    Pixels sheet(columns * w + (columns - 1) * kPreviewGap, kBarRows * (h + kPreviewGap) + handleRows,
+                 kPreviewGapColour);
+    auto put = [&](int held, int fromRow, int rows, int top) {
+        if (!alpha) {
+            const Pixels window = Compose(bar, held);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Rgb c = window.at(x, fromRow + y);
+                    sheet.at(x, top + y) = c == kSeeThrough ? Checker(x, top + y) : c;
+                }
+            return;
+        }
+        const std::vector<std::uint32_t> window = composer::ComposePremultiplied(bar, held);
+        for (int column = 0; column < columns; ++column) {
+            const int left = column * (w + kPreviewGap);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Rgb desktop =
+                        column == 0 ? Checker(left + x, top + y) : kPreviewDesktops[column - 1];
+                    sheet.at(left + x, top + y) =
+                        OverOpaque(window[static_cast<std::size_t>(fromRow + y) * w + x], desktop);
+                }
+        }
     };
-    for (int row = 0; row < kBarRows; ++row) {
-        put(Compose(bar, row - 1), 0, h, row * (h + kPreviewGap));
-    }
-    put(Compose(bar, -1), h - handleRows, handleRows, kBarRows * (h + kPreviewGap));
+    for (int row = 0; row < kBarRows; ++row) put(row - 1, 0, h, row * (h + kPreviewGap));
+    put(-1, h - handleRows, handleRows, kBarRows * (h + kPreviewGap));
     return sheet;
+}
+
+std::optional<Issue> KindOf(const Bar& bar, const std::string& folder) {
+    if (!bar.background) return std::nullopt;
+    if (bar.AlphaSkin())
+        return Issue{Severity::Note,
+                     folder + ": alpha skin (per-pixel alpha from " + BaseName(bar.backgroundFile) + ")"};
+    return Issue{Severity::Note, folder + ": colour-key skin (pure magenta is see-through)"};
 }
 
 // ---- judging -----------------------------------------------------------------------------------
@@ -190,8 +298,13 @@ std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile) {
         Warn(issues, bar.backgroundFile +
                          ": every pixel is pure magenta, so the whole background is see-through: only the "
                          "buttons show, and there is nothing to double-click to end the bar");
+    const bool alphaSkin = bar.AlphaSkin();
     for (const Button& b : bar.buttons) {
         if (!b.strip) continue;
+        if (bar.background && !alphaSkin && b.strip->HasAlpha())
+            Warn(issues, b.file + ": its alpha is not used: " + BaseName(bar.backgroundFile) +
+                             " has none, so this is a colour-key skin, where only pure magenta is "
+                             "see-through");
         const int width = b.strip->width;
         if (width % 2 != 0) {
             const int columns = std::min(b.box.Width(), b.pressed.right) - std::max(0, b.pressed.left);
@@ -204,23 +317,22 @@ std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile) {
                         " of the strip";
             Warn(issues, text);
         }
-        const Pixels normal = Frame(b, false, bar.buttonFace);
-        const Pixels pressed = Frame(b, true, bar.buttonFace);
-        const bool normalGone = AllSeeThrough(normal);
-        if (normalGone)
-            Warn(issues,
-                 b.file +
-                     ": the normal frame is all pure magenta, so the button is see-through: it cannot be "
-                     "seen or clicked");
+        const Pixels normal = Shown(bar, b, false);
+        const Pixels pressed = Shown(bar, b, true);
+        const std::string gone =
+            alphaSkin ? " is wholly see-through (alpha 0 or pure magenta)" : " is all pure magenta";
+        if (AllSeeThrough(normal))
+            Warn(issues, b.file + ": the normal frame" + gone +
+                             ", so the button is see-through: it cannot be seen or clicked");
         if (AllSeeThrough(pressed))
-            Warn(issues,
-                 b.file + ": the pressed frame is all pure magenta, so the button vanishes while held");
+            Warn(issues, b.file + ": the pressed frame" + gone + ", so the button vanishes while held");
         else if (normal == pressed)
             Warn(issues, b.file +
                              ": the pressed frame is the same as the normal frame: holding the button shows "
                              "no change");
     }
     JudgeFringes(bar, issues);
+    JudgeHoles(bar, issues);
     JudgeLayout(bar, iniFile, issues);
     return issues;
 }

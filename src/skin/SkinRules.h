@@ -23,29 +23,37 @@ using composer::kSeeThrough;
 constexpr int kNearMagenta = 63;
 [[nodiscard]] bool NearMagenta(Rgb colour) noexcept;
 
-enum class Severity { Error, Warning };
+// A note says what the tool found and changes nothing, the exit status included.
+enum class Severity { Error, Warning, Note };
 struct Issue {
     Severity severity;
     std::string text;  // starts with the file it is about
 };
-// "error: ..." or "warning: ...".
+// "error: ...", "warning: ..." or "ok: ...".
 [[nodiscard]] std::string Line(const Issue& issue);
+
+// Which kind of skin loaded, once its background has: a note naming the folder.
+[[nodiscard]] std::optional<Issue> KindOf(const Bar& bar, const std::string& folder);
 
 // The picture of the preview: the shown bar, the bar with each button held in turn, and the strip
 // left at the top of the screen when it is hidden, one above the other with a gap between, and
-// see-through pixels over a checkerboard.
+// see-through pixels over a checkerboard. An alpha skin has two more columns beside that one, a gap
+// apart: the same bar over a light and over a dark desktop, where half-transparent edges show.
 constexpr int kPreviewGap = 4;
 constexpr Rgb kPreviewGapColour{64, 64, 64};
 constexpr int kCheckerSquare = 8;
 constexpr Rgb kCheckerColours[2] = {{255, 255, 255}, {204, 204, 204}};
+constexpr Rgb kPreviewDesktops[2] = {{236, 236, 236}, {24, 28, 36}};
 [[nodiscard]] Rgb Checker(int x, int y) noexcept;  // at a pixel of the preview
 [[nodiscard]] Pixels Preview(const Bar& bar);
 // Rows of the bar left on screen once it has slid up.
 [[nodiscard]] int HandleRows(const Bar& bar) noexcept;
 
 // What loads but looks wrong in the pictures and the layout: odd strips, frames that are all
-// see-through or do not change when held, pink fringes, buttons outside the background or over
-// each other. Judges whatever loaded. iniFile names skin.ini, where the positions come from.
+// see-through or do not change when held, pink fringes and buttons whose see-through pixels lie
+// over solid background (colour-key skins), strips whose alpha a colour-key skin ignores, buttons
+// outside the background or over each other. Judges whatever loaded. iniFile names skin.ini, where
+// the positions come from.
 [[nodiscard]] std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile);
 
 // The handle: handleText as skin.ini gives it, heights in twips.

@@ -160,4 +160,136 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
                                         ini + "[ops]: missing, so each of its keys reads 1"}));
 }
 
+// ---- colour-key holes, the kind of skin, and alpha skins ------------------------------------------
+
+// Gives the bar's background an alpha channel, which makes it an alpha skin.
+void WithAlpha(Bar& bar, std::uint8_t alpha = 200) {
+    bar.background->alpha.assign(bar.background->rgb.size(), alpha);
+}
+
+std::string Holes(const std::string& file, int count, const std::string& at) {
+    return "warning: " + file + ": " + std::to_string(count) +
+           (count == 1 ? " see-through pixel" : " see-through pixels") + " of the button " + (count == 1 ? "lies" : "lie") + " over solid background (the first at " + at +
+           "): the desktop shows through the bar there; make it an alpha skin (32-bit pictures with alpha, "
+           "bg.bmp among them), or paint the background into the strip";
+}
+
+TEST(Holes, SeeThroughButtonPixelsOnlyWhereTheyShowTheDesktopOverASolidBar) {
+    struct Case {
+        const char* what;
+        void (*change)(Bar&);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a corner of the normal frame over grey",
+         [](Bar& b) { b.buttons[0].strip->at(1, 1) = kMagenta; },
+         {Holes("prev.bmp", 1, "(1, 1)")}},
+        {"both frames, counted by the strip's pixel",
+         [](Bar& b) {
+             for (const int x : {0, 1, 3}) b.buttons[2].strip->at(x, 0) = kMagenta;
+         },
+         {Holes("stop.bmp", 3, "(0, 0)")}},
+        {"over a see-through background pixel: a cut-out through both",
+         [](Bar& b) {
+             b.buttons[0].strip->at(0, 0) = kMagenta;
+             b.background->at(2, 2) = kMagenta;
+         },
+         {}},
+        {"under a later button, which hides it",
+         [](Bar& b) {
+             b.buttons[0].strip->at(1, 0) = kMagenta;
+             b.buttons[1].box = {3, 2, 5, 4};  // pause over prev's right column
+         },
+         {"warning: skin.ini, section [pos]: the prev button at (2, 2), 2 x 2 pixels, and the pause button "
+          "at (3, 2), 2 x 2 pixels, overlap: pause is drawn over prev"}},
+        {"off the bar's edge",
+         [](Bar& b) {
+             b.buttons[4].box = {19, 2, 21, 4};
+             b.buttons[4].strip->at(1, 0) = kMagenta;
+         },
+         {"warning: skin.ini, section [pos], keys nextX, nextY: the next button at (19, 2), 2 x 2 pixels, "
+          "is partly outside the 20 x 6 background: it is cut off"}},
+        {"an alpha skin blends the strip over the background",
+         [](Bar& b) {
+             WithAlpha(b);
+             b.buttons[0].strip->at(1, 1) = kMagenta;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        Bar bar = MakeBar();
+        c.change(bar);
+        EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), c.expected) << c.what;
+    }
+}
+
+TEST(Kind, SaidOnceTheBackgroundLoaded) {
+    Bar bar = MakeBar();
+    bar.backgroundFile = "C:\\s\\mine\\bg.bmp";
+    const auto line = [&] {
+        const auto kind = SkinRules::KindOf(bar, "C:\\s\\mine");
+        return kind ? SkinRules::Line(*kind) : "";
+    };
+    EXPECT_EQ(line(), "ok: C:\\s\\mine: colour-key skin (pure magenta is see-through)");
+    bar.buttons[0].strip->alpha.assign(8, 128);  // a strip's alpha does not make one
+    EXPECT_EQ(line(), "ok: C:\\s\\mine: colour-key skin (pure magenta is see-through)");
+    WithAlpha(bar);
+    EXPECT_EQ(line(), "ok: C:\\s\\mine: alpha skin (per-pixel alpha from bg.bmp)");
+    bar.background.reset();
+    EXPECT_EQ(line(), "");
+}
+
+TEST(AlphaSkin, WhatSeeThroughMeansFollowsTheKindOfSkin) {
+    Bar keyed = MakeBar();
+    keyed.buttons[3].strip->alpha.assign(8, 128);
+    EXPECT_EQ(Lines(SkinRules::JudgePictures(keyed, "skin.ini")),
+              (std::vector<std::string>{"warning: play.bmp: its alpha is not used: bg.bmp has none, so this "
+                                        "is a colour-key skin, where only pure magenta is see-through"}));
+
+    Bar alpha = MakeBar();
+    WithAlpha(alpha);
+    alpha.buttons[3].strip->alpha = {0, 0, 9, 9, 0, 0, 9, 9};        // the normal frame: alpha 0
+    alpha.buttons[4].strip->at(2, 0) = alpha.buttons[4].strip->at(3, 0) = kMagenta;
+    alpha.buttons[4].strip->at(2, 1) = alpha.buttons[4].strip->at(3, 1) = kMagenta;  // no alpha: the key
+    alpha.background->at(0, 0) = kMagenta;  // not see-through here, so no fringe beside it
+    alpha.background->at(1, 0) = {230, 20, 230};
+    EXPECT_EQ(Lines(SkinRules::JudgePictures(alpha, "skin.ini")),
+              (std::vector<std::string>{
+                  "warning: play.bmp: the normal frame is wholly see-through (alpha 0 or pure magenta), so "
+                  "the button is see-through: it cannot be seen or clicked",
+                  "warning: next.bmp: the pressed frame is wholly see-through (alpha 0 or pure magenta), so "
+                  "the button vanishes while held",
+              }));
+}
+
+TEST(Preview, AnAlphaSkinOverTheCheckerAndALightAndADarkDesktop) {
+    Bar bar = MakeBar();
+    bar.background->alpha.assign(bar.background->rgb.size(), 255);
+    bar.background->alpha[0] = 0;    // (0, 0) see-through
+    bar.background->alpha[1] = 128;  // (1, 0) half
+    bar.hiddenTop = -4;
+    const Pixels sheet = SkinRules::Preview(bar);
+    const int pitch = 20 + SkinRules::kPreviewGap, rowPitch = 6 + SkinRules::kPreviewGap;
+    ASSERT_EQ(sheet.width, 3 * 20 + 2 * SkinRules::kPreviewGap);
+    ASSERT_EQ(sheet.height, 6 * rowPitch + 2);
+    const Rgb light = SkinRules::kPreviewDesktops[0], dark = SkinRules::kPreviewDesktops[1];
+    // Grey 90 at half: 45 of its own and 127 / 255 of the desktop's.
+    const auto half = [](Rgb d) {
+        const auto c = [](int v) { return static_cast<std::uint8_t>(45 + (v * 127 + 127) / 255); };
+        return Rgb{c(d.r), c(d.g), c(d.b)};
+    };
+    EXPECT_EQ(sheet.at(0, 0), SkinRules::Checker(0, 0));
+    EXPECT_EQ(sheet.at(pitch, 0), light);
+    EXPECT_EQ(sheet.at(2 * pitch, 0), dark);
+    EXPECT_EQ(sheet.at(1, 0), half(SkinRules::Checker(1, 0)));
+    EXPECT_EQ(sheet.at(pitch + 1, 0), half(light));
+    EXPECT_EQ(sheet.at(2 * pitch + 1, 0), half(dark));
+    EXPECT_EQ(sheet.at(20, 0), SkinRules::kPreviewGapColour);  // between the columns
+    for (const int left : {0, pitch, 2 * pitch}) {
+        EXPECT_EQ(sheet.at(left + 2, 2), bar.buttons[0].strip->at(0, 0)) << left;             // opaque
+        EXPECT_EQ(sheet.at(left + 2, rowPitch + 2), bar.buttons[0].strip->at(2, 0)) << left;  // held
+        EXPECT_EQ(sheet.at(left + 2, 6 * rowPitch), kGrey) << left;                           // handle
+    }
+}
+
 }  // namespace
