@@ -3,6 +3,7 @@ exact lines it prints and its exit status; its command line; and `preview` again
 the real bar showing the same skin (shown, each button held, hidden)."""
 import os
 import pathlib
+import struct
 import sys
 import unittest
 from typing import Callable, NamedTuple, Optional
@@ -17,6 +18,9 @@ GAP = 4
 GAP_COLOUR = (64, 64, 64)
 CHECKER = ((255, 255, 255), (204, 204, 204))
 SQUARE = 8
+# An alpha skin's two more columns: the desktops beside the checkerboard.
+LIGHT_DESKTOP, DARK_DESKTOP = (236, 236, 236), (24, 28, 36)
+ALPHA_SKINS = {"glass"}  # the shipped skins drawn with per-pixel alpha
 
 
 def checker(x, y):
@@ -38,6 +42,16 @@ def run(session, *args):
 def strip(path, colours):
     """A sprite strip of one row of colours per column, 20 rows tall."""
     e2e.write_bmp(path, len(colours), 20, lambda x, y: colours[x])
+
+
+def bmp_with_alpha(width, height, pixel):
+    """A 32-bit bottom-up BMP with a Windows 5 header and an alpha mask; pixel(x, y) -> (r, g, b, a),
+    y = 0 the top row."""
+    rows = b"".join(bytes((b, g, r, a)) for y in reversed(range(height)) for x in range(width)
+                    for r, g, b, a in [pixel(x, y)])
+    header = struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(rows), 2835, 2835, 0, 0)
+    header += struct.pack("<IIIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x73524742) + bytes(64)
+    return struct.pack("<2sIHHI", b"BM", 14 + 124 + len(rows), 0, 0, 14 + 124) + header + rows
 
 
 def read_picture(path):
@@ -110,19 +124,36 @@ def type_mismatch(section, key, value):
     return f'error: Type mismatch in {{ini}}, section [{section}], key {key} = "{value}": not a number.'
 
 
+KEYED = "ok: {skin}: colour-key skin (pure magenta is see-through)"
+ALPHA = "ok: {skin}: alpha skin (per-pixel alpha from bg.bmp)"
+
+
+def holes(file, count, at):
+    return (f"warning: {{skin}}\\{file}: {count} see-through pixels of the button lie over solid background "
+            f"(the first at {at}): the desktop shows through the bar there; make it an alpha skin (32-bit "
+            "pictures with alpha, bg.bmp among them), or paint the background into the strip")
+
+
+def glass_bar(x, y):
+    """A 200 x 28 bar of half-transparent glass with see-through corners, for alpha skins."""
+    corner = (x < 3 or x >= 197) and (y < 3 or y >= 25)
+    return (0, 0, 0, 0) if corner else (*e2e.BG, 128 if y < 14 else 255)
+
+
 # An odd strip: the left 12 columns normal, one in the middle, the right 12 pressed.
 ODD = [e2e.NORMAL["prev"]] * 12 + [(250, 250, 0)] + [e2e.PRESSED["prev"]] * 12
 DARK = (1, 2, 3)
 BUTTONS_AT_1_1 = [(a, "(1, 1)", b, "(1, 1)") for i, a in enumerate(e2e.BUTTONS) for b in e2e.BUTTONS[i + 1:]]
 
 CASES = {
-    "a_good_skin_has_nothing_to_report": Case([], 0),
+    "a_good_skin_has_nothing_to_report": Case([KEYED], 0),
     "broken_bitmaps_are_each_reported_as_the_bar_reports_them": Case([
         "error: File not found: {skin}\\bg.bmp",
         'error: Invalid picture: {skin}\\pause.bmp: it is not a BMP file (no "BM" at its start)',
         "error: Invalid picture: {skin}\\next.bmp: the file is only 4 bytes long",
     ], 1, files={"bg.bmp": None, "pause.bmp": b"just some text\r\n", "next.bmp": b"BM\x01\x02"}),
     "bad_numbers_are_each_reported_as_the_bar_reports_them": Case([
+        KEYED,
         type_mismatch("pos", "prevX", "abc"),
         'error: Overflow in {ini}, section [pos], key nextX = "1e400": the number is too large.',
         type_mismatch("pos", "stopY", ""),
@@ -131,15 +162,18 @@ CASES = {
     ], 1, ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": ""}, ops={"handle": "99999"})),
     # -2184 px is -32760 twips; less the bar's 420 it does not fit.
     "a_hidden_position_that_overflows": Case([
+        KEYED,
         "error: {ini}: Overflow: the hidden position (handle -32760 twips minus bar height 420 twips) is "
         "outside -32768..32767.",
     ], 1, ini_keys(ops={"handle": "-2184"})),
     "a_folder_that_is_not_there": Case(["error: {skin}: no such folder"], 1, folder="nosuch"),
     "no_skin_ini_stacks_every_button_at_1_1": Case([
+        KEYED,
         "warning: {ini}: no such file, so every key reads 1: each button sits at (1, 1) and the handle is "
         "1 pixel",
     ] + overlaps(*BUTTONS_AT_1_1), 0, without_ini),
     "keys_the_bar_never_reads_or_misses": Case([
+        KEYED,
         "warning: {ini}, section [pos], key prevX: appears 2 times; the bar reads the first",
         "warning: {ini}, section [pos], key pasueX: the bar never reads this key (did you mean pauseX?)",
         "warning: {ini}, section [pos], key x: the bar never reads this key (it reads x from settings.ini, "
@@ -150,6 +184,7 @@ CASES = {
         "[pos]\nprevX=8\nprevY=4\npasueX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\nplayY=4\n"
         "nextX=152\nnextY=4\nx=5\nprevX=9\n[opts]\nhandle=2\n[ops]\nhandle=4\n")}),
     "an_odd_strip_and_buttons_off_the_bar_or_over_each_other": Case([
+        KEYED,
         "warning: {skin}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its frames are not "
         "equal halves: the button is 13 pixels wide and its pressed frame shows only 12 columns of the "
         "strip",
@@ -160,6 +195,7 @@ CASES = {
     ] + overlaps(("pause", "(44, 4)", "stop", "(60, 4)")), 0,
         moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
     "frames_that_cannot_be_seen_or_do_not_change": Case([
+        KEYED,
         "warning: {skin}\\bg.bmp: every pixel is pure magenta, so the whole background is see-through: "
         "only the buttons show, and there is nothing to double-click to end the bar",
         "warning: {skin}\\pause.bmp: the pressed frame is the same as the normal frame: holding the button "
@@ -172,14 +208,35 @@ CASES = {
                                          "stop.bmp": [e2e.MAGENTA] * 24 + [DARK] * 24,
                                          "play.bmp": [DARK] * 24 + [e2e.MAGENTA] * 24}),
     "pink_fringes_where_they_show": Case([
+        KEYED,
         "warning: {skin}\\bg.bmp: " + pink(7, "(3, 0)"),
         "warning: {skin}\\play.bmp: " + pink(9, "(4, 0)"),
+        holes("play.bmp", 16, "(0, 0)"),  # the corner's see-through pixels show the desktop, too
     ], 0, pink_fringes),
+    # A button's see-through corner over the solid bar, and one over a cut-out of the bar, which is fine.
+    "see_through_button_pixels_over_a_solid_bar": Case([
+        KEYED,
+        holes("stop.bmp", 16, "(0, 0)"),
+    ], 0, lambda skin: (skin.button_patches["stop"].append((0, 0, 4, 4, e2e.MAGENTA)),
+                        skin.button_patches["prev"].append((0, 0, 4, 4, e2e.MAGENTA)),
+                        skin.bg_patches.append((8, 4, 12, 8, e2e.MAGENTA)))),
+    # With alpha in bg.bmp the same corner is blended over the glass, and nothing is reported.
+    "an_alpha_skin": Case([ALPHA], 0,
+                          lambda skin: skin.button_patches["stop"].append((0, 0, 4, 4, e2e.MAGENTA)),
+                          files={"bg.bmp": bmp_with_alpha(200, 28, glass_bar)}),
+    "a_strip_with_alpha_in_a_colour_key_skin": Case([
+        KEYED,
+        "warning: {skin}\\play.bmp: its alpha is not used: bg.bmp has none, so this is a colour-key skin, "
+        "where only pure magenta is see-through",
+    ], 0, files={"play.bmp": bmp_with_alpha(48, 20, lambda x, y: (*e2e.NORMAL["play"], 255 - x)
+                                            if x < 24 else (*e2e.PRESSED["play"], 255))}),
     "a_handle_of_0": Case([
+        KEYED,
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
         "hidden",
     ], 0, ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case([
+        KEYED,
         'warning: {ini}, section [ops], key handle = "28": the bar is 28 pixels tall, so it never slides '
         "out of view",
     ], 0, ini_keys(ops={"handle": "28"})),
@@ -259,27 +316,51 @@ class CommandLine(unittest.TestCase):
         (folder / "stop.bmp").unlink()
         out = self.session.dir / "broken.png"
         status, lines = run(self.session, "preview", e2e.windows_path(folder), e2e.windows_path(out))
-        self.assertEqual(lines, [f"error: File not found: {e2e.windows_path(folder)}\\stop.bmp"])
+        given = e2e.windows_path(folder)
+        self.assertEqual(lines, [KEYED.format(skin=given), f"error: File not found: {given}\\stop.bmp"])
         self.assertEqual(status, 1)
         self.assertFalse(out.exists())
 
     def test_a_bmp_preview_holds_the_pixels_of_the_png_one(self):
         pictures = [self.session.dir / "same.png", self.session.dir / "same.BMP"]
         for picture in pictures:
-            self.assertEqual(run(self.session, "preview", self.skin, e2e.windows_path(picture)), (0, []))
+            self.assertEqual(run(self.session, "preview", self.skin, e2e.windows_path(picture)),
+                             (0, [KEYED.format(skin=self.skin)]))
         png, bmp_ = (read_picture(p) for p in pictures)
         self.assertEqual(png[:2], (200, 6 * (28 + GAP) + 4))
         self.assertEqual(png, bmp_)
         with open(pictures[1], "rb") as f:
             self.assertEqual(f.read(2), b"BM")
 
+    def test_an_alpha_skins_preview_shows_it_over_the_checker_a_light_and_a_dark_desktop(self):
+        folder = e2e.TestSkin().write(self.session.dir / "alpha")
+        (folder / "bg.bmp").write_bytes(bmp_with_alpha(200, 28, glass_bar))
+        out = self.session.dir / "alpha.png"
+        given = e2e.windows_path(folder)
+        self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)),
+                         (0, [ALPHA.format(skin=given)]))
+        width, height, pixels = read_picture(out)
+        self.assertEqual((width, height), (3 * 200 + 2 * GAP, 6 * (28 + GAP) + 4))
+        at = lambda x, y: pixels[y * width + x]  # noqa: E731
+        columns = [(0, None), (200 + GAP, LIGHT_DESKTOP), (2 * (200 + GAP), DARK_DESKTOP)]
+        for left, desktop in columns:
+            with self.subTest(column=left):
+                self.assertEqual(at(left, 0), desktop or checker(0, 0))  # a see-through corner
+                # Half glass: half of its own colour and half of the desktop's, each rounded.
+                under = desktop or checker(150, 4)
+                self.assertEqual(at(left + 150, 4), tuple(round(c * 128 / 255) + round(u * 127 / 255)
+                                                          for c, u in zip(e2e.BG, under)))
+                self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
+        self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(28)}, {GAP_COLOUR})
+
     def test_the_shipped_skins_are_clean_and_their_pictures_in_the_readme_are_current(self):
         for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):
             with self.subTest(skin=folder.name):
-                self.assertEqual(run(self.session, "check", e2e.windows_path(folder)), (0, []))
+                given = e2e.windows_path(folder)
+                kind = [(ALPHA if folder.name in ALPHA_SKINS else KEYED).format(skin=given)]
+                self.assertEqual(run(self.session, "check", given), (0, kind))
                 out = self.session.dir / f"{folder.name}.png"
-                self.assertEqual(run(self.session, "preview", e2e.windows_path(folder), e2e.windows_path(out)),
-                                 (0, []))
+                self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)), (0, kind))
                 picture = SOURCE / "docs" / f"skin-{folder.name}.png"
                 self.assertEqual(read_picture(out), read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
@@ -347,9 +428,11 @@ class PreviewMatchesTheBar(unittest.TestCase):
         self.assertEqual(self.status, 0, self.lines)
         ini = self.skin_folder + "\\skin.ini"
         self.assertEqual(self.lines, [
+            KEYED.format(skin=self.skin_folder),
             f"warning: {self.skin_folder}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its "
             "frames are not equal halves: the button is 13 pixels wide and its pressed frame shows only 12 "
             "columns of the strip",
+            holes("stop.bmp", 36, "(0, 0)").format(skin=self.skin_folder),
             f"warning: {ini}, section [pos], keys nextX, nextY: the next button at (188, 4), 24 x 20 "
             "pixels, is partly outside the 200 x 28 background: it is cut off",
             f"warning: {ini}, section [pos]: the stop button at (80, 4), 24 x 20 pixels, and the play "
