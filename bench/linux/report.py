@@ -180,9 +180,9 @@ def write(R, args, bar, floors, alpha=None):
     out += ["", "## Slides", ""]
     out += slide_notes
     out += ["", "## Release → call", ""]
-    for key in ("calls", "alpha_calls"):
+    for key, tag in (("calls", ""), ("alpha_calls", "alpha skin run, ")):
         for name, counter in R.get(key, {}).items():
-            out.append(f"- {name}: the player logged {dict(counter)}")
+            out.append(f"- {tag}{name}: the player logged {dict(counter)}")
     if H:
         missing = sum(1 for t in H["times"] if t is None)
         out.append(f"- brivel, first release with a hung player on the bus, {len(H['times'])} fresh bars: "
