@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures brivel against its floors under Wine on a virtual display and writes bench/results.md.
-#   ./bench.sh                       the full run (about 8 minutes)
+#   ./bench.sh                       the full run (about 11 minutes, the alpha skin's rows included)
 #   ./bench.sh --cpu-rounds 7        fewer CPU rounds, for a quick look
+#   ./bench.sh --scenario alpha      only the rows of the alpha skin (or default: only the others)
 #   ./bench.sh linux [options]       the Linux bar against its X11 floors (bench/linux/), written to
 #                                    bench/results-linux.md (options: ./bench.sh linux --help)
 # Other options: ./bench.sh --help. The Windows bench is bench/win/; what the two share, bench/shared/.

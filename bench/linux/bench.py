@@ -18,7 +18,7 @@ import tempfile
 import time
 
 from bench.linux import measure, report, session as sessions
-from bench.shared import procfs, skin
+from bench.shared import alpha_skin, procfs, skin
 from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
@@ -36,6 +36,17 @@ def bar_config(work, skins):
         f"[gen]\nskin=default\npadding={skin.PADDING}\n\n[pos]\nx={skin.BAR_X}\n")
     shutil.copytree(skins / "default", folder / "skins" / "default")
     return work / "config"
+
+
+def alpha_config(work, default_bg):
+    """A settings folder of its own for the bar with the alpha skin, which bench.shared.alpha_skin
+    writes there; and the look that shows it on the screen."""
+    folder = work / "alpha-config" / "brivel"
+    folder.mkdir(parents=True)
+    (folder / "settings.ini").write_text(alpha_skin.settings_ini())
+    written = alpha_skin.write(folder / "skins")
+    look = (alpha_skin.ALPHA_SAMPLE_POINTS, alpha_skin.background_colours(written / "bg.bmp", default_bg))
+    return work / "alpha-config", look
 
 
 def main():
@@ -57,6 +68,13 @@ def main():
     parser.add_argument("--hung-bars", type=int, default=10,
                         help="fresh bars clicked once each with a hung player on the bus")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
+    parser.add_argument("--scenario", choices=("all", "default", "alpha"), default="all",
+                        help="the default skin's figures, the alpha skin's extra rows, or both")
+    parser.add_argument("--alpha-rounds", type=int, default=10,
+                        help="launch rounds with the alpha skin, after 2 warm-up rounds")
+    parser.add_argument("--alpha-cpu-seconds", type=int, default=20,
+                        help="seconds of CPU samples per program and case with the alpha skin")
+    parser.add_argument("--alpha-click-pairs", type=int, default=3)
     parser.add_argument("--out", default=str(ROOT / "bench" / "results-linux.md"))
     args = parser.parse_args()
 
@@ -88,28 +106,47 @@ def main():
         floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place
                                    + ["org.mpris.MediaPlayer2." + PLAYER])
         hung = sessions.Program("hung player", [floors / "hung_player", HUNG])
+        alpha = None
+        if args.scenario != "default":
+            alpha_home, look = alpha_config(s.work, bg)
+            alpha = sessions.Program("brivel, alpha skin", shlex.split(args.bar),
+                                     {"XDG_CONFIG_HOME": str(alpha_home)}, look)
         for program in (bar, floor_a, floor_b, floor_c, hung, sessions.Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh linux does)")
         log(f"display {s.display}, bus daemon {s.bus_pid}, work folder {s.work}")
         bench = measure.Bench(s, expected, log)
         R = {}
-        log("launch and memory")
-        R["launch"] = bench.launch([bar, floor_a, floor_c], args.rounds, warmup=2)
-        log("slides")
-        R["slides"] = bench.slides(bar, args.slides)
-        log("release → call")
         log_path = s.work / "player.log"
-        player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
-        try:
-            R["clicks"], R["calls"], R["clicked_memory"], R["clicked_libraries"] = bench.clicks(
-                bar, floor_c, player, args.click_pairs, args.clicks)
-        finally:
-            player.close()
-        log("first release → call with a hung player on the bus")
-        R["hung"] = first_calls_with_hung_player(s, bench, bar, hung, args)
-        log("CPU")
-        R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
+        if args.scenario != "alpha":
+            log("launch and memory")
+            R["launch"] = bench.launch([bar, floor_a, floor_c], args.rounds, warmup=2)
+            log("slides")
+            R["slides"] = bench.slides(bar, args.slides)
+            log("release → call")
+            player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
+            try:
+                R["clicks"], R["calls"], R["clicked_memory"], R["clicked_libraries"] = bench.clicks(
+                    bar, floor_c, player, args.click_pairs, args.clicks)
+            finally:
+                player.close()
+            log("first release → call with a hung player on the bus")
+            R["hung"] = first_calls_with_hung_player(s, bench, bar, hung, args)
+            log("CPU")
+            R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
+        if alpha:
+            # The same floors: the alpha skin has the default skin's size, place and buttons.
+            log("alpha skin: launch and memory")
+            R["alpha_launch"] = bench.launch([alpha, floor_a], args.alpha_rounds, warmup=2)
+            log("alpha skin: release → call")
+            player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
+            try:
+                R["alpha_clicks"], R["alpha_calls"], _, _ = bench.clicks(
+                    alpha, floor_c, player, args.alpha_click_pairs, args.clicks)
+            finally:
+                player.close()
+            log("alpha skin: CPU")
+            R["alpha_cpu"] = bench.cpu(alpha, floor_b, args.alpha_cpu_seconds)
     finally:
         s.close()
     R["elapsed"] = time.monotonic() - started
@@ -119,7 +156,7 @@ def main():
     R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
     R["libraries"] = {p.name: needed(p.path) for p in (bar, floor_a, floor_c)}
     R["sizes"] = {p.name: sizes(p.path) for p in (bar, floor_a)}
-    text = report.write(R, args, bar, (floor_a, floor_b, floor_c))
+    text = report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha)
     print(text)
     pathlib.Path(args.out).write_text(text)
     log(f"written to {args.out}")

@@ -24,6 +24,14 @@ class Bench:
         self.expected = expected_colours
         self.points = [(BAR_X + x, y) for x, y in SAMPLE_POINTS]
 
+    def look(self, program):
+        """The screen points and colours that show the program's background: its own look's, or
+        the default skin's."""
+        if program.look:
+            points, colours = program.look
+            return [(BAR_X + x, y) for x, y in points], list(colours)
+        return self.points, self.expected
+
     def launch(self, programs, rounds, warmup):
         """Launch to the window mapped and to its background on screen; memory 2 s after start."""
         s = self.s
@@ -33,7 +41,7 @@ class Bench:
             for program in programs:
                 proc, t0 = s.spawn(program)
                 mapped = s.wait_mapped(proc, SIZE)
-                shown = s.wait_pixels(proc, self.points, self.expected)
+                shown = s.wait_pixels(proc, *self.look(program))
                 s.idle(t0 + 2.0 - time.monotonic())
                 figures = {"mapped": (mapped - t0) * 1000, "shown": (shown - t0) * 1000,
                            "rss_anon": procfs.status_kib(proc.pid, "RssAnon"),
@@ -124,7 +132,8 @@ class Bench:
                     s.x.move_verified(*ON_PREV)
                     proc, _ = s.spawn(program)
                     s.wait_mapped(proc, SIZE)
-                    s.wait_pixels(proc, [self.points[0]], [self.expected[0]])
+                    points, colours = self.look(program)
+                    s.wait_pixels(proc, points[:1], colours[:1])
                     s.idle(0.5)
                     for _ in range(count):
                         ms, line = self.click(log, watch)

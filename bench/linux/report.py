@@ -26,7 +26,17 @@ def slide_figures(run):
     return out
 
 
-def write(R, args, bar, floors):
+def alpha_runs(args):
+    if args.scenario == "default":
+        return "no alpha skin rows"
+    text = (f"alpha skin: launch rounds {args.alpha_rounds}, CPU windows {args.alpha_cpu_seconds} s, "
+            f"click pairs {args.alpha_click_pairs} × {args.clicks} clicks")
+    return text + ("; the default skin's rows not measured" if args.scenario == "alpha" else "")
+
+
+def write(R, args, bar, floors, alpha=None):
+    """The report of the figures in R; a run of one scenario alone (--scenario) leaves the other's
+    rows out. `alpha` is the bar with the alpha skin, when it ran."""
     floor_a, floor_b, floor_c = floors
     table = Table("–")
 
@@ -36,27 +46,37 @@ def write(R, args, bar, floors):
         ok = None if limit is None else (r is not None and r <= limit)
         table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits)
 
-    L = R["launch"]
-    b, a = L[bar.name], L[floor_a.name]
-    row("launch → window mapped (ms)", b["mapped"], a["mapped"], "(a)", "≤ 1.3", 1.3)
-    row("launch → background on screen (ms)", b["shown"], a["shown"], "(a)", "≤ 1.3", 1.3)
-    row("private memory at 2 s, RssAnon (KiB)", b["rss_anon"], a["rss_anon"], "(a)", "≤ 1.2", 1.2,
-        digits=0)
-    row("private memory at 2 s, Private_Clean + Private_Dirty (KiB)", b["private"], a["private"], "(a)",
-        "≤ 1.2", 1.2, digits=0)
-    row("resident memory at 2 s, VmRSS (KiB)", b["rss"], a["rss"], "(a)", digits=0)
-    # What the session bus alone costs a program: floor (c) is floor (a) with sd-bus.
-    c = L[floor_c.name]
-    row("launch → window mapped, against floor (c) (ms)", b["mapped"], c["mapped"], "(c)")
-    row("private memory at 2 s, RssAnon, against floor (c) (KiB)", b["rss_anon"], c["rss_anon"], "(c)",
-        digits=0)
-    row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (c) (KiB)", b["private"],
-        c["private"], "(c)", digits=0)
+    def launch_rows(L, program, suffix=""):
+        b, a = L[program.name], L[floor_a.name]
+        row(f"launch → window mapped{suffix} (ms)", b["mapped"], a["mapped"], "(a)", "≤ 1.3", 1.3)
+        row(f"launch → background on screen{suffix} (ms)", b["shown"], a["shown"], "(a)", "≤ 1.3", 1.3)
+        row(f"private memory at 2 s, RssAnon{suffix} (KiB)", b["rss_anon"], a["rss_anon"], "(a)", "≤ 1.2",
+            1.2, digits=0)
+        row(f"private memory at 2 s, Private_Clean + Private_Dirty{suffix} (KiB)", b["private"],
+            a["private"], "(a)", "≤ 1.2", 1.2, digits=0)
+        row(f"resident memory at 2 s, VmRSS{suffix} (KiB)", b["rss"], a["rss"], "(a)", digits=0)
 
-    C = R["cpu"]
-    for scenario, label, limit in (("still", "bar hidden, pointer still", 0.05),
-                                   ("moving", "pointer moving near the bar", 1.1)):
-        runs = C[scenario]
+    def cpu_rows(C, bar, suffix=""):
+        for scenario, label, limit in (("still", "bar hidden, pointer still", 0.05),
+                                       ("moving", "pointer moving near the bar", 1.1)):
+            cpu_scenario(C[scenario], bar, label + suffix, limit)
+
+    def click_row(clicks, program, suffix=""):
+        row(f"release → call at the player{suffix} (ms)", clicks[program.name], clicks[floor_c.name], "(c)",
+            "≤ 1.1", 1.1, digits=2)
+
+    if "launch" in R:
+        L = R["launch"]
+        launch_rows(L, bar)
+        # What the session bus alone costs a program: floor (c) is floor (a) with sd-bus.
+        b, c = L[bar.name], L[floor_c.name]
+        row("launch → window mapped, against floor (c) (ms)", b["mapped"], c["mapped"], "(c)")
+        row("private memory at 2 s, RssAnon, against floor (c) (KiB)", b["rss_anon"], c["rss_anon"],
+            "(c)", digits=0)
+        row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (c) (KiB)",
+            b["private"], c["private"], "(c)", digits=0)
+
+    def cpu_scenario(runs, bar, label, limit):
         goal = f"≤ {limit}"
         row(f"CPU, {label} (ms/s)", runs[bar.name]["program"][0], runs[floor_b.name]["program"][0], "(b)",
             goal, limit, digits=3)
@@ -71,26 +91,30 @@ def write(R, args, bar, floors):
             [v - bg_sw for v in runs[bar.name]["system"][1]],
             [v - bg_sw for v in runs[floor_b.name]["system"][1]], "(b)")
 
-    row("release → call at the player (ms)", R["clicks"][bar.name], R["clicks"][floor_c.name], "(c)",
-        "≤ 1.1", 1.1, digits=2)
-    # Absolute, not against a floor: a hung player must not hold up the first command for long.
-    H = R["hung"]
-    times = [t for t in H["times"] if t is not None]
-    m = median_min_max(times)
-    ok = len(times) == len(H["times"]) and m is not None and m[0] <= HUNG_GOAL_MS
-    figure = "first release → call with a hung player on the bus (ms)"
-    verdict = table.verdict(figure, f"≤ {HUNG_GOAL_MS:.0f} ms", ok)
-    table.line(f"| {figure} | {triple(times, 2)} | | | | ≤ {HUNG_GOAL_MS:.0f} ms | {verdict} |")
-    # The bar loads sd-bus at its first press: what it costs from then on, against the floor with it.
-    M = R["clicked_memory"]
-    row("private memory after the clicks, RssAnon (KiB)", M[bar.name]["rss_anon"],
-        M[floor_c.name]["rss_anon"], "(c)", digits=0)
-    row("private memory after the clicks, Private_Clean + Private_Dirty (KiB)", M[bar.name]["private"],
-        M[floor_c.name]["private"], "(c)", digits=0)
+    if "cpu" in R:
+        cpu_rows(R["cpu"], bar)
+    if "clicks" in R:
+        click_row(R["clicks"], bar)
+    H = R.get("hung")
+    if H:
+        # Absolute, not against a floor: a hung player must not hold up the first command for long.
+        times = [t for t in H["times"] if t is not None]
+        m = median_min_max(times)
+        ok = len(times) == len(H["times"]) and m is not None and m[0] <= HUNG_GOAL_MS
+        figure = "first release → call with a hung player on the bus (ms)"
+        verdict = table.verdict(figure, f"≤ {HUNG_GOAL_MS:.0f} ms", ok)
+        table.line(f"| {figure} | {triple(times, 2)} | | | | ≤ {HUNG_GOAL_MS:.0f} ms | {verdict} |")
+    M = R.get("clicked_memory")
+    if M:
+        # The bar loads sd-bus at its first press: what it costs from then on, against the floor with it.
+        row("private memory after the clicks, RssAnon (KiB)", M[bar.name]["rss_anon"],
+            M[floor_c.name]["rss_anon"], "(c)", digits=0)
+        row("private memory after the clicks, Private_Clean + Private_Dirty (KiB)",
+            M[bar.name]["private"], M[floor_c.name]["private"], "(c)", digits=0)
 
     slide_notes = []
     per_direction = {"up": [], "down": []}
-    for i, run in enumerate(R["slides"]):
+    for i, run in enumerate(R.get("slides", [])):
         parts = []
         for direction in ("up", "down"):
             f = slide_figures(run[direction])
@@ -104,7 +128,7 @@ def write(R, args, bar, floors):
                 text += f", {f['ratio']:.3f} × {TICK_MS:.0f} ms a step"
             parts.append(text)
         slide_notes.append(f"- run {i + 1}: " + "; ".join(parts))
-    for direction in ("up", "down"):
+    for direction in ("up", "down") if "slides" in R else ():
         fs = per_direction[direction]
         table.line(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
         table.line(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
@@ -117,15 +141,24 @@ def write(R, args, bar, floors):
     table.line(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
                 f"{', '.join(R['libraries'][floor_a.name])}; "
                 f"{', '.join(R['libraries'][floor_c.name])} | | | |")
-    loaded = R["clicked_libraries"]
-    table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
-                f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
-                f"{', '.join(loaded[floor_c.name])} | | | |")
+    loaded = R.get("clicked_libraries")
+    if loaded:
+        table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
+                    f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
+                    f"{', '.join(loaded[floor_c.name])} | | | |")
+
+    # The alpha skin against the same floors, with the same goals as the default skin's rows.
+    if "alpha_launch" in R:
+        launch_rows(R["alpha_launch"], alpha, ", alpha skin")
+    if "alpha_cpu" in R:
+        cpu_rows(R["alpha_cpu"], alpha, ", alpha skin")
+    if "alpha_clicks" in R:
+        click_row(R["alpha_clicks"], alpha, ", alpha skin")
 
     out = ["# The Linux bar against its floors", ""]
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh linux` "
                f"(launch rounds {args.rounds}, CPU windows {args.cpu_seconds} s, click pairs "
-               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; "
+               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; {alpha_runs(args)}; "
                f"{R['elapsed'] / 60:.1f} min in all). The program measured: `{R['program']}`.")
     out.append("")
     out.append("Ratios are brivel's median over the floor's median, from the same run. The floors are "
@@ -136,23 +169,26 @@ def write(R, args, bar, floors):
     out.append("")
     out.extend(table.lines())
     out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
-    for scenario in ("still", "moving"):
-        for name, run in C[scenario].items():
+    for tag, scenario, C in [(tag, s, R[key][s]) for key, tag in (("cpu", ""), ("alpha_cpu", "alpha skin run, "))
+                             if key in R for s in ("still", "moving")]:
+        for name, run in C.items():
             split = ", ".join(f"{k} {v:.3f}" for k, v in run["split"].items()
                               if k != "program" or name != "background")
             extra = f"; {run['state']}" if run["state"] else ""
             moves = f"; {run['moves']:.0f} pointer moves/s" if run["moves"] else ""
-            out.append(f"- {scenario}, {name}: {split}{extra}{moves}")
+            out.append(f"- {tag}{scenario}, {name}: {split}{extra}{moves}")
     out += ["", "## Slides", ""]
     out += slide_notes
     out += ["", "## Release → call", ""]
-    for name, counter in R["calls"].items():
-        out.append(f"- {name}: the player logged {dict(counter)}")
-    missing = sum(1 for t in H["times"] if t is None)
-    out.append(f"- brivel, first release with a hung player on the bus, {len(H['times'])} fresh bars: "
-               f"the playing player logged {dict(H['calls'])}"
-               + (f"; {missing} of them got no call within {H['timeout']:g} s" if missing else "")
-               + f". Before the bars: {H['before']}; after them: {H['after']}.")
+    for key, tag in (("calls", ""), ("alpha_calls", "alpha skin run, ")):
+        for name, counter in R.get(key, {}).items():
+            out.append(f"- {tag}{name}: the player logged {dict(counter)}")
+    if H:
+        missing = sum(1 for t in H["times"] if t is None)
+        out.append(f"- brivel, first release with a hung player on the bus, {len(H['times'])} fresh bars: "
+                   f"the playing player logged {dict(H['calls'])}"
+                   + (f"; {missing} of them got no call within {H['timeout']:g} s" if missing else "")
+                   + f". Before the bars: {H['before']}; after them: {H['after']}.")
     out += ["", METHOD]
     return "\n".join(out) + "\n"
 
@@ -210,6 +246,15 @@ METHOD = """## How each figure is measured
 - **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
   (590, 2)); the bar's moves are its window's `ConfigureNotify` events. The time a step is the time
   from the first move to the last over the steps between them.
+- **Alpha skin.** The rows marked "alpha skin" run the same bar with a `$XDG_CONFIG_HOME/brivel/`
+  of its own, whose `settings.ini` names the skin `bench/shared/alpha_skin.py` writes there: a
+  200×28 `bg.bmp`, BITMAPV5 with an alpha mask, soft rounded corners whose alpha runs from 0 to 255
+  over 2 px, and 48×20 32-bit strips of round soft buttons with alpha in the fourth byte, at the
+  default skin's button positions. Same size and place as the default skin, so the floors, the
+  pointer's paths and the goals are the same; "background on screen" reads four points of it where
+  the alpha is 255 (their colours show exactly, blended or not) and whose colours differ from the
+  default skin's there. There is no compositor on the bench's display. Fewer rounds and a shorter
+  CPU window than the default skin's rows (see above); the table gives their min–max.
 - **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
   Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`): the bar's lack
   `libsystemd.so.0`, which it loads itself when first pressed.

@@ -15,11 +15,14 @@ SCREEN = "1024x768x24"
 
 
 class Program:
-    """A program measured: its command line and the environment it adds to the session's."""
+    """A program measured: its command line and the environment it adds to the session's. `look`,
+    for a bar whose skin is not the default one: the points of its background (bar coordinates) and
+    their colours, which show that it is on the screen."""
 
-    def __init__(self, name, argv, env=None):
+    def __init__(self, name, argv, env=None, look=None):
         self.name, self.argv, self.env = name, [str(a) for a in argv], dict(env or {})
         self.path = pathlib.Path(self.argv[0])
+        self.look = look
 
 
 # ---- the bus ------------------------------------------------------------------------------------

@@ -19,8 +19,10 @@ the log watch, the report's table) is in bench.shared. Run from the repository's
 import argparse
 import contextlib
 import pathlib
+import shutil
 import time
 
+from bench.shared import alpha_skin
 from bench.shared.repo import ROOT
 from bench.shared.skin import BAR_X
 from bench.win import clicks, cpu, launch, ticks
@@ -49,6 +51,15 @@ def main():
     parser.add_argument("--clicks", type=int, default=20, help="clicks per click round")
     parser.add_argument("--slides", type=int, default=3, help="slide runs")
     parser.add_argument("--steady-ticks", type=int, default=200)
+    parser.add_argument("--scenario", choices=("all", "default", "alpha"), default="all",
+                        help="the default skin's figures, the alpha skin's extra rows, or both")
+    parser.add_argument("--alpha-launch-rounds", type=int, default=9,
+                        help="launch rounds with the alpha skin, after 2 warm-up rounds")
+    parser.add_argument("--alpha-cpu-rounds", type=int, default=9,
+                        help="CPU rounds with the alpha skin for each pointer scenario")
+    parser.add_argument("--alpha-click-rounds", type=int, default=9)
+    parser.add_argument("--alpha-clicks", type=int, default=10,
+                        help="clicks per click round with the alpha skin")
     parser.add_argument("--out", default=str(ROOT / "bench" / "results.md"))
     args = parser.parse_args()
 
@@ -60,6 +71,8 @@ def main():
     floor_b = Program("floor (b) poll", build / "bench" / "floor_poll.exe", [bg] + at, "brivelFloor")
     floor_c = Program("floor (c) click", build / "bench" / "floor_click.exe", [bg] + at, "brivelFloor")
     player = build / "tests" / "player" / "stand_in_player.exe"
+    default_run = args.scenario in ("all", "default")
+    alpha = alpha_program(build) if args.scenario in ("all", "alpha") else None
 
     def log(text):
         print(text, flush=True)
@@ -71,25 +84,52 @@ def main():
         log(f"{2 * args.twin_pairs + 1} twin sessions and {args.shared} shared")
         twins = [stack.enter_context(Session(base, build, log)) for _ in range(2 * args.twin_pairs + 1)]
         shared = [stack.enter_context(Session(base, build, log)) for _ in range(args.shared)]
-        log("launch and memory")
-        R["launch"] = launch.measure(twins, brivel, floor_a, args.launch_rounds, 2, log)
-        session = twins[0]
-        log("relay traces: ticks and calls")
-        R["traces"] = ticks.steady(session, brivel, floor_b, args.trace_pairs, args.steady_ticks,
-                                   session.dir, log)
-        log("slides")
-        R["slides"] = ticks.slides(session, brivel, args.slides, session.dir, log)
-        log("release to command")
-        R["clicks"], R["commands"] = clicks.measure(twins, brivel, floor_c, player, args.click_rounds,
-                                                    args.clicks, log)
-        log("CPU")
-        R["cpu"] = cpu.measure(twins, shared, brivel, floor_b, args.cpu_rounds, args.cpu_window,
-                               args.cpu_settle, log)
+        if default_run:
+            log("launch and memory")
+            R["launch"] = launch.measure(twins, brivel, floor_a, args.launch_rounds, 2, log)
+            session = twins[0]
+            log("relay traces: ticks and calls")
+            R["traces"] = ticks.steady(session, brivel, floor_b, args.trace_pairs, args.steady_ticks,
+                                       session.dir, log)
+            log("slides")
+            R["slides"] = ticks.slides(session, brivel, args.slides, session.dir, log)
+            log("release to command")
+            R["clicks"], R["commands"] = clicks.measure(twins, brivel, floor_c, player,
+                                                        args.click_rounds, args.clicks, log)
+            log("CPU")
+            R["cpu"] = cpu.measure(twins, shared, brivel, floor_b, args.cpu_rounds, args.cpu_window,
+                                   args.cpu_settle, log)
+        if alpha:
+            # The same floors: the alpha skin has the default skin's size, place and buttons.
+            log("alpha skin: launch and memory")
+            R["alpha_launch"] = launch.measure(twins, alpha, floor_a, args.alpha_launch_rounds, 2, log)
+            log("alpha skin: release to command")
+            R["alpha_clicks"], R["alpha_commands"] = clicks.measure(
+                twins, alpha, floor_c, player, args.alpha_click_rounds, args.alpha_clicks, log)
+            log("alpha skin: CPU")
+            R["alpha_cpu"] = cpu.measure(twins, shared, alpha, floor_b, args.alpha_cpu_rounds,
+                                         args.cpu_window, args.cpu_settle, log)
     R["elapsed"] = time.monotonic() - started
-    report = write_report(R, args, brivel, [floor_a, floor_b, floor_c])
+    report = write_report(R, args, brivel, [floor_a, floor_b, floor_c], alpha)
     print(report)
     pathlib.Path(args.out).write_text(report)
     log(f"written to {args.out}")
+
+
+def alpha_program(build):
+    """brivel with the alpha skin: a program folder of its own (build/bench/alpha-skin), since the
+    bar reads settings.ini beside its exe; a copy of the exe, the settings naming the skin, and the
+    skin written by bench.shared.alpha_skin."""
+    folder = build / "bench" / "alpha-skin"
+    if folder.exists():
+        shutil.rmtree(folder)
+    folder.mkdir(parents=True)
+    shutil.copy2(build / "brivel.exe", folder / "brivel.exe")
+    (folder / "settings.ini").write_text(alpha_skin.settings_ini())
+    skin = alpha_skin.write(folder / "skins")
+    look = (alpha_skin.ALPHA_SAMPLE_POINTS,
+            alpha_skin.background_colours(skin / "bg.bmp", build / "skins" / "default" / "bg.bmp"))
+    return Program("brivel, alpha skin", folder / "brivel.exe", [], "brivelForm", look)
 
 
 if __name__ == "__main__":

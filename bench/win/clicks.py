@@ -85,7 +85,7 @@ def measure(twins, brivel, floor, player_exe, rounds, count, log):
                     session.x.move_verified(*ON_PREV)
                     procs[j] = session.spawn(programs[roles[j]])[0]
                 for j, session in active.items():
-                    session.wait_visible(procs[j])
+                    session.wait_visible(procs[j], program=programs[roles[j]])
                     session.check_runs(procs[j], programs[roles[j]])
                 time.sleep(0.5)
                 b = [j for j in active if roles[j] == "brivel"]

@@ -28,7 +28,7 @@ def one_round(twins, k, programs):
                 if j in visible:
                     continue
                 twins[j].watch.pump()
-                if twins[j].bar_visible():
+                if twins[j].bar_visible(programs[roles[j]]):
                     visible[j] = time.monotonic()
                 elif proc.poll() is not None or time.monotonic() > deadline:
                     raise RuntimeError(f"{programs[roles[j]].name} did not show its bar")

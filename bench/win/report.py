@@ -34,11 +34,13 @@ def machine():
 SCENARIOS = (("still", "bar hidden, pointer still"), ("moving", "pointer moving near the bar"))
 
 
-def paired_figures(records):
+def paired_figures(records, suffix=""):
     """Per figure: brivel's and the floor's values and the ratios, by round: the twin pairs with the
-    background removed, and the programs' own processes in the shared sessions."""
+    background removed, and the programs' own processes in the shared sessions. `suffix` marks the
+    figures' names (", alpha skin")."""
     out = {}
     for scenario, label in SCENARIOS:
+        label += suffix
         rounds = [cpu.pairs_of(r) for r in records[scenario]]
         shared = [r["shared"] for r in records[scenario]]
         for key, name, digits in (("cpu", "CPU", 2), ("switches", "context switches", 1)):
@@ -59,7 +61,9 @@ def paired_figures(records):
     return out
 
 
-def write_report(R, args, brivel, floors):
+def write_report(R, args, brivel, floors, alpha=None):
+    """The report of the figures in R; a run of one scenario alone (--scenario) leaves the other's
+    rows out. `alpha` is brivel with the alpha skin, when it ran."""
     floor_a, floor_b, floor_c = floors
     table = tables.Table(MISSING)
     spread = {}  # figure -> its pairs' ratios, by round
@@ -77,29 +81,45 @@ def write_report(R, args, brivel, floors):
         table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits, unit)
         return r
 
-    def launch_row(figure, key, goal, limit, digits):
+    def launch_row(records, figure, key, goal, limit, digits):
         pairs = [[(b[key], f[key]) for b, f in rnd if b[key] is not None and f[key] is not None]
-                 for rnd in R["launch"]]
+                 for rnd in records]
         row(figure, [b for rnd in pairs for b, _ in rnd], [f for rnd in pairs for _, f in rnd], "(a)", goal,
             lambda r, b, f: r is not None and r <= limit, digits=digits,
             paired=[[b / f for b, f in rnd] for rnd in pairs])
         return [b - f for rnd in pairs for b, f in rnd]
 
-    launch_row("launch → visible (ms)", "start", "≤ 1.3", 1.3, 1)
-    for key, name in (("rss", "RssAnon"), ("pagefile", "PagefileUsage")):
-        diff = launch_row(f"private memory at 2 s, {name} (KiB)", key, "≤ 1.2", 1.2, 0)
-        table.line(f"| private memory difference, {name} (KiB) | {triple(diff, 0)} | (a) | 0 | | | |")
+    def launch_rows(records, suffix=""):
+        launch_row(records, f"launch → visible{suffix} (ms)", "start", "≤ 1.3", 1.3, 1)
+        for key, name in (("rss", "RssAnon"), ("pagefile", "PagefileUsage")):
+            diff = launch_row(records, f"private memory at 2 s, {name}{suffix} (KiB)", key, "≤ 1.2", 1.2, 0)
+            table.line(f"| private memory difference, {name}{suffix} (KiB) | {triple(diff, 0)} | (a) | 0 "
+                       "| | | |")
 
-    for figure, p in paired_figures(R["cpu"]).items():
-        row(figure, p["brivel"], p["floor"], "(b)", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
-            digits=p["digits"], paired=p["ratios"])
+    def cpu_rows(records, suffix=""):
+        for figure, p in paired_figures(records, suffix).items():
+            row(figure, p["brivel"], p["floor"], "(b)", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
+                digits=p["digits"], paired=p["ratios"])
 
-    T = R["traces"]
-    row("poll ticks per second", T[brivel.name]["rate"], T[floor_b.name]["rate"], "(b)", "≥ 0.95",
-        lambda r, b, f: r is not None and r >= 0.95)
+    def click_row(records, suffix=""):
+        clicks = [[pair for click in rnd for pair in click] for rnd in records]
+        row(f"release → command{suffix} (ms)", [b for rnd in clicks for b, _ in rnd],
+            [f for rnd in clicks for _, f in rnd], "(c)", "≤ 1.1",
+            lambda r, b, f: r is not None and r <= 1.1, digits=2,
+            paired=[[b / f for b, f in rnd] for rnd in clicks])
+
+    if "launch" in R:
+        launch_rows(R["launch"])
+    if "cpu" in R:
+        cpu_rows(R["cpu"])
+
+    T = R.get("traces")
+    if T:
+        row("poll ticks per second", T[brivel.name]["rate"], T[floor_b.name]["rate"], "(b)", "≥ 0.95",
+            lambda r, b, f: r is not None and r >= 0.95)
 
     slide_rows = collections.defaultdict(lambda: {"steps": [], "ratio": [], "duration": [], "ticks": []})
-    for run in R["slides"]:
+    for run in R.get("slides", []):
         for s in run.get("slides", []):
             d = slide_rows[s["direction"]]
             d["steps"].append(s["steps"])
@@ -107,7 +127,7 @@ def write_report(R, args, brivel, floors):
             if "ratio" in s:
                 d["ratio"].append(s["ratio"])
                 d["duration"].append(s["duration_ms"])
-    for direction in ("up", "down"):
+    for direction in ("up", "down") if "slides" in R else ():
         d = slide_rows.get(direction, {"steps": [], "ratio": [], "duration": [], "ticks": []})
         table.line(f"| slide {direction}: steps | {triple(d['steps'], 0)} | | | | | |")
         ok = bool(d["ratio"]) and all(abs(v - 1.0) <= 0.05 for v in d["ratio"])
@@ -115,10 +135,8 @@ def write_report(R, args, brivel, floors):
         table.line(f"| slide {direction}: duration / (steps × tick) | {triple(d['ratio'], 2)} | | | | "
                     f"1.0 ± 0.05 | {verdict} |")
 
-    clicks = [[pair for click in rnd for pair in click] for rnd in R["clicks"]]
-    row("release → command (ms)", [b for rnd in clicks for b, _ in rnd],
-        [f for rnd in clicks for _, f in rnd], "(c)", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
-        digits=2, paired=[[b / f for b, f in rnd] for rnd in clicks])
+    if "clicks" in R:
+        click_row(R["clicks"])
 
     size_b = brivel.exe.stat().st_size
     size_f = floor_a.exe.stat().st_size
@@ -135,7 +153,7 @@ def write_report(R, args, brivel, floors):
 
     call_notes = []
     for state, label in (("shown", "bar shown, pointer resting on it"),
-                         ("hidden", "bar hidden, pointer away")):
+                         ("hidden", "bar hidden, pointer away")) if T else ():
         b_runs = [s for s in T[brivel.name][state] if s]
         f_runs = [s for s in T[floor_b.name][state] if s]
         per_tick_b = [per_tick(s) for s in b_runs]
@@ -163,6 +181,14 @@ def write_report(R, args, brivel, floors):
                               f"in the tick: {handler}; outside the ticks, besides the message loop: "
                               f"{others}; the message loop per tick: {loop}.")
 
+    # The alpha skin against the same floors, with the same goals as the default skin's rows.
+    if "alpha_launch" in R:
+        launch_rows(R["alpha_launch"], ", alpha skin")
+    if "alpha_cpu" in R:
+        cpu_rows(R["alpha_cpu"], ", alpha skin")
+    if "alpha_clicks" in R:
+        click_row(R["alpha_clicks"], ", alpha skin")
+
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     out = []
     out.append("# brivel against its floors")
@@ -171,7 +197,8 @@ def write_report(R, args, brivel, floors):
                f"{args.twin_pairs} pairs a round, and {args.shared} shared sessions; launch rounds "
                f"{args.launch_rounds}, click rounds {args.click_rounds} × {args.clicks} clicks, CPU rounds "
                f"{args.cpu_rounds} × {args.cpu_window:g} s for each pointer scenario, trace pairs "
-               f"{args.trace_pairs}, {args.slides} slide runs; {R['elapsed'] / 60:.1f} min in all).")
+               f"{args.trace_pairs}, {args.slides} slide runs; {alpha_rounds(args)}; "
+               f"{R['elapsed'] / 60:.1f} min in all).")
     out.append("")
     out.append("A ratio is the median of the ratios of pairs measured at the same time (their spread is "
                "below), or, for the figures of the relay traces and the exe, brivel's median over the "
@@ -180,15 +207,19 @@ def write_report(R, args, brivel, floors):
     out.extend(table.lines())
     out.append("")
     out.extend(spread_section(spread))
-    out.extend(cpu_section(R["cpu"], {"brivel": brivel.name, "floor": floor_b.name}))
+    if "cpu" in R:
+        out.extend(cpu_section(R["cpu"], {"brivel": brivel.name, "floor": floor_b.name}))
+    if "alpha_cpu" in R:
+        out.extend(cpu_section(R["alpha_cpu"], {"brivel": alpha.name, "floor": floor_b.name},
+                               "CPU by process, alpha skin"))
     out.append("## Calls per steady tick")
     out.append("")
-    out.extend(call_notes)
+    out.extend(call_notes or ["- not measured in this run."])
     out.append("")
     out.append("## Ticks and slides")
     out.append("")
-    periods = [run["period_ms"] for run in R["slides"] if "period_ms" in run]
-    rates = T[brivel.name]["rate"] + T[floor_b.name]["rate"]
+    periods = [run["period_ms"] for run in R.get("slides", []) if "period_ms" in run]
+    rates = T[brivel.name]["rate"] + T[floor_b.name]["rate"] if T else []
     if periods and rates:
         out.append(f"Both programs ask for a 2 ms timer; under Wine they tick "
                    f"{min(rates):.1f}–{max(rates):.1f} times a second (a period of "
@@ -196,21 +227,32 @@ def write_report(R, args, brivel, floors):
                    "timer interval below 10 ms to 10 ms. The trace's times have 1 ms resolution, so a slide "
                    "ratio is good to about ±0.02.")
         out.append("")
-    for i, run in enumerate(R["slides"]):
+    for i, run in enumerate(R.get("slides", [])):
         out.append(f"- run {i + 1}: {describe_slides(run)}")
     out.append("")
     out.append("## Release → command")
     out.append("")
-    for name, counter in R["commands"].items():
-        out.append(f"- {name}: the player logged {dict(counter)}")
+    for key, tag in (("commands", ""), ("alpha_commands", "alpha skin run, ")):
+        for name, counter in R.get(key, {}).items():
+            out.append(f"- {tag}{name}: the player logged {dict(counter)}")
     out.append("")
     twins = 2 * args.twin_pairs + 1
     out.append(METHOD.format(pairs=args.twin_pairs, twins=twins, shared=args.shared,
                              window=args.cpu_window, settle=args.cpu_settle, rounds=args.cpu_rounds,
                              launch_rounds=args.launch_rounds, click_rounds=args.click_rounds,
                              clicks=args.clicks, trace_pairs=args.trace_pairs,
-                             resamples=BOOTSTRAP_RESAMPLES))
+                             resamples=BOOTSTRAP_RESAMPLES, alpha_launch=args.alpha_launch_rounds,
+                             alpha_cpu=args.alpha_cpu_rounds, alpha_click_rounds=args.alpha_click_rounds,
+                             alpha_clicks=args.alpha_clicks))
     return "\n".join(out) + "\n"
+
+
+def alpha_rounds(args):
+    if args.scenario == "default":
+        return "no alpha skin rows"
+    text = (f"alpha skin: launch rounds {args.alpha_launch_rounds}, click rounds "
+            f"{args.alpha_click_rounds} × {args.alpha_clicks} clicks, CPU rounds {args.alpha_cpu_rounds}")
+    return text + ("; the default skin's rows not measured" if args.scenario == "alpha" else "")
 
 
 def spread_section(spread):
@@ -235,10 +277,10 @@ def spread_section(spread):
     return out
 
 
-def cpu_section(records, names):
+def cpu_section(records, names, title="CPU by process"):
     """The CPU of every process counted, and the cross-check of the shared sessions' CPU. `names`
     maps the roles to the programs' names."""
-    out = ["## CPU by process", ""]
+    out = [f"## {title}", ""]
     out.append("Milliseconds of CPU per second, before the background is removed; means over the windows.")
     out.append("")
     for scenario, _ in SCENARIOS:
@@ -376,6 +418,16 @@ METHOD = """## How each figure is measured
   of a brivel session and the same click of its floor session. With every session's program
   taking its click at the same moment, the times are longer than one program's clicked alone;
   the ratio is what is compared.
+- **Alpha skin.** The rows marked "alpha skin" run brivel from a program folder the bench writes
+  (`build/win64/bench/alpha-skin/`: a copy of `brivel.exe`, a `settings.ini` naming the skin, and
+  the skin `bench/shared/alpha_skin.py` draws: a 200×28 `bg.bmp`, BITMAPV5 with an alpha mask, soft
+  rounded corners whose alpha runs from 0 to 255 over 2 px, and 48×20 32-bit strips of round soft
+  buttons with alpha in the fourth byte; the default skin's button positions). Same size and place
+  as the default skin, so the floors, pointer paths and goals are the same; launch → visible reads
+  four of its background's points where the alpha is 255 (so their colours show exactly, blended
+  or not) and whose colours differ from the default skin's there. Fewer rounds: launch
+  {alpha_launch}, CPU {alpha_cpu} for each pointer scenario, clicks {alpha_click_rounds} ×
+  {alpha_clicks}; their spread is in the pairs' table like the others'.
 - **Exe.** The file's size, and the DLLs `x86_64-w64-mingw32-objdump -p` lists; a DLL counts as a
   system DLL when Wine's system32 has it.
 """

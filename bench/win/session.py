@@ -36,12 +36,17 @@ def twin_roles(count, k):
 
 
 class Program:
-    def __init__(self, name, exe, args, window_class):
+    """A program measured. `look`, for a bar whose skin is not the default one: the points of its
+    background (bar coordinates) and their colours, which show that it is on the screen."""
+
+    def __init__(self, name, exe, args, window_class, look=None):
         self.name, self.exe, self.args, self.window_class = name, pathlib.Path(exe), list(args), window_class
+        self.look = look
 
     def at(self, x, y):
         """The same floor with its window's top-left corner at x, y (its last two arguments)."""
-        return Program(self.name, self.exe, self.args[:-2] + [str(x), str(y)], self.window_class)
+        return Program(self.name, self.exe, self.args[:-2] + [str(x), str(y)], self.window_class,
+                       self.look)
 
 
 class Session:
@@ -171,17 +176,22 @@ class Session:
                 raise RuntimeError("the program did not show its window")
             self.watch.pump(0.01)
 
-    def bar_visible(self):
-        """Whether a bar's window is mapped and the background's pixels are on the screen."""
-        return (self.bar_window() is not None
-                and self.x.pixels(BAR_X, BAR_Y, self.screen_points) == self.expected)
+    def bar_visible(self, program=None):
+        """Whether a bar's window is mapped and the background's pixels are on the screen (those of
+        the program's own look, if it has one; else the default skin's)."""
+        if program is not None and program.look:
+            points, expected = program.look
+            points = [(BAR_X + x, BAR_Y + y) for x, y in points]
+        else:
+            points, expected = self.screen_points, self.expected
+        return self.bar_window() is not None and self.x.pixels(BAR_X, BAR_Y, points) == expected
 
-    def wait_visible(self, proc, timeout=60):
+    def wait_visible(self, proc, timeout=60, program=None):
         """Time the bar is on the screen: its window mapped and its background's pixels there."""
         deadline = time.monotonic() + timeout
         while True:
             self.watch.pump(0.0005)
-            if self.bar_visible():
+            if self.bar_visible(program):
                 return time.monotonic()
             if proc.poll() is not None or time.monotonic() > deadline:
                 raise RuntimeError("the program did not show its bar")

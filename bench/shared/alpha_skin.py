@@ -1,0 +1,140 @@
+"""The alpha skin the benches write for their extra scenario: the default skin's size, place and
+button positions, drawn with per-pixel alpha. A 200x28 background with soft rounded corners
+(BITMAPV5, BI_BITFIELDS, as image editors save one) and five 48x20 strips of round soft buttons
+(32-bit BI_RGB, the alpha in the fourth byte), so both 32-bit forms are read. Made by code, the
+same bytes every time."""
+import math
+import pathlib
+
+from bench.shared.bmp import bmp32_bytes, read_bmp
+from bench.shared.skin import BAR_H, BAR_W, BAR_X, PADDING
+
+NAME = "alpha"
+RADIUS = 7.0   # the background's corners
+EDGE = 2.0     # px over which the alpha rises from 0 to 255 inside the outline
+FRAME_W, FRAME_H = 24, 20  # one of a strip's two frames: normal, pressed
+# The default skin's skin.ini positions.
+BUTTONS = (("prev", 23, 2), ("pause", 55, 2), ("stop", 87, 2), ("play", 119, 2), ("next", 151, 2))
+HANDLE = 4
+# Points of the background no button covers where its alpha is 255, so the screen shows its colour
+# exactly whether a bar blends it or not (bar coordinates).
+ALPHA_SAMPLE_POINTS = [(12, 5), (100, 24), (188, 13), (8, 21)]
+
+
+def _coverage(inside):
+    return max(0.0, min(1.0, inside / EDGE))
+
+
+def _rounded_inside(x, y, w, h, r):
+    """How far the centre of pixel (x, y) lies inside a w x h box with corners of radius r
+    (negative outside)."""
+    px, py = abs(x + 0.5 - w / 2), abs(y + 0.5 - h / 2)
+    qx, qy = px - (w / 2 - r), py - (h / 2 - r)
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
+    return -outside
+
+
+def background_rows():
+    rows = []
+    for y in range(BAR_H):
+        row = []
+        for x in range(BAR_W):
+            a = round(255 * _coverage(_rounded_inside(x, y, BAR_W, BAR_H, RADIUS)))
+            # A blue-green gradient, lighter at the top; nothing of the default skin's greys.
+            rgb = (30 + x * 50 // (BAR_W - 1), 110 - y * 2, 150 - y)
+            row.append(rgb + (a,) if a else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def _glyph(name, x, y):
+    """Whether pixel (x, y) of a frame is in the button's glyph (frame coordinates)."""
+    cx, cy = x + 0.5 - FRAME_W / 2, y + 0.5 - FRAME_H / 2
+
+    def triangle(left, right, pointing):  # a triangle between two x offsets, pointing right or left
+        if not left <= cx <= right:
+            return False
+        along = (cx - left) / (right - left)
+        half = 4.0 * ((1 - along) if pointing > 0 else along)
+        return abs(cy) <= half
+
+    if name == "play":
+        return triangle(-3, 4, 1)
+    if name == "pause":
+        return abs(cy) <= 4 and (-4 <= cx <= -1 or 1 <= cx <= 4)
+    if name == "stop":
+        return abs(cx) <= 3.5 and abs(cy) <= 3.5
+    if name == "next":
+        return triangle(-5, 0, 1) or triangle(0, 5, 1)
+    return triangle(-5, 0, -1) or triangle(0, 5, -1)  # prev
+
+
+def strip_rows(name):
+    """The two frames side by side: a round soft button, lighter when normal; pressed, darker with
+    the glyph a pixel lower."""
+    rows = []
+    for y in range(FRAME_H):
+        row = []
+        for frame in (0, 1):
+            for x in range(FRAME_W):
+                inside = 9.0 - math.hypot(x + 0.5 - FRAME_W / 2, y + 0.5 - FRAME_H / 2)
+                a = round(255 * _coverage(inside))
+                if not a:
+                    row.append((0, 0, 0, 0))
+                    continue
+                glyph = _glyph(name, x, y - frame)
+                if glyph:
+                    rgb = (20, 30, 40)
+                else:
+                    shade = (235 - 2 * y) if frame == 0 else (170 - 2 * y)
+                    rgb = (shade, min(255, shade + 8), min(255, shade + 14))
+                row.append(rgb + (a,))
+        rows.append(row)
+    return rows
+
+
+def skin_ini():
+    lines = ["[pos]"]
+    for name, x, y in BUTTONS:
+        lines += [f"{name}X={x}", f"{name}Y={y}"]
+    return "\n".join(lines + ["", "[ops]", f"handle={HANDLE}", ""])
+
+
+def settings_ini():
+    """settings.ini for a bar with the alpha skin, at the bench's place."""
+    return f"[gen]\nskin={NAME}\npadding={PADDING}\n\n[pos]\nx={BAR_X}\n"
+
+
+def write(skins):
+    """Writes the skin into the folder `skins` (as skins/alpha); returns its folder."""
+    folder = pathlib.Path(skins) / NAME
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "bg.bmp").write_bytes(bmp32_bytes(background_rows(), v5=True))
+    for name, _, _ in BUTTONS:
+        (folder / f"{name}.bmp").write_bytes(bmp32_bytes(strip_rows(name), v5=False))
+    (folder / "skin.ini").write_text(skin_ini())
+    return folder
+
+
+def background_colours(bg, default_bg):
+    """The colours of the alpha skin's background `bg` at ALPHA_SAMPLE_POINTS. Fails unless it has
+    the bench's size, has alpha 255 at those points and a real alpha channel, and differs there from
+    the default skin's background `default_bg`, so that a bar showing the default skin instead
+    cannot pass for one showing this."""
+    width, height, rows = read_bmp(bg, alpha=True)
+    if (width, height) != (BAR_W, BAR_H):
+        raise RuntimeError(f"the alpha skin is {width}x{height}, the bench expects {BAR_W}x{BAR_H}")
+    alphas = {p[3] for row in rows for p in row}
+    if alphas <= {0} or alphas <= {255}:
+        raise RuntimeError(f"{bg} has no real alpha channel")
+    points = [rows[y][x] for x, y in ALPHA_SAMPLE_POINTS]
+    if any(p[3] != 255 for p in points):
+        raise RuntimeError(f"{bg}: a sample point is not opaque")
+    _, _, default_rows = read_bmp(default_bg)
+    colours = [p[:3] for p in points]
+    if any(colours[i] == default_rows[y][x] for i, (x, y) in enumerate(ALPHA_SAMPLE_POINTS)):
+        raise RuntimeError(f"{bg}: a sample point has the default skin's colour")
+    for x, y in ALPHA_SAMPLE_POINTS:
+        if any(bx <= x < bx + FRAME_W and by <= y < by + FRAME_H for _, bx, by in BUTTONS):
+            raise RuntimeError(f"sample point ({x}, {y}) is under a button")
+    return colours
