@@ -20,6 +20,7 @@ import json
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -122,6 +123,19 @@ def write_bmp(path, width, height, pixel):
     image = Image.new("RGB", (width, height))
     image.putdata([pixel(x, y) for y in range(height) for x in range(width)])
     image.save(path, "BMP")
+
+
+def write_bmp_alpha(path, width, height, pixel):
+    """A 32-bit bottom-up BMP with an alpha channel, as image editors write them: a V5 header
+    with bit fields, alpha in the top byte. pixel(x, y) -> (r, g, b, a), y = 0 the top row."""
+    rows = b"".join(bytes(c for x in range(width) for r, g, b, a in [pixel(x, y)] for c in (b, g, r, a))
+                    for y in range(height - 1, -1, -1))
+    info = struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(rows), 2835, 2835, 0, 0)
+    info += struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000) + b"sRGB"
+    info += b"\0" * (124 - len(info))
+    offset = 14 + len(info)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + rows)
 
 
 def _painter(base, patches):
