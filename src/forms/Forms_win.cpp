@@ -437,7 +437,8 @@ void Form::UpdateAlpha() noexcept {
     POINT from{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     // No position: the window stays where its slides put it.
-    UpdateLayeredWindow(hWnd(), screen.get(), nullptr, &alphaSize_, source.get(), &from, 0, &blend, ULW_ALPHA);
+    UpdateLayeredWindow(hWnd(), screen.get(), nullptr, &alphaSize_, source.get(), &from, 0, &blend,
+                        ULW_ALPHA);
 }
 
 void Form::Show() noexcept {

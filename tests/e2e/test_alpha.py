@@ -9,7 +9,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
-from driver import IDS, MoveLog, Player  # noqa: E402
+from driver import MoveLog, Player  # noqa: E402
 
 WS_EX_TOPMOST = 0x8
 LEFT = 50
@@ -107,7 +107,7 @@ def shown(x, y, held=None):
         return 0, {below}
     p = window_pixel(rx, ry, held)
     blended = tuple(min(255, c + scale(d, 255 - p[3])) for c, d in zip(p[:3], below))
-    return p[3], {blended, p[:3]}
+    return p[3], {blended} if p[3] in (0, 255) else {blended, p[:3]}
 
 
 def differences(shot, held=None):
@@ -241,7 +241,10 @@ class AlphaBar(unittest.TestCase):
 
 
 def wait_top(desk, top):
-    return e2e.wait_for(lambda: (desk.bar() or {"rect": [None] * 4})["rect"][1] == top, 30, f"the bar's top at {top}")
+    def there():
+        bar = desk.bar()
+        return bar and bar["rect"][1] == top
+    return e2e.wait_for(there, 30, f"the bar's top at {top}")
 
 
 def slide_up_and_down(desk):
