@@ -153,7 +153,8 @@ class TestSkin:
     left and its PRESSED frame on the right. `bg_patches` and `button_patches[name]` paint
     rectangles (left, top, right, bottom, colour) over the background or a button's normal frame.
     `ini` is skin.ini as {section: {key: value}} (change it before write), or None for no file.
-    `kinds` names the BMP kind (bmpkinds.KINDS) of any of the six files: "bg" or a button."""
+    `kinds` names the BMP kind (bmpkinds.KINDS) of any of the six files: "bg" or a button.
+    `bg_alpha(x, y)`, when set, gives the background an alpha channel (a 32-bit file): an alpha skin."""
 
     def __init__(self, size=(200, 28), frame=(24, 20), positions=None, handle="4"):
         self.size = size
@@ -163,6 +164,7 @@ class TestSkin:
         self.button_patches = {name: [] for name in BUTTONS}
         self.ini = {"pos": {}, "ops": {"handle": handle}}
         self.kinds = {}
+        self.bg_alpha = None
         for name in BUTTONS:
             self.ini["pos"][name + "X"], self.ini["pos"][name + "Y"] = map(str, self.positions[name])
 
@@ -174,7 +176,11 @@ class TestSkin:
                 bmpkinds.write(folder / f"{name}.bmp", width, height, pixel, self.kinds[name])
             else:
                 write_bmp(folder / f"{name}.bmp", width, height, pixel)
-        picture("bg", *self.size, _painter(BG, self.bg_patches))
+        if self.bg_alpha:
+            bg = _painter(BG, self.bg_patches)
+            write_bmp_alpha(folder / "bg.bmp", *self.size, lambda x, y: bg(x, y) + (self.bg_alpha(x, y),))
+        else:
+            picture("bg", *self.size, _painter(BG, self.bg_patches))
         w, h = self.frame
         for name in BUTTONS:
             normal = _painter(NORMAL[name], self.button_patches[name])
