@@ -159,11 +159,15 @@ picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
     return result;
 }
 
-Picture Picture::Load(const std::string& path) {
-    const picture::Loaded loaded = picture::Load(path, &forms::ReadFile);
+composer::Pixels LoadPixels(const std::string& path) {
+    picture::Loaded loaded = picture::Load(path, &forms::ReadFile);
     if (!loaded.pixels) throw RuntimeError(loaded.report);
-    const composer::Pixels& pixels = *loaded.pixels;
+    return std::move(*loaded.pixels);
+}
 
+Picture Picture::Load(const std::string& path) { return FromPixels(LoadPixels(path), path); }
+
+Picture Picture::FromPixels(const composer::Pixels& pixels, const std::string& path) {
     // 32 bits a pixel, top row first: the core's pixels as they are, one DWORD each. Nothing else
     // keeps them once this returns: the DIB section holds the one copy.
     BITMAPINFO info{};
@@ -267,6 +271,7 @@ void Control::Height(float value) noexcept {
     height_ = value;
     Place();
 }
+void Control::Visible(bool visible) noexcept { ShowWindow(hWnd(), visible ? SW_SHOWNA : SW_HIDE); }
 
 RECT TwipsRect::Pixels() const noexcept {
     const double tx = Screen::TwipsPerPixelX();
@@ -310,18 +315,41 @@ bool Container::ImagesCover(const RECT& area) const noexcept {
     return false;
 }
 
+Image* Container::ImageAt(POINT at) noexcept {
+    for (auto i = images_.rbegin(); i != images_.rend(); ++i) {
+        const RECT r = (*i)->Pixels();
+        if ((*i)->Visible() && PtInRect(&r, at)) return *i;
+    }
+    return nullptr;
+}
+
+namespace {
+POINT PointOf(LPARAM lParam) noexcept {
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+}  // namespace
+
+bool Container::PressOfImage(LPARAM lParam) noexcept {
+    return pressed_ || lastPressOnImage_ || ImageAt(PointOf(lParam));
+}
+
 LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
     int button = 0;
     bool down = false;
     switch (message) {
+        // A window of a class with double-clicks gets a quick second press as one; on an image
+        // it is a press like any other, as on a container without them.
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             button = kLeftButton, down = true;
             break;
         case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
             button = kRightButton, down = true;
             break;
         case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
             button = kMiddleButton, down = true;
             break;
         case WM_LBUTTONUP:
@@ -339,13 +367,11 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return Default(message, wParam, lParam);
     }
-    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const POINT at = PointOf(lParam);
     Image* image = pressed_;
     if (down && !image) {
-        for (auto i = images_.rbegin(); i != images_.rend() && !image; ++i) {
-            const RECT r = (*i)->Pixels();
-            if ((*i)->Visible() && PtInRect(&r, at)) image = *i;
-        }
+        image = ImageAt(at);
+        lastPressOnImage_ = image != nullptr;
         if (!image) return Default(message, wParam, lParam);
         pressed_ = image;
         SetCapture(hWnd());
@@ -354,7 +380,12 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool lastRelease = !down && (wParam & kAnyButton) == 0;
     if (lastRelease) pressed_ = nullptr;
     if (MouseEvents* events = image->Events()) {
-        const RECT r = image->Pixels();
+        RECT r = image->Pixels();
+        // An image of a child container, pressed through this window: from the child's corner.
+        if (&image->Owner() != this) {
+            const RECT owner = image->Owner().Pixels();
+            OffsetRect(&r, owner.left, owner.top);
+        }
         const float x = static_cast<float>((at.x - r.left) * Screen::TwipsPerPixelX());
         const float y = static_cast<float>((at.y - r.top) * Screen::TwipsPerPixelY());
         if (down)
@@ -377,6 +408,37 @@ Form::Form(const char* caption) {
 void Form::Picture(forms::Picture picture) noexcept {
     picture_ = std::move(picture);
     Redraw();
+}
+
+void Form::AlphaPicture(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    alphaBitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!alphaBitmap_ || !bits) throw RuntimeError("The system cannot make a bitmap of the bar.");
+    alphaBits_ = static_cast<std::uint32_t*>(bits);
+    alphaSize_ = {width, height};
+    // A window that was given a colour key takes no per-pixel alpha until it is layered afresh.
+    const LONG exStyle = GetWindowLongA(hWnd(), GWL_EXSTYLE);
+    SetWindowLongA(hWnd(), GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+    SetWindowLongA(hWnd(), GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+}
+
+void Form::UpdateAlpha() noexcept {
+    if (!alphaBits_) return;
+    WindowDc screen(nullptr);
+    OwnedMemoryDc source(CreateCompatibleDC(screen.get()));
+    SelectedObject selected(source.get(), alphaBitmap_.get());
+    POINT from{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    // No position: the window stays where its slides put it.
+    UpdateLayeredWindow(hWnd(), screen.get(), nullptr, &alphaSize_, source.get(), &from, 0, &blend,
+                        ULW_ALPHA);
 }
 
 void Form::Show() noexcept {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Compose.h"
 #include "core/Numbers.h"
 #include "core/PictureFile.h"
 #include "forms/Owned_win.h"
@@ -50,6 +51,10 @@ int RunMessageLoop();
 // program of ours, so the bar and the skin tool read a picture's file alike.
 [[nodiscard]] picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
 
+// The core's pixels of a bitmap file (picture::Load); RuntimeError with the core's report
+// ("File not found: <path>", "Invalid picture: <path>: …").
+[[nodiscard]] composer::Pixels LoadPixels(const std::string& path);
+
 // A bitmap read from a file: the core's pixels (picture::Load), in a 32-bit DIB section of their
 // own, so every shell draws the same pixels from the same file.
 class Picture {
@@ -57,6 +62,8 @@ public:
     Picture() = default;
     // RuntimeError with the core's report ("File not found: <path>", "Invalid picture: <path>: …").
     static Picture Load(const std::string& path);
+    // The same from pixels already loaded from `path` (named in a report).
+    static Picture FromPixels(const composer::Pixels& pixels, const std::string& path);
     [[nodiscard]] HBITMAP Handle() const noexcept { return bitmap_.get(); }
     [[nodiscard]] int WidthPx() const noexcept { return width_; }
     [[nodiscard]] int HeightPx() const noexcept { return height_; }
@@ -115,6 +122,7 @@ public:
     void Top(float value) noexcept;
     void Width(float value) noexcept;
     void Height(float value) noexcept;
+    void Visible(bool visible) noexcept;
 
 protected:
     void Place() noexcept;
@@ -136,12 +144,20 @@ protected:
     // The images in the order they were added, the last on top.
     void PaintImages(HDC dc) const noexcept;
     [[nodiscard]] bool ImagesCover(const RECT& area) const noexcept;
+    // The image a press at `at` (this window's pixels) goes to: the topmost visible one of ours
+    // there. A container that draws the images of others (a per-pixel alpha form draws its
+    // children's) says which of those it is.
+    [[nodiscard]] virtual Image* ImageAt(POINT at) noexcept;
+    // Whether a second press at lParam's point that the system calls a double-click is a press of
+    // an image instead: it is on one, or the press before it was.
+    [[nodiscard]] bool PressOfImage(LPARAM lParam) noexcept;
     // Mouse presses and releases on images; everything else goes to the default handling.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::vector<Image*> images_;
     Image* pressed_ = nullptr;  // takes every release until all buttons are up
+    bool lastPressOnImage_ = false;
 };
 
 // Borderless top-level window with a background picture drawn at its top-left corner.
@@ -152,6 +168,15 @@ public:
     // Destroys the window and ends the message loop.
     void Unload() noexcept;
 
+    // Per-pixel alpha instead of the background picture and the colour key: the window shows
+    // width x height premultiplied pixels (0xAARRGGBB, top row first) that the caller writes into
+    // AlphaPixels and hands over with UpdateAlpha; alpha 0 is see-through and click-through. Child
+    // windows are not drawn on such a window. RuntimeError when the system has no bitmap for it.
+    void AlphaPicture(int width, int height);
+    [[nodiscard]] bool Alpha() const noexcept { return alphaBits_ != nullptr; }
+    [[nodiscard]] std::uint32_t* AlphaPixels() noexcept { return alphaBits_; }
+    void UpdateAlpha() noexcept;
+
 protected:
     explicit Form(const char* caption);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -159,6 +184,9 @@ protected:
 private:
     forms::Picture picture_;
     bool unloading_ = false;
+    OwnedBitmap alphaBitmap_;
+    std::uint32_t* alphaBits_ = nullptr;  // inside alphaBitmap_
+    SIZE alphaSize_{};
 };
 
 // Borderless container that clips what it holds.
@@ -200,6 +228,7 @@ public:
 
     // For the container: drawing the image where it is.
     void Draw(HDC dc) const noexcept;
+    [[nodiscard]] const Container& Owner() const noexcept { return container_; }
     [[nodiscard]] MouseEvents* Events() const noexcept { return events_; }
 
 private:

@@ -1,5 +1,8 @@
 #include "win/frmMain.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Layout.h"
 #include "win/MakeAlwaysOnTop.h"
 #include "win/Slim.h"
@@ -51,6 +54,10 @@ void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, con
     HandleHeight = *skin.handle;
     Padding = *skin.padding;
     HiddenTop = *skin.hiddenTop;
+    if (AlphaBar.AlphaSkin()) {
+        startup::Place(skin, screen, AlphaBar);
+        ShowAlphaSkin();
+    }
     Top(0);
     MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
     // Polling begins only now, so no tick ever sees the bar half set up.
@@ -60,6 +67,7 @@ void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, con
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_LBUTTONDBLCLK:
+            if (PressOfImage(lParam)) break;  // a quick second press on a button is a press
             Form_DblClick();
             return 0;
         case WM_TIMER:
@@ -84,6 +92,34 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void frmMain::Form_DblClick() { Unload(); }
+
+void frmMain::ShowAlphaSkin() {
+    // The containers stay for their sizes and places, out of the mouse's way.
+    for (int i = 0; i < buttons::kCount; ++i) Button(i).box.Visible(false);
+    const composer::Pixels& background = *AlphaBar.background;
+    AlphaPicture(background.width, background.height);
+    const std::vector<std::uint32_t> pixels = composer::ComposePremultiplied(AlphaBar, -1);
+    std::copy(pixels.begin(), pixels.end(), AlphaPixels());
+    UpdateAlpha();
+}
+
+void frmMain::ShowButton(int index, int held) {
+    if (!Alpha()) return;
+    const int width = AlphaBar.background->width;
+    const composer::Rect box =
+        composer::Intersection(AlphaBar.buttons[index].box, {0, 0, width, AlphaBar.background->height});
+    std::uint32_t* out = AlphaPixels();
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            out[static_cast<std::size_t>(y) * width + x] = composer::PremultipliedAt(AlphaBar, held, x, y);
+    UpdateAlpha();
+}
+
+forms::Image* frmMain::ImageAt(POINT at) noexcept {
+    if (!Alpha()) return Form::ImageAt(at);
+    const int index = composer::ButtonAt(AlphaBar, at.x, at.y);
+    return index < 0 ? nullptr : &Button(index).pic;
+}
 
 AutoHide::Geometry frmMain::BarGeometry() const noexcept {
     return {Left(),
@@ -130,10 +166,12 @@ void frmMain::SlideUp_Timer() { Apply(AutoHide::SlideUpTick(BarGeometry(), Slide
 // Any mouse button, with any shift keys, presses a button; the command goes on release.
 void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {
     image.Left(Layout::PressedLeft(image.Width()));  // the pressed frame, on the right
+    ShowButton(IndexOf(image), IndexOf(image));
 }
 
 void frmMain::Image_MouseUp(forms::Image& image, int, int, float, float) {
     image.Left(0);  // the normal frame is back before the command is sent
+    ShowButton(IndexOf(image), -1);
     if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
     Winamp->Execute(WinampCommand::Of(buttons::kButtons[IndexOf(image)].command));
 }

@@ -7,6 +7,7 @@
 #include "forms/Forms_win.h"
 #include "win/cls_Winamp.h"
 #include "core/AutoHide.h"
+#include "core/Compose.h"
 #include "core/Startup.h"
 
 class frmMain final : public forms::Form, private forms::MouseEvents {
@@ -32,8 +33,17 @@ public:
 
     forms::Timer SlideDown, PosTimer, SlideUp;
 
+    // The pixels of an alpha skin, which the bar composes itself; empty for a colour-key skin,
+    // whose pictures live in the controls alone.
+    composer::Bar AlphaBar;
+
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // An alpha skin's window draws no child windows: the buttons are found in its pixels.
+    forms::Image* ImageAt(POINT at) noexcept override;
+    void ShowAlphaSkin();
+    // Composes again the pixels of button `index`'s container, with `held` held (-1: none).
+    void ShowButton(int index, int held);
     void Image_MouseDown(forms::Image& image, int button, int shift, float x, float y) override;
     void Image_MouseUp(forms::Image& image, int button, int shift, float x, float y) override;
 

@@ -27,23 +27,33 @@ public:
     std::string SkinFolder(const std::string& name) override { return appDir_ + "skins\\" + name + "\\"; }
     std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
         using forms::Picture;
+        composer::Pixels pixels = forms::LoadPixels(path);
+        // The background says which kind of skin this is: an alpha skin's pixels stay with the bar,
+        // which composes them; a colour-key skin's go into the controls alone.
+        const bool alpha = part == startup::kBackground ? pixels.HasAlpha() : form_.AlphaBar.AlphaSkin();
         if (part == startup::kBackground) {
-            form_.Picture(Picture::Load(path));
+            if (!alpha) form_.Picture(Picture::FromPixels(pixels, path));
             // Testbox measures the background: the bar has exactly its size.
-            return Into(form_.Testbox, path);
+            Into(form_.Testbox, pixels, path);
+        } else {
+            Into(form_.Button(part).pic, pixels, path);
         }
-        return Into(form_.Button(part).pic, path);
+        const startup::Size size{pixels.width, pixels.height};
+        if (alpha) {
+            if (part == startup::kBackground)
+                form_.AlphaBar.background = std::move(pixels);
+            else
+                form_.AlphaBar.buttons[part].strip = std::move(pixels);
+        }
+        return size;
     }
     [[noreturn]] void Error(const startup::Failure& failure) override {
         throw forms::RuntimeError(failure.report);
     }
 
 private:
-    static startup::Size Into(forms::Image& image, const std::string& path) {
-        forms::Picture picture = forms::Picture::Load(path);
-        const startup::Size size{picture.WidthPx(), picture.HeightPx()};
-        image.Picture(std::move(picture));
-        return size;
+    static void Into(forms::Image& image, const composer::Pixels& pixels, const std::string& path) {
+        image.Picture(forms::Picture::FromPixels(pixels, path));
     }
 
     frmMain& form_;

@@ -75,12 +75,12 @@ class Player:
 
 
 class Bar:
-    """The test skin's bar at BAR_LEFT, started with the pointer on it."""
+    """The test skin's bar (or `skin`'s) at BAR_LEFT, started with the pointer on it."""
     BAR_LEFT = 60
 
-    def __init__(self, desk):
+    def __init__(self, desk, skin=None):
         self.desk = desk
-        self.skin = e2e.TestSkin()
+        self.skin = skin or e2e.TestSkin()
         self.skin.write(desk.app / "skins" / "t")
         e2e.write_ini(desk.app / "settings.ini",
                       {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": str(self.BAR_LEFT)}})

@@ -74,11 +74,26 @@ def usage(desk, pid):
     return figures
 
 
+def alpha_skin():
+    """The test skin with an alpha channel on its background: see-through corners and a half
+    see-through bottom row. Every press composes and hands over the pixels of the button again."""
+    skin = e2e.TestSkin()
+    w, h = skin.size
+    skin.bg_alpha = lambda x, y: 0 if min(x, w - 1 - x) < 3 and y < 3 else 128 if y == h - 1 else 255
+    return skin
+
+
 class Soak(unittest.TestCase):
     def test_hundreds_of_slides_and_presses_leave_the_process_as_it_was(self):
+        self.soak(e2e.TestSkin())
+
+    def test_so_do_they_with_an_alpha_skin(self):
+        self.soak(alpha_skin())
+
+    def soak(self, skin):
         with e2e.Desktop() as desk:
             player = Player(desk)
-            bar = Bar(desk)
+            bar = Bar(desk, skin)
             sent = []
             pid = bar_process(desk)
             self.day(desk, bar, WARMUP, sent)

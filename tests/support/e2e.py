@@ -20,6 +20,7 @@ import json
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -124,6 +125,19 @@ def write_bmp(path, width, height, pixel):
     image.save(path, "BMP")
 
 
+def write_bmp_alpha(path, width, height, pixel):
+    """A 32-bit bottom-up BMP with an alpha channel, as image editors write them: a V5 header
+    with bit fields, alpha in the top byte. pixel(x, y) -> (r, g, b, a), y = 0 the top row."""
+    rows = b"".join(bytes(c for x in range(width) for r, g, b, a in [pixel(x, y)] for c in (b, g, r, a))
+                    for y in range(height - 1, -1, -1))
+    info = struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(rows), 2835, 2835, 0, 0)
+    info += struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000) + b"sRGB"
+    info += b"\0" * (124 - len(info))
+    offset = 14 + len(info)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + rows)
+
+
 def _painter(base, patches):
     """base colour with rectangles (left, top, right, bottom, colour) painted over it, last on top."""
     def pixel(x, y):
@@ -139,7 +153,8 @@ class TestSkin:
     left and its PRESSED frame on the right. `bg_patches` and `button_patches[name]` paint
     rectangles (left, top, right, bottom, colour) over the background or a button's normal frame.
     `ini` is skin.ini as {section: {key: value}} (change it before write), or None for no file.
-    `kinds` names the BMP kind (bmpkinds.KINDS) of any of the six files: "bg" or a button."""
+    `kinds` names the BMP kind (bmpkinds.KINDS) of any of the six files: "bg" or a button.
+    `bg_alpha(x, y)`, when set, gives the background an alpha channel (a 32-bit file): an alpha skin."""
 
     def __init__(self, size=(200, 28), frame=(24, 20), positions=None, handle="4"):
         self.size = size
@@ -149,6 +164,7 @@ class TestSkin:
         self.button_patches = {name: [] for name in BUTTONS}
         self.ini = {"pos": {}, "ops": {"handle": handle}}
         self.kinds = {}
+        self.bg_alpha = None
         for name in BUTTONS:
             self.ini["pos"][name + "X"], self.ini["pos"][name + "Y"] = map(str, self.positions[name])
 
@@ -160,7 +176,11 @@ class TestSkin:
                 bmpkinds.write(folder / f"{name}.bmp", width, height, pixel, self.kinds[name])
             else:
                 write_bmp(folder / f"{name}.bmp", width, height, pixel)
-        picture("bg", *self.size, _painter(BG, self.bg_patches))
+        if self.bg_alpha:
+            bg = _painter(BG, self.bg_patches)
+            write_bmp_alpha(folder / "bg.bmp", *self.size, lambda x, y: bg(x, y) + (self.bg_alpha(x, y),))
+        else:
+            picture("bg", *self.size, _painter(BG, self.bg_patches))
         w, h = self.frame
         for name in BUTTONS:
             normal = _painter(NORMAL[name], self.button_patches[name])
