@@ -1,7 +1,8 @@
 """Every colour-key skin shipped in skins/ puts up the bar it draws: the background's size, no
 report, each pixel where the files put it, and when hidden exactly its handle's rows left on screen.
-The bars do not draw per-pixel alpha yet, so alpha skins are left to brivel-skin here: check says
-they are alpha skins and finds nothing, and test_skin_tool keeps their preview pictures current."""
+Alpha skins are blended with what lies beneath, which this colour-for-colour reading of the files
+cannot say: test_alpha checks how the bar draws them, on a skin made for it; here check must say
+they are alpha skins and find nothing, and test_skin_tool keeps their preview pictures current."""
 import configparser
 import os
 import pathlib
@@ -86,7 +87,7 @@ class ShippedSkins(unittest.TestCase):
         for folder in folders:
             with self.subTest(skin=folder.name):
                 if has_alpha(folder / "bg.bmp"):
-                    self.skipTest("an alpha skin: the bars draw it with the colour key until they draw alpha")
+                    self.skipTest("an alpha skin: blended with the desktop, checked by test_alpha")
                 self.check(ShippedSkin(folder))
 
     def test_alpha_skins_are_clean_alpha_skins_to_the_skin_tool(self):
