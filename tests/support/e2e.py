@@ -20,6 +20,7 @@ import json
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -122,6 +123,30 @@ def write_bmp(path, width, height, pixel):
     image = Image.new("RGB", (width, height))
     image.putdata([pixel(x, y) for y in range(height) for x in range(width)])
     image.save(path, "BMP")
+
+
+# The header kinds of 32-bit files with alpha: Windows 5 headers with an alpha mask, as image
+# editors write them, and plain 32-bit files whose fourth byte of each pixel carries alpha.
+ALPHA_KINDS = ("v5", "rgb32")
+
+
+def write_bmp_alpha(path, width, height, pixel, kind="v5"):
+    """A 32-bit bottom-up BMP with alpha; pixel(x, y) -> (r, g, b, a), y = 0 the top row."""
+    rows = [b"".join(bytes((b, g, r, a)) for r, g, b, a in (pixel(x, y) for x in range(width)))
+            for y in range(height - 1, -1, -1)]
+    pixels = b"".join(rows)
+    if kind == "v5":
+        info = struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(pixels), 2835, 2835, 0, 0)
+        info += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+        info += struct.pack("<I", 0x73524742)  # LCS_sRGB: no end points, gammas or profile follow
+        info += b"\0" * 48 + struct.pack("<IIII", 4, 0, 0, 0)  # LCS_GM_IMAGES
+    elif kind == "rgb32":
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 32, 0, len(pixels), 2835, 2835, 0, 0)
+    else:
+        raise ValueError(f"unknown kind {kind!r}")
+    offset = 14 + len(info)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset) + info + pixels)
 
 
 def _painter(base, patches):
