@@ -6,9 +6,9 @@
 #include <malloc.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
