@@ -6,9 +6,12 @@
 #include <malloc.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Twips.h"
@@ -42,6 +45,32 @@ unsigned long Channel(std::uint8_t value, unsigned long mask) noexcept {
     return (scaled << shift) & mask;
 }
 
+// A premultiplied channel made straight again, rounded.
+std::uint8_t Straight(std::uint32_t premultiplied, std::uint32_t alpha) noexcept {
+    if (!alpha) return 0;
+    const std::uint32_t straight = (premultiplied * 255 + alpha / 2) / alpha;
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, straight));
+}
+
+bool gWatchFailed = false;
+
+int NoteWatchFailed(Display*, XErrorEvent*) {
+    gWatchFailed = true;
+    return 0;
+}
+
+// Whether the window's structure is watched: another client's window may be gone by now, and
+// Xlib's own handler would end the bar for that.
+bool WatchStructure(Display* display, Window window) {
+    XSync(display, False);  // earlier errors to the usual handler
+    gWatchFailed = false;
+    const auto previous = XSetErrorHandler(NoteWatchFailed);
+    XSelectInput(display, window, StructureNotifyMask);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !gWatchFailed;
+}
+
 }  // namespace
 
 Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
@@ -72,22 +101,16 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
     height_ = setup_.skin.background->height;
     shownTop_ = TopPixels();
 
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;  // no frame, and in no task list
-    attributes.background_pixmap = None;  // painted from the picture, in one go
-    attributes.event_mask =
-        ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
-    window_ =
-        OwnedWindow(display_, XCreateWindow(display_, root_, left_, shownTop_, width_, height_, 0,
-                                            CopyFromParent, InputOutput, CopyFromParent,
-                                            CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes));
-    XStoreName(display_, window_.get(), "brivel");
-    XClassHint hint{const_cast<char*>("brivel"), const_cast<char*>("Brivel")};
-    XSetClassHint(display_, window_.get(), &hint);
-
-    picture_ = OwnedPixmap(
-        display_, XCreatePixmap(display_, window_.get(), width_, height_, DefaultDepth(display_, screen)));
-    gc_ = OwnedGc(display_, XCreateGC(display_, picture_.get(), 0, nullptr));
+    if (setup_.skin.AlphaSkin()) {
+        if (!XMatchVisualInfo(display_, screen, 32, TrueColor, &argb_)) argb_.visual = nullptr;
+        compositorSelection_ =
+            XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
+        manager_ = XInternAtom(display_, "MANAGER", False);
+        // A new selection owner announces itself to the root window with a MANAGER message.
+        XSelectInput(display_, root_, StructureNotifyMask);
+        paint_ = argb_.visual && CompositorOwner() != None ? Paint::kBlended : Paint::kOpaque;
+    }
+    surface_ = MakeSurface(paint_ == Paint::kBlended);
 
     // Every move of the pointer anywhere, without taking it from anyone.
     unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
@@ -104,6 +127,69 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
     slide_ = EventLoop::Timer(loop_, [this] { Apply(driver_.Tick()); });
 }
 
+Bar::Surface Bar::MakeSurface(bool argb) {
+    const int screen = DefaultScreen(display_);
+    Surface s;
+    s.visual = argb ? argb_.visual : DefaultVisual(display_, screen);
+    s.depth = argb ? argb_.depth : DefaultDepth(display_, screen);
+    XSetWindowAttributes attributes{};
+    unsigned long which = CWOverrideRedirect | CWBackPixmap | CWEventMask;
+    attributes.override_redirect = True;  // no frame, and in no task list
+    attributes.background_pixmap = None;  // painted from the picture, in one go
+    attributes.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
+    // A compositor starting covers the screen with its own window; stopping, it uncovers it.
+    if (setup_.skin.AlphaSkin()) attributes.event_mask |= VisibilityChangeMask;
+    if (argb) {
+        // A visual other than the root's needs its own colormap and a border pixel of its own.
+        s.colormap = OwnedColormap(display_, XCreateColormap(display_, root_, s.visual, AllocNone));
+        attributes.colormap = s.colormap.get();
+        attributes.border_pixel = 0;
+        which |= CWColormap | CWBorderPixel;
+    }
+    s.window = OwnedWindow(display_, XCreateWindow(display_, root_, left_, shownTop_, width_, height_, 0,
+                                                   s.depth, InputOutput, s.visual, which, &attributes));
+    XStoreName(display_, s.window.get(), "brivel");
+    XClassHint hint{const_cast<char*>("brivel"), const_cast<char*>("Brivel")};
+    XSetClassHint(display_, s.window.get(), &hint);
+
+    s.picture = OwnedPixmap(display_, XCreatePixmap(display_, s.window.get(), width_, height_, s.depth));
+    s.gc = OwnedGc(display_, XCreateGC(display_, s.picture.get(), 0, nullptr));
+    return s;
+}
+
+Window Bar::CompositorOwner() {
+    // Asked again once its window is watched: it may have changed hands meanwhile.
+    for (int tries = 0; tries < 8; ++tries) {
+        const Window owner = XGetSelectionOwner(display_, compositorSelection_);
+        if (owner == compositor_ || owner == None) return compositor_ = owner;
+        if (WatchStructure(display_, owner)) compositor_ = owner;
+    }
+    return compositor_;
+}
+
+void Bar::FollowCompositor() {
+    if (paint_ == Paint::kColourKey) return;
+    const bool blended = argb_.visual && CompositorOwner() != None;
+    if (blended != (paint_ == Paint::kBlended)) Remake(blended ? Paint::kBlended : Paint::kOpaque);
+}
+
+void Bar::Remake(Paint paint) {
+    paint_ = paint;
+    // The old window goes once the new one shows: never a moment with no bar.
+    Surface old = std::exchange(surface_, MakeSurface(paint == Paint::kBlended));
+    Draw({0, 0, width_, height_}, true);
+    XMapRaised(display_, surface_.window.get());
+    // A held button keeps taking the release, now on the new window; if the pointer cannot be
+    // had, the press is let go without its command, as one released elsewhere after a grab lost.
+    if (captured_ >= 0 &&
+        XGrabPointer(display_, surface_.window.get(), False, ButtonPressMask | ButtonReleaseMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess) {
+        captured_ = -1;
+        ShowFrame(-1);
+    }
+}
+
 int Bar::TopPixels() const noexcept {
     return twips::ToPixels(driver_.State().top, setup_.geometry.twipsPerPixelY);
 }
@@ -111,13 +197,19 @@ int Bar::TopPixels() const noexcept {
 void Bar::Draw(const Region& r, bool whole) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
-    const int screen = DefaultScreen(display_);
-    Visual* visual = DefaultVisual(display_, screen);
+    Visual* visual = surface_.visual;
     std::unique_ptr<XImage, DestroyImage> image(
-        XCreateImage(display_, visual, DefaultDepth(display_, screen), ZPixmap, 0, nullptr, w, h, 32, 0));
+        XCreateImage(display_, visual, surface_.depth, ZPixmap, 0, nullptr, w, h, 32, 0));
     if (!image) throw Fatal("Cannot make the bar's picture.");
     image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), h));
     if (!image->data) throw Fatal("Cannot make the bar's picture.");
+    // The bits of a 32-bit visual that its colours leave free carry alpha.
+    const unsigned long alphaMask =
+        0xFFFFFFFFul & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
+    const auto colour = [visual](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        return Channel(red, visual->red_mask) | Channel(green, visual->green_mask) |
+               Channel(blue, visual->blue_mask);
+    };
     // Only the region is composed: a button's press and release redraw its box alone, at once.
     std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
     const auto addRun = [&](int from, int to, int y) {
@@ -127,11 +219,28 @@ void Bar::Draw(const Region& r, bool whole) {
     for (int y = r.top; y < r.bottom; ++y) {
         int run = -1;  // where the run of solid pixels began, -1 outside one
         for (int x = r.left; x < r.right; ++x) {
-            const composer::Rgb c = composer::PixelAt(setup_.skin, held_, x, y);
-            XPutPixel(image.get(), x - r.left, y - r.top,
-                      Channel(c.r, visual->red_mask) | Channel(c.g, visual->green_mask) |
-                          Channel(c.b, visual->blue_mask));
-            const bool solid = c != composer::kSeeThrough;
+            bool solid = false;
+            unsigned long pixel = 0;
+            if (paint_ == Paint::kColourKey) {
+                const composer::Rgb c = composer::PixelAt(setup_.skin, held_, x, y);
+                pixel = colour(c.r, c.g, c.b);
+                solid = c != composer::kSeeThrough;
+            } else {
+                const std::uint32_t p = composer::PremultipliedAt(setup_.skin, held_, x, y);
+                const std::uint32_t a = p >> 24;
+                if (paint_ == Paint::kBlended) {
+                    // The compositor blends premultiplied pixels; alpha 0 adds nothing, nor is it
+                    // clicked, so it is out of both shapes (nor do shadows and blur frame it).
+                    pixel = colour(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) | Channel(a, alphaMask);
+                    solid = a > 0;
+                } else {
+                    // Without a compositor a pixel is there or not: the colour it has, not darkened.
+                    pixel = colour(Straight(p >> 16 & 0xFF, a), Straight(p >> 8 & 0xFF, a),
+                                   Straight(p & 0xFF, a));
+                    solid = a >= 128;
+                }
+            }
+            XPutPixel(image.get(), x - r.left, y - r.top, pixel);
             if (solid && run < 0) run = x;
             if (!solid && run >= 0) {
                 addRun(run, x, y);
@@ -140,16 +249,18 @@ void Bar::Draw(const Region& r, bool whole) {
         }
         if (run >= 0) addRun(run, r.right, y);
     }
-    XPutImage(display_, picture_.get(), gc_.get(), image.get(), 0, 0, r.left, r.top, w, h);
-    XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), r.left, r.top, w, h, r.left, r.top);
+    const Window window = surface_.window.get();
+    XPutImage(display_, surface_.picture.get(), surface_.gc.get(), image.get(), 0, 0, r.left, r.top, w, h);
+    XCopyArea(display_, surface_.picture.get(), window, surface_.gc.get(), r.left, r.top, w, h, r.left,
+              r.top);
     // The picture first, then the shape: no pixel shows before it has its colour.
     for (const int kind : {ShapeBounding, ShapeInput}) {
         if (!whole) {
             XRectangle area{static_cast<short>(r.left), static_cast<short>(r.top),
                             static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
-            XShapeCombineRectangles(display_, window_.get(), kind, 0, 0, &area, 1, ShapeSubtract, Unsorted);
+            XShapeCombineRectangles(display_, window, kind, 0, 0, &area, 1, ShapeSubtract, Unsorted);
         }
-        XShapeCombineRectangles(display_, window_.get(), kind, 0, 0, shown.data(),
+        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(),
                                 static_cast<int>(shown.size()), whole ? ShapeSet : ShapeUnion, YXBanded);
     }
 }
@@ -175,10 +286,14 @@ void Bar::SetTimer(bool running) {
 }
 
 void Bar::Apply(const MotionDriven::Effects& effects) {
-    if (effects.raise) XRaiseWindow(display_, window_.get());  // above the others before it shows
+    if (effects.raise) {
+        // A compositor that came or went without a word is caught before the bar comes down.
+        FollowCompositor();
+        XRaiseWindow(display_, surface_.window.get());  // above the others before it shows
+    }
     if (effects.moved) {
         const int top = TopPixels();
-        if (top != shownTop_) XMoveWindow(display_, window_.get(), left_, shownTop_ = top);
+        if (top != shownTop_) XMoveWindow(display_, surface_.window.get(), left_, shownTop_ = top);
     }
     SetTimer(driver_.Sliding());
     if (effects.lookAgain) LookAtPointer();
@@ -203,8 +318,8 @@ bool Bar::Press(const XButtonEvent& e) {
     if (captured_ < 0) {
         captured_ = button;
         // The release comes back here wherever the pointer is by then.
-        XGrabPointer(display_, window_.get(), False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                     GrabModeAsync, None, None, e.time);
+        XGrabPointer(display_, surface_.window.get(), False, ButtonPressMask | ButtonReleaseMask,
+                     GrabModeAsync, GrabModeAsync, None, None, e.time);
     }
     ShowFrame(button);
     XFlush(display_);
@@ -234,10 +349,19 @@ void Bar::HandleEvents() {
         switch (event.type) {
             case Expose: {
                 const XExposeEvent& x = event.xexpose;
-                XCopyArea(display_, picture_.get(), window_.get(), gc_.get(), x.x, x.y, x.width, x.height,
-                          x.x, x.y);
+                XCopyArea(display_, surface_.picture.get(), surface_.window.get(), surface_.gc.get(), x.x,
+                          x.y, x.width, x.height, x.x, x.y);
                 break;
             }
+            case VisibilityNotify:
+            case DestroyNotify:  // only the compositor's window's is asked for
+                FollowCompositor();
+                break;
+            case ClientMessage:
+                if (event.xclient.message_type == manager_ && manager_ != None &&
+                    static_cast<Atom>(event.xclient.data.l[1]) == compositorSelection_)
+                    FollowCompositor();
+                break;
             case ButtonPress:
                 if (Press(event.xbutton)) {
                     loop_.Quit();
@@ -265,7 +389,7 @@ void Bar::HandleEvents() {
 
 int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
-    XMapRaised(display_, window_.get());
+    XMapRaised(display_, surface_.window.get());
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
     // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
     malloc_trim(0);

@@ -2,7 +2,12 @@
 // The bar on X: an override-redirect window at the top of the screen, painted from one composed
 // image whose pure magenta pixels are cut out of its shape (neither drawn nor clickable), sliding
 // by the auto-hide rules on pointer motion, with the five buttons sending their commands.
+//
+// An alpha skin is blended by the compositing manager when one runs (a 32-bit ARGB window of
+// premultiplied pixels), and drawn opaque, cut to its pixels of alpha 128 or more, when none does;
+// the bar follows a compositor that starts or stops, making its window again on the other visual.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "core/MotionDriven.h"
 #include "core/DoubleClick.h"
@@ -27,7 +32,29 @@ private:
     struct Region {
         int left, top, right, bottom;
     };
+    // How the window's pixels are made.
+    enum class Paint {
+        kColourKey,  // the colours, magenta cut out of the shape
+        kOpaque,     // an alpha skin's straight colours, cut to alpha 128 or more
+        kBlended,    // an alpha skin's premultiplied pixels for the compositor, alpha 0 cut out
+    };
+    // The window and what paints it, all on one visual.
+    struct Surface {
+        Visual* visual = nullptr;
+        int depth = 0;
+        OwnedColormap colormap;  // a 32-bit window's own; declared first, so it goes last
+        OwnedWindow window;
+        OwnedPixmap picture;
+        OwnedGc gc;
+    };
+    [[nodiscard]] Surface MakeSurface(bool argb);
     void Draw(const Region& region, bool whole);
+    // An alpha skin's paint for the screen as it is now: blended while a compositor runs.
+    void FollowCompositor();
+    // The compositor's selection owner, or None; its window's destruction is watched.
+    Window CompositorOwner();
+    // The window made again for another paint, where it was and as it was.
+    void Remake(Paint paint);
     // The events Xlib has read so far.
     void HandleEvents();
     // Pointer motion and crossings say only that the pointer moved: where to comes from here.
@@ -51,9 +78,12 @@ private:
     int height_ = 0;
     int shownTop_ = 0;  // where the window is, pixels
     int inputOpcode_ = 0;
-    OwnedWindow window_;
-    OwnedPixmap picture_;
-    OwnedGc gc_;
+    Paint paint_ = Paint::kColourKey;
+    XVisualInfo argb_{};  // a 32-bit TrueColor visual, when argb_.visual is set
+    Atom compositorSelection_ = None;  // _NET_WM_CM_S<screen>
+    Atom manager_ = None;
+    Window compositor_ = None;  // the owner whose window is watched
+    Surface surface_;
     EventLoop::Watch connection_;
     EventLoop::Timer slide_;
     int captured_ = -1;  // the button that takes every release until all mouse buttons are up

@@ -45,6 +45,7 @@ private:
 using OwnedWindow = OwnedXid<Window, XDestroyWindow>;
 using OwnedPixmap = OwnedXid<Pixmap, XFreePixmap>;
 using OwnedGc = OwnedXid<GC, XFreeGC>;
+using OwnedColormap = OwnedXid<Colormap, XFreeColormap>;
 
 struct FreeFont {
     Display* display;

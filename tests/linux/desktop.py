@@ -304,12 +304,14 @@ class MoveLog:
 class Catcher:
     """A window of the test's own under the bar, which counts the presses that reach it."""
 
-    def __init__(self, desk, rect):
+    def __init__(self, desk, rect, colour=(0x40, 0x40, 0x40)):
         self.x = xdisplay.Display(desk.display)
         root = self.x.screen().root
+        r, g, b = colour
         self.window = root.create_window(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], 0,
                                          self.x.screen().root_depth, override_redirect=True,
-                                         background_pixel=0x404040, event_mask=X.ButtonPressMask)
+                                         background_pixel=(r << 16) | (g << 8) | b,
+                                         event_mask=X.ButtonPressMask)
         self.window.map()
         self.x.sync()
         self.presses = []
@@ -323,6 +325,32 @@ class Catcher:
 
     def close(self):
         self.x.close()
+
+
+class Compositor:
+    """A compositing manager on the desktop's display (picom with its XRender backend, which needs
+    no GL and so runs on Xvfb; no configuration file, so no shadows and no fading), running from
+    the moment it owns the _NET_WM_CM_S0 selection until close() has seen it let go."""
+
+    def __init__(self, desk):
+        self.desk = desk
+        self.selection = desk.x.intern_atom("_NET_WM_CM_S0")
+        self.process = subprocess.Popen(["picom", "--config", "/dev/null", "--backend", "xrender",
+                                         "--no-fading-openclose"], env=desk.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self._owner() or self.process.poll() is not None, 30, "picom to take the selection")
+        if self.process.poll() is not None:
+            raise RuntimeError(f"picom ended with {self.process.returncode}")
+
+    def _owner(self):
+        owner = self.desk.x.get_selection_owner(self.selection)
+        return bool(getattr(owner, "id", owner))  # a window, or 0 for none
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+            wait_for(lambda: not self._owner(), 30, "the compositor's selection to be let go")
 
 
 class Player:

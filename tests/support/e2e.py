@@ -125,17 +125,28 @@ def write_bmp(path, width, height, pixel):
     image.save(path, "BMP")
 
 
-def write_bmp_alpha(path, width, height, pixel):
-    """A 32-bit bottom-up BMP with an alpha channel, as image editors write them: a V5 header
-    with bit fields, alpha in the top byte. pixel(x, y) -> (r, g, b, a), y = 0 the top row."""
-    rows = b"".join(bytes(c for x in range(width) for r, g, b, a in [pixel(x, y)] for c in (b, g, r, a))
-                    for y in range(height - 1, -1, -1))
-    info = struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(rows), 2835, 2835, 0, 0)
-    info += struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000) + b"sRGB"
-    info += b"\0" * (124 - len(info))
+# The header kinds of 32-bit files with alpha: Windows 5 headers with an alpha mask, as image
+# editors write them, and plain 32-bit files whose fourth byte of each pixel carries alpha.
+ALPHA_KINDS = ("v5", "rgb32")
+
+
+def write_bmp_alpha(path, width, height, pixel, kind="v5"):
+    """A 32-bit bottom-up BMP with alpha; pixel(x, y) -> (r, g, b, a), y = 0 the top row."""
+    rows = [b"".join(bytes((b, g, r, a)) for r, g, b, a in (pixel(x, y) for x in range(width)))
+            for y in range(height - 1, -1, -1)]
+    pixels = b"".join(rows)
+    if kind == "v5":
+        info = struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(pixels), 2835, 2835, 0, 0)
+        info += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+        info += struct.pack("<I", 0x73524742)  # LCS_sRGB: no end points, gammas or profile follow
+        info += b"\0" * 48 + struct.pack("<IIII", 4, 0, 0, 0)  # LCS_GM_IMAGES
+    elif kind == "rgb32":
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 32, 0, len(pixels), 2835, 2835, 0, 0)
+    else:
+        raise ValueError(f"unknown kind {kind!r}")
     offset = 14 + len(info)
     with open(path, "wb") as f:
-        f.write(struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + rows)
+        f.write(struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset) + info + pixels)
 
 
 def _painter(base, patches):
