@@ -213,9 +213,14 @@ class Screen:
 
 def skin_expectation(folder):
     """The background's size and, for each of its pixels that no button covers and that is not
-    see-through, the colour the screen must show."""
+    see-through, the colour the screen must show and how far off a channel may be. An alpha skin
+    shows, with no compositor on the screen, the colours of its pixels of alpha 128 or more; they
+    come back from premultiplied values, so a channel may be a step off."""
     with Image.open(folder / "bg.bmp") as image:
-        bg = image.convert("RGB")
+        rgba = image.convert("RGBA")
+        alpha = [a for *_, a in rgba.getdata()]
+        alpha_skin = image.mode == "RGBA" and set(alpha) - {0} and set(alpha) - {255}
+        bg = rgba.convert("RGB")
     ini = configparser.ConfigParser(interpolation=None)
     ini.optionxform = str
     ini.read(folder / "skin.ini", encoding="ascii")
@@ -229,8 +234,13 @@ def skin_expectation(folder):
     for y in range(bg.height):
         for x in range(bg.width):
             colour = bg.getpixel((x, y))
-            if colour != MAGENTA and not any(l <= x < r and t <= y < b for l, t, r, b in covered):
-                expected[(x, y)] = colour
+            if any(l <= x < r and t <= y < b for l, t, r, b in covered):
+                continue
+            if alpha_skin:
+                if alpha[y * bg.width + x] >= 128:
+                    expected[(x, y)] = (colour, 1)
+            elif colour != MAGENTA:
+                expected[(x, y)] = (colour, 0)
     return bg.size, expected
 
 
@@ -288,7 +298,8 @@ class Runs(Extracted):
 
                 def painted():
                     rows = screen.pixels(left, 0, *size)
-                    return [p for p, colour in expected.items() if rows[p[1]][p[0]] != colour] or None
+                    return [p for p, (colour, off) in expected.items()
+                            if max(abs(a - b) for a, b in zip(rows[p[1]][p[0]], colour)) > off] or None
                 try:
                     wait_for(lambda: not painted(), 10, "the background on screen")
                 except AssertionError:
