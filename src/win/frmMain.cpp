@@ -171,7 +171,9 @@ void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {
 
 void frmMain::Image_MouseUp(forms::Image& image, int, int, float, float) {
     image.Left(0);  // the normal frame is back before the command is sent
-    ShowButton(IndexOf(image), -1);
     if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
     Winamp->Execute(WinampCommand::Of(buttons::kButtons[IndexOf(image)].command));
+    // An alpha skin's frame is composed and handed over only now: like a colour-key skin's paint,
+    // which comes after the send, it must not stand between the release and the command.
+    ShowButton(IndexOf(image), -1);
 }
