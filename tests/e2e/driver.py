@@ -116,7 +116,7 @@ class MoveLog:
         return [(int(m.group(1)), int(m.group(2))) for m in self.MOVE.finditer(out)]
 
 
-class Driver(e2e.PointerOfDesk):
+class Driver(e2e.OnDesk):
     SCREENS = {"": 96, "At120Dpi": 120}  # the prepared prefix's 96 dpi, and LogPixels set to 120
     GRACE = 0.5
     END_GRACE = 1.0
@@ -145,15 +145,6 @@ class Driver(e2e.PointerOfDesk):
         return Player(self.desk)
 
     # -- the bar ---------------------------------------------------------------------------------
-
-    def start(self):
-        self.desk.start()
-
-    def running(self):
-        return self.desk.running()
-
-    def wait_exit(self, timeout=30):
-        return self.desk.wait_exit(timeout)
 
     def wait_bar(self):
         return self.desk.wait_bar()["rect"]

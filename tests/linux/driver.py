@@ -35,7 +35,7 @@ class MoveLog:
         return self.log.stop()
 
 
-class Driver(e2e.PointerOfDesk):
+class Driver(e2e.OnDesk):
     # name: (the dpi the bar must work in, the display's own dpi, Xft.dpi)
     _SCREENS = {
         "": (96, 96, None),
@@ -74,15 +74,6 @@ class Driver(e2e.PointerOfDesk):
         return Player(self.desk)
 
     # -- the bar ---------------------------------------------------------------------------------
-
-    def start(self):
-        self.desk.start()
-
-    def running(self):
-        return self.desk.running()
-
-    def wait_exit(self, timeout=30):
-        return self.desk.wait_exit(timeout)
 
     def wait_bar(self):
         self.window = self.desk.wait_bar()

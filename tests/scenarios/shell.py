@@ -44,11 +44,12 @@ A new shell passes these scenarios by adding its driver, and a CTest entry per s
 CMakeLists.txt (brivel_e2e_tests).
 """
 import functools
-import importlib.util
+import importlib.machinery
 import os
 import pathlib
 import re
 import sys
+import types
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
@@ -62,10 +63,13 @@ def driver():
     path = os.environ.get("BRIVEL_DRIVER")
     if not path:
         raise RuntimeError("BRIVEL_DRIVER is not set (run the scenarios through CTest)")
-    spec = importlib.util.spec_from_file_location("brivel_driver", path)
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module
-    spec.loader.exec_module(module)
+    # Loaded from its file, not by a search path: each shell's test folder has test modules whose
+    # names the scenarios' own share.
+    loader = importlib.machinery.SourceFileLoader("brivel_driver", path)
+    module = types.ModuleType(loader.name)
+    module.__file__ = path
+    sys.modules[loader.name] = module
+    loader.exec_module(module)
     return module.Driver
 
 

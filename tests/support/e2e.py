@@ -551,8 +551,17 @@ def list_tests(folder):
     walk(loader.discover(str(folder), pattern="test_*.py", top_level_dir=str(folder)))
     print("\n".join(names))
 
-class PointerOfDesk:
-    """A driver's pointer, handed to its desktop (self.desk), which moves and presses it."""
+class OnDesk:
+    """What a driver hands straight to its desktop (self.desk): the bar's run and the pointer."""
+
+    def start(self):
+        self.desk.start()
+
+    def running(self):
+        return self.desk.running()
+
+    def wait_exit(self, timeout=30):
+        return self.desk.wait_exit(timeout)
 
     def move(self, x, y):
         self.desk.move(x, y)
