@@ -13,9 +13,11 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 include(GNUInstallDirs)
 
-# The skins the package ships: the bar's installed skins folder (absolute, compiled into it).
+# The skins the package ships: brivel/skins in the share folder, which the bar looks in when
+# $XDG_DATA_DIRS is unset (absolute, compiled into it).
 set(BRIVEL_SKINS_DESTINATION ${CMAKE_INSTALL_DATADIR}/brivel/skins)
 set(BRIVEL_SKINS_DIR ${CMAKE_INSTALL_FULL_DATADIR}/brivel/skins)
+set(BRIVEL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR})
 
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE BRIVEL_DEB_ARCH
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)

@@ -198,8 +198,9 @@ METHOD = """## How each figure is measured
 - **Session.** One Xvfb display (1024×768×24) for the whole run, and a private session bus: the
   harness runs under `dbus-run-session`, and its `dbus-daemon` is the only bus the programs see.
   There is no window manager. The bar reads its own `settings.ini` (skin `default`, padding 8,
-  x 400) and the skin from a `$XDG_CONFIG_HOME/brivel/` made for the run; the floors get the skin's
-  `bg.bmp` and the same place on their command line. The programs run one after the other, A B A B.
+  x 400) and the skin from a `$XDG_CONFIG_HOME/brivel/` made for the run; `HOME` and the other XDG
+  folders are the run's own too, so an installed brivel or the user's settings are never read. The
+  floors get the skin's `bg.bmp` and the same place on their command line. The programs run one after the other, A B A B.
 - **Launch → window mapped.** From just before the program is started to the moment the harness
   reads the `MapNotify` of its 200×28 window (it follows the root window's substructure events).
   **→ background on screen**: to the moment four background pixels of `bg.bmp` (none under a

@@ -73,6 +73,11 @@ class Session:
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
+        # Every place a bar looks for settings and skins is the run's own: the machine's installed
+        # brivel and the user's settings are never measured. A program names its settings folder.
+        for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CONFIG_DIRS", "xdg"),
+                             ("XDG_DATA_HOME", "data"), ("XDG_DATA_DIRS", "share")):
+            self.env[name] = str(self.work / "places" / folder)
         self.bus_pid = bus_daemon_pid()
         self.watch = x11.Watcher(self.display)
         self.x = x11.Display(self.display)

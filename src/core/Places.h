@@ -12,8 +12,10 @@ struct Environment {
     std::string configHome;      // $XDG_CONFIG_HOME; "" when unset
     std::string home;            // $HOME; "" when unset
     std::string programFolder;   // the folder the running program is in
-    std::string installedSkins;  // the skins installed with the program; "" when there are none
     std::string configDirs;      // $XDG_CONFIG_DIRS, folders split by ':'; "" when unset (/etc/xdg)
+    std::string dataHome;        // $XDG_DATA_HOME; "" when unset ($HOME/.local/share)
+    std::string dataDirs;        // $XDG_DATA_DIRS, folders split by ':'; "" when unset (installedData)
+    std::string installedData;   // the share folder of the program's install prefix (/usr/share)
 };
 
 // Whether a file or folder is there.
@@ -25,7 +27,9 @@ struct Paths {
     std::string settings;
     bool settingsFound = false;
     // Folders holding skin folders, in the order they are searched: skins/ beside the settings.ini
-    // found, then the installed skins. With neither, skins/ beside the program.
+    // found; the user's own (ConfigFolder()/skins, $XDG_DATA_HOME/brivel/skins); brivel/skins in
+    // each of the system's data folders ($XDG_DATA_DIRS, where a package puts the shipped skins);
+    // skins/ beside the program. Each folder once.
     std::vector<std::string> skinFolders;
 };
 

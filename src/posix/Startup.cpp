@@ -1,5 +1,8 @@
 #include "posix/Startup.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <map>
 
 #include "posix/Fatal.h"
@@ -51,7 +54,33 @@ private:
     std::map<std::string, IniFile> files_;
 };
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ProgramFolder() {
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) return ".";
+    path.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+places::Environment ThisProgram() {
+    places::Environment environment;
+    environment.configHome = Env("XDG_CONFIG_HOME");
+    environment.home = Env("HOME");
+    environment.programFolder = ProgramFolder();
+    environment.configDirs = Env("XDG_CONFIG_DIRS");
+    environment.dataHome = Env("XDG_DATA_HOME");
+    environment.dataDirs = Env("XDG_DATA_DIRS");
+    environment.installedData = BRIVEL_INSTALLED_DATA;
+    return environment;
+}
 
 Setup Start(const startup::Screen& screen, const places::Environment& environment,
             const places::Exists& exists) {

@@ -16,6 +16,10 @@ struct Setup {
     std::string player;           // [mpris] player: a bus-name prefix; empty for the automatic choice
 };
 
+// The places of this process: the XDG variables, $HOME, the program's folder and the share folder
+// of the prefix the program was built for.
+[[nodiscard]] places::Environment ThisProgram();
+
 [[nodiscard]] Setup Start(const startup::Screen& screen, const places::Environment& environment,
                           const places::Exists& exists);
 

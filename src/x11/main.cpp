@@ -1,6 +1,5 @@
 // The Linux bar's entry: start-up, the bar, and the one place where fatal errors are reported.
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,33 +21,14 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-std::string ProgramFolder() {
-    std::string path(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0) return ".";
-    path.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-places::Environment ThisProgram() {
-    places::Environment environment;
-    environment.configHome = Env("XDG_CONFIG_HOME");
-    environment.home = Env("HOME");
-    environment.programFolder = ProgramFolder();
-    environment.configDirs = Env("XDG_CONFIG_DIRS");
-    // Where an installed bar's skins are; a bar run from its build folder has none there.
-    if (posixfs::Exists(BRIVEL_INSTALLED_SKINS)) environment.installedSkins = BRIVEL_INSTALLED_SKINS;
-    return environment;
-}
-
 }  // namespace
 
 int main() {
     // No display is no reason not to say what is wrong with the skin: start-up runs at 96 dpi then.
     linuxbar::OwnedDisplay display(XOpenDisplay(nullptr));
     try {
-        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), ThisProgram(), posixfs::Exists);
+        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), linuxbar::ThisProgram(),
+                                                 posixfs::Exists);
         if (!display) throw linuxbar::Fatal("Cannot open the X display \"" + Env("DISPLAY") + "\".");
         linuxbar::EventLoop loop;
         mpris::Remote remote(setup.player, loop);

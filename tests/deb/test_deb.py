@@ -22,7 +22,8 @@ from e2e import wait_for  # noqa: E402
 SOURCE = pathlib.Path(os.environ.get("BRIVEL_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
 DEB = pathlib.Path(os.environ["BRIVEL_DEB"])
 VERSION = os.environ["BRIVEL_VERSION"]
-SKINS_DIR = os.environ["BRIVEL_SKINS_DIR"]  # absolute, as compiled into the program
+SKINS_DIR = os.environ["BRIVEL_SKINS_DIR"]  # where the package puts the skins, absolute
+DATA_DIR = os.environ["BRIVEL_DATA_DIR"]  # the share folder compiled into the program
 MAGENTA = (255, 0, 255)
 BUTTONS = ("prev", "pause", "stop", "play", "next")
 
@@ -139,9 +140,11 @@ class Contents(Extracted):
                          (SOURCE / "settings.ini").read_bytes())
 
     def test_program_looks_for_installed_skins_where_the_package_puts_them(self):
+        # With $XDG_DATA_DIRS unset the bar looks in brivel/skins of the share folder it names.
+        self.assertEqual(SKINS_DIR, DATA_DIR + "/brivel/skins")
         self.assertTrue((self.root / SKINS_DIR.lstrip("/") / "default" / "bg.bmp").is_file())
-        self.assertTrue(SKINS_DIR.encode() + b"\0" in (self.root / "usr/bin/brivel").read_bytes(),
-                        f"the program does not name {SKINS_DIR}: it is not built for the package's folders")
+        self.assertTrue(DATA_DIR.encode() + b"\0" in (self.root / "usr/bin/brivel").read_bytes(),
+                        f"the program does not name {DATA_DIR}: it is not built for the package's folders")
 
     def test_desktop_entries_are_valid_and_start_the_packaged_program(self):
         icons = self.root / "usr/share/icons/hicolor"
@@ -263,18 +266,13 @@ class Runs(Extracted):
         system = self.root / "etc/xdg"
         text = (system / "brivel/settings.ini").read_text()
         left = int(re.search(r"(?m)^x=(\d+)", text).group(1))
-        # The installed skins folder is an absolute path outside the unpacked tree: the skins beside
-        # the settings are looked up first, so the unpacked ones are put there.
+        # The unpacked share folder stands in for /usr/share through $XDG_DATA_DIRS.
         if skin is None:
             skin = re.search(r"(?m)^skin=(.*)$", text).group(1).strip()
-            beside = system / "brivel"
         else:
             # The README's step: the shipped settings copied into place, then the skin chosen in it.
             (config / "settings.ini").write_text(re.sub(r"(?m)^skin=.*$", f"skin={skin}", text))
-            beside = config
-        if not (beside / "skins").exists():
-            (beside / "skins").symlink_to(self.root / SKINS_DIR.lstrip("/"))
-        (size, expected) = skin_expectation(beside / "skins" / skin)
+        (size, expected) = skin_expectation(self.root / SKINS_DIR.lstrip("/") / skin)
         runtime = home / "run"
         runtime.mkdir(mode=0o700)
         env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")}
@@ -282,7 +280,8 @@ class Runs(Extracted):
         try:
             screen.move(left + size[0] // 2, 1)  # the pointer rests on the bar: it stays shown
             env.update(DISPLAY=screen.name, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
-                       XDG_CONFIG_DIRS=str(system), XDG_RUNTIME_DIR=str(runtime))
+                       XDG_CONFIG_DIRS=str(system), XDG_DATA_HOME=str(home / ".local/share"),
+                       XDG_DATA_DIRS=str(self.root / DATA_DIR.lstrip("/")), XDG_RUNTIME_DIR=str(runtime))
             with open(home / "stderr.txt", "w") as err:
                 bar = subprocess.Popen([str(self.root / "usr/bin/brivel")], env=env, cwd=str(home),
                                        stdout=subprocess.DEVNULL, stderr=err)

@@ -40,10 +40,20 @@ def _env(name):
     return value
 
 
+def isolated(folder):
+    """The variables that say where a Linux bar looks for its files, all inside `folder`, so that
+    nothing of the machine's brivel or of the developer's own settings is seen."""
+    folder = pathlib.Path(folder)
+    return {"HOME": str(folder / "home"), "XDG_CONFIG_HOME": str(folder / "config"),
+            "XDG_CONFIG_DIRS": str(folder / "xdg"), "XDG_DATA_HOME": str(folder / "data"),
+            "XDG_DATA_DIRS": str(folder / "share")}
+
+
 class Desktop:
     """A display, a bus and the folders of one run of the bar. `config` is the folder where the bar
     looks for settings.ini first ($XDG_CONFIG_HOME/brivel), `app` the program's own folder, and
-    `system_config` the last ($XDG_CONFIG_DIRS/brivel)."""
+    `system_config` the last ($XDG_CONFIG_DIRS/brivel). Skins are looked up beside the settings
+    found, then in `data` ($XDG_DATA_HOME/brivel), `system_data` ($XDG_DATA_DIRS/brivel) and `app`."""
 
     def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768)):
         self.dpi = dpi
@@ -68,11 +78,13 @@ class Desktop:
             self.config = self.dir / "config" / "brivel"
             self.config.mkdir(parents=True)
             (self.dir / "home").mkdir()
-            # The system's configuration folder is the run's own too: never the machine's /etc/xdg.
+            # The system's folders are the run's own too: never the machine's /etc/xdg, nor the
+            # skins a package put in /usr/share.
             self.system_config = self.dir / "xdg" / "brivel"
             self.system_config.mkdir(parents=True)
-            self.env.update(XDG_CONFIG_HOME=str(self.dir / "config"), HOME=str(self.dir / "home"),
-                            XDG_CONFIG_DIRS=str(self.dir / "xdg"))
+            self.data = self.dir / "data" / "brivel"
+            self.system_data = self.dir / "share" / "brivel"
+            self.env.update(isolated(self.dir))
             self._set_backdrop()
         except BaseException:
             self.__exit__(*sys.exc_info())
