@@ -11,7 +11,7 @@ const std::uint64_t kMostBytesRead = bmp::kMaxPixelBytes + (1u << 20);
 
 namespace {
 Loaded Invalid(const std::string& path, const std::string& reason) {
-    return {std::nullopt, "Invalid picture: " + path + ": " + reason};
+    return {std::nullopt, "Invalid picture: " + path + ": " + reason, {}};
 }
 }  // namespace
 
@@ -30,14 +30,14 @@ Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& file)
         return std::all_of(alpha.begin(), alpha.end(), [v](std::uint8_t a) { return a == v; });
     };
     if (!uniform(0) && !uniform(255)) pixels.alpha = std::move(alpha);
-    return {std::move(pixels), {}};
+    return {std::move(pixels), {}, {}};
 }
 
 Loaded Load(const std::string& path, Reader read) {
     const FileBytes file = read(path, kMostBytesRead);
     switch (file.outcome) {
         case FileBytes::Outcome::NotFound:
-            return {std::nullopt, "File not found: " + path};
+            return {std::nullopt, "File not found: " + path, {}};
         case FileBytes::Outcome::Folder:
             return Invalid(path, "it is a folder");
         case FileBytes::Outcome::Unreadable:

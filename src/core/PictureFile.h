@@ -27,6 +27,9 @@ struct Loaded {
     std::optional<composer::Pixels> pixels;
     // When there are no pixels: "File not found: <path>" or "Invalid picture: <path>: <reason>".
     std::string report;
+    // With pixels: what is wrong in a file that is drawn all the same, each a sentence saying
+    // where, for the skin tool to warn of. The bars draw it as it is.
+    std::vector<std::string> damage;
 };
 
 // The checked bytes decoded, top row first.

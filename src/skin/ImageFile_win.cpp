@@ -1,4 +1,4 @@
-#include "skin/ImageFile_win.h"
+#include "skin/ImageFile.h"
 
 #include <wincodec.h>
 #include <windows.h>

@@ -1,21 +1,15 @@
-#include "skin/SkinLoad_win.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "core/PictureFile.h"
-#include "core/Startup.h"
 #include "forms/Forms_win.h"
+#include "skin/SkinLoad.h"
 
 namespace SkinLoad {
 
 namespace {
-
-using SkinRules::Issue;
-using SkinRules::Severity;
 
 // A list of strings each ending in a NUL, the list ending in a second one, from a reader that
 // says how much it wrote and fills the buffer to its size less 2 when the buffer is too small.
@@ -76,96 +70,38 @@ std::string FullFolder(const std::string& folder) {
     return full + "\\";
 }
 
-// The core's start-up on the bar's own picture loader and INI reading, with every failure kept as
-// an error line; the pictures' pixels go into the bar to judge.
-class Host final : public startup::Host {
+class Windows final : public Platform {
 public:
-    Host(SkinRules::Bar& bar, std::vector<Issue>& errors)
-        : startup::Host(&forms::CDbl), bar_(bar), errors_(errors) {}
+    Windows() noexcept : Platform(&forms::CDbl, &forms::ReadFile) {}
 
+    Kind KindOf(const std::string& path) override {
+        // "C:" alone would name the current folder of drive C, not its root.
+        const DWORD attributes =
+            GetFileAttributesA((!path.empty() && path.back() == ':' ? path + "\\" : path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::Missing;
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::Folder : Kind::File;
+    }
+    std::string FullFolder(const std::string& given) override { return SkinLoad::FullFolder(given); }
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
         return forms::ReadProfileString(file, section, key);
     }
-    std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
-    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
-        (part == startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
-        // The core's pixels from the bar's own reader: what the bar draws, by construction.
-        picture::Loaded loaded = picture::Load(path, &forms::ReadFile);
-        if (!loaded.pixels) {
-            errors_.push_back({Severity::Error, loaded.report});
-            return std::nullopt;
-        }
-        const startup::Size size{loaded.pixels->width, loaded.pixels->height};
-        (part == startup::kBackground ? bar_.background : bar_.buttons[part].strip) =
-            std::move(*loaded.pixels);
-        return size;
+    std::vector<SkinRules::Section> SectionsOf(const std::string& file) override {
+        return SkinLoad::SectionsOf(file);
     }
-    void Error(const startup::Failure& failure) override {
-        errors_.push_back(
-            {Severity::Error, failure.aboutFile.empty() ? failure.report : failure.aboutFile + ": " + failure.report});
+    startup::Screen Screen() override {
+        return {forms::Screen::TwipsPerPixelX(), forms::Screen::TwipsPerPixelY()};
     }
-
-private:
-    SkinRules::Bar& bar_;
-    std::vector<Issue>& errors_;
+    SkinRules::Rgb ButtonFace() override {
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        return {GetRValue(face), GetGValue(face), GetBValue(face)};
+    }
 };
 
 }  // namespace
 
-bool Result::HasErrors() const noexcept {
-    return std::any_of(issues.begin(), issues.end(),
-                       [](const Issue& i) { return i.severity == Severity::Error; });
-}
-
-Result Load(const std::string& given) {
-    Result result;
-    const std::string folder = FullFolder(given);
-    const std::string folderName = folder.substr(0, folder.size() - 1);
-    // "C:" alone would name the current folder of drive C, not its root.
-    const bool root = folderName.back() == ':';
-    const DWORD attributes = GetFileAttributesA((root ? folder : folderName).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        const char* what = attributes == INVALID_FILE_ATTRIBUTES ? ": no such folder" : ": not a folder";
-        result.issues.push_back({Severity::Error, folderName + what});
-        return result;
-    }
-
-    const startup::Screen screen{forms::Screen::TwipsPerPixelX(), forms::Screen::TwipsPerPixelY()};
-    SkinRules::Bar& bar = result.bar;
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    bar.buttonFace = {GetRValue(face), GetGValue(face), GetBValue(face)};
-    std::vector<Issue> errors;
-    std::vector<Issue> warnings;
-
-    // The bar's start-up, without settings.ini: the background, the five strips, the positions, the
-    // handle.
-    Host host(bar, errors);
-    startup::Skin skin = startup::LoadSkin(host, screen, "", folder);
-    startup::Finish(host, screen, "", skin);
-    startup::Place(skin, screen, bar);
-    const std::string& ini = skin.iniFile;
-    std::vector<Issue> handleWarnings;
-    if (skin.handle && skin.hiddenTop)
-        handleWarnings =
-            SkinRules::JudgeHandle(ini, skin.handleText, *skin.handle, *skin.hiddenTop, bar.background->height);
-
-    if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        warnings.push_back(
-            {Severity::Warning, ini + ": no such file, so every key reads 1: each button sits at "
-                                      "(1, 1) and the handle is 1 pixel"});
-    } else {
-        const auto keys = SkinRules::JudgeKeys(ini, SectionsOf(ini));
-        warnings.insert(warnings.end(), keys.begin(), keys.end());
-    }
-    const auto pictures = SkinRules::JudgePictures(bar, ini);
-    warnings.insert(warnings.end(), pictures.begin(), pictures.end());
-    warnings.insert(warnings.end(), handleWarnings.begin(), handleWarnings.end());
-
-    // What kind of skin this is comes first: it decides how the rest is drawn and judged.
-    if (auto kind = SkinRules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kind));
-    result.issues.insert(result.issues.end(), errors.begin(), errors.end());
-    result.issues.insert(result.issues.end(), warnings.begin(), warnings.end());
-    return result;
+Result LoadHere(const std::string& folder) {
+    Windows windows;
+    return Load(windows, folder);
 }
 
 }  // namespace SkinLoad

@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "skin/ImageFile_win.h"
-#include "skin/SkinLoad_win.h"
+#include "skin/ImageFile.h"
+#include "skin/SkinLoad.h"
 #include "skin/SkinRules.h"
 
 namespace {
@@ -38,7 +38,7 @@ int Usage(const char* problem) {
 }
 
 SkinLoad::Result Report(const std::string& folder) {
-    SkinLoad::Result result = SkinLoad::Load(folder);
+    SkinLoad::Result result = SkinLoad::LoadHere(folder);
     for (const SkinRules::Issue& issue : result.issues) std::puts(SkinRules::Line(issue).c_str());
     return result;
 }

@@ -1,0 +1,62 @@
+#pragma once
+// A skin folder loaded as the bar loads it: the bitmaps by the bar's picture loader, the numbers by
+// its INI rules, laid out by the bars' own twips-to-pixels conversion. Where the bar would stop at
+// the first failure, this keeps each one as an error and goes on. No platform headers: what the
+// system gives (files, INI reading, the screen) comes in as a Platform, one for each system.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/IniNumbers.h"
+#include "core/PictureFile.h"
+#include "core/Startup.h"
+#include "skin/SkinRules.h"
+
+namespace SkinLoad {
+
+struct Result {
+    SkinRules::Bar bar;
+    // Which kind of skin it is (once the background loaded), then the errors in the order the bar
+    // meets them, then the warnings.
+    std::vector<SkinRules::Issue> issues;
+    [[nodiscard]] bool HasErrors() const noexcept;
+};
+
+// What the tool needs of the system it runs on, as the bar there has it.
+class Platform {
+public:
+    Platform(IniNumbers::Converter toNumber, picture::Reader read) noexcept
+        : toNumber_(toNumber), read_(read) {}
+
+    enum class Kind { Missing, File, Folder };
+    [[nodiscard]] virtual Kind KindOf(const std::string& path) = 0;
+    // The folder as the user names it, made whole (absolute), ending in one path separator.
+    [[nodiscard]] virtual std::string FullFolder(const std::string& given) = 0;
+    // As the bar reads an INI value: "1" when the file, section or key is missing.
+    [[nodiscard]] virtual std::string ReadIni(const std::string& file, const char* section,
+                                              const char* key) = 0;
+    // The sections of an INI file and the key names in each, in the file's order, as the bar's INI
+    // reading sees them (a section written twice is one, the first).
+    [[nodiscard]] virtual std::vector<SkinRules::Section> SectionsOf(const std::string& file) = 0;
+    [[nodiscard]] virtual startup::Screen Screen() = 0;
+    // The colour a button shows where its strip is missing (the system's button face).
+    [[nodiscard]] virtual SkinRules::Rgb ButtonFace() = 0;
+
+    [[nodiscard]] IniNumbers::Converter ToNumber() const noexcept { return toNumber_; }
+    [[nodiscard]] picture::Reader Reader() const noexcept { return read_; }
+
+protected:
+    ~Platform() = default;
+
+private:
+    IniNumbers::Converter toNumber_;
+    picture::Reader read_;
+};
+
+// folder: the skin's folder, as the user names it.
+[[nodiscard]] Result Load(Platform& platform, const std::string& folder);
+
+// Load on the system the tool was built for (skin/SkinLoad_win.cpp, skin/SkinLoad_posix.cpp).
+[[nodiscard]] Result LoadHere(const std::string& folder);
+
+}  // namespace SkinLoad
