@@ -1,5 +1,7 @@
 #include "core/IniRules.h"
 
+#include <algorithm>
+
 namespace ini {
 
 namespace {
@@ -69,6 +71,22 @@ std::optional<std::string> Profile::Find(std::string_view section, std::string_v
 
 std::string Profile::Get(std::string_view section, std::string_view key) const {
     return Find(section, key).value_or(std::string(kMissing));
+}
+
+std::vector<SectionKeys> Profile::Sections() const {
+    std::vector<SectionKeys> listed;
+    // sections_ starts with the nameless keys before any header: they name no section, and a "[]"
+    // header after them is a second section of their name, never read.
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+        const Section& s = sections_[i];
+        const auto seen = [&](const Section& before) { return SameName(before.name, s.name); };
+        if (std::any_of(sections_.begin(), sections_.begin() + static_cast<std::ptrdiff_t>(i), seen))
+            continue;
+        SectionKeys section{s.name, {}};
+        for (const Key& k : s.keys) section.keys.push_back(k.name);
+        listed.push_back(std::move(section));
+    }
+    return listed;
 }
 
 }  // namespace ini

@@ -10,6 +10,15 @@
 
 namespace ini {
 
+// A section as the Windows reader lists it: its name and its key names, in file order.
+struct SectionKeys {
+    std::string name;
+    std::vector<std::string> keys;
+    friend bool operator==(const SectionKeys& a, const SectionKeys& b) {
+        return a.name == b.name && a.keys == b.keys;
+    }
+};
+
 // What a missing file, section or key reads as.
 constexpr std::string_view kMissing = "1";
 // The most a value reads as, in bytes (a UTF-8 character is never split).
@@ -33,6 +42,11 @@ public:
     [[nodiscard]] std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     // The same, "1" when the key is not there. A profile of no file reads "1" everywhere.
     [[nodiscard]] std::string Get(std::string_view section, std::string_view key) const;
+    // The sections as GetPrivateProfileSectionNamesA lists them and GetPrivateProfileSectionA
+    // gives their lines: each name once, as its first header writes it, with that section's key
+    // names only (a later section of the name is never read); the keys before the first header are
+    // in no section. Every key line counts, duplicates and lines without '=' too.
+    [[nodiscard]] std::vector<SectionKeys> Sections() const;
 
 private:
     struct Key {

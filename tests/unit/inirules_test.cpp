@@ -159,6 +159,33 @@ TEST(IniRules, LineEndsAndEncodings) {
     });
 }
 
+// What the skin tool lists to find the keys the bar never reads: sections as the Windows reader
+// lists them, each once, with the key names of the one the bar reads.
+TEST(IniRules, SectionsAreListedAsTheWindowsReaderListsThem) {
+    using Listing = std::vector<ini::SectionKeys>;
+    const struct {
+        const char* name;
+        std::string file;
+        Listing sections;
+    } cases[] = {
+        {"no sections", "", {}},
+        {"key names in file order",
+         "[pos]\nprevX=1\nprevY=2\n[ops]\nhandle=4\n",
+         {{"pos", {"prevX", "prevY"}}, {"ops", {"handle"}}}},
+        {"the keys before the first header are in no section", "x=1\ny\n[pos]\nz=3\n", {{"pos", {"z"}}}},
+        {"a \"[]\" header after them is never read", "x=1\n[pos]\n[]\ny=2\n", {{"pos", {}}}},
+        {"a section twice: the first, as it is written",
+         "[Pos]\na=1\n[ops]\n[POS]\nb=2\n",
+         {{"Pos", {"a"}}, {"ops", {}}}},
+        {"a key twice, each time", "[pos]\nx=1\nX=2\n", {{"pos", {"x", "X"}}}},
+        {"names trimmed; lines without '=', empty names and ';' lines count",
+         "[ pos ]\n  a b  = 1\nflag\n=5\n;c=2\n",
+         {{"pos", {"a b", "flag", "", ";c"}}}},
+        {"blank lines are no keys", "[pos]\n\n   \nx=1\n", {{"pos", {"x"}}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ini::Parse(c.file).Sections(), c.sections) << c.name;
+}
+
 TEST(IniRules, BinaryFilesHoldNoKeys) {
     const char pngStart[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06";
     const std::string png(pngStart, sizeof pngStart - 1);
