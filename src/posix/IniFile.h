@@ -2,6 +2,7 @@
 // One INI file read as the Windows bar reads it: a missing file, section or key reads "1".
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/IniRules.h"
 #include "core/Numbers.h"
@@ -15,6 +16,7 @@ public:
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
     [[nodiscard]] std::string Read(const char* section, const char* key) const;
     [[nodiscard]] std::optional<std::string> Find(const char* section, const char* key) const;
+    [[nodiscard]] std::vector<ini::SectionKeys> Sections() const { return profile_.Sections(); }
 
 private:
     std::string path_;

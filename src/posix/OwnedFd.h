@@ -24,6 +24,8 @@ public:
         if (fd_ >= 0) close(fd_);
     }
     [[nodiscard]] int get() const noexcept { return fd_; }
+    // For a caller that closes it itself, to hear what close says.
+    [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;

@@ -1,0 +1,117 @@
+#include "skin/SkinLoad.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Places.h"
+#include "core/Twips.h"
+#include "posix/Files.h"
+#include "posix/IniFile.h"
+#include "posix/Startup.h"
+
+namespace SkinLoad {
+
+namespace {
+
+// The tool runs without a window system, so no screen says its dots per inch: the Linux bar's own
+// figure when it has none to ask (and the Windows default).
+constexpr int kDotsPerInch = 96;
+
+std::string CurrentFolder() {
+    std::string folder(256, '\0');
+    while (!getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE) return "";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+// The folder made absolute from the current one and tidied as GetFullPathName does on Windows:
+// no "." or ".." parts, no doubled slashes, one slash at the end.
+std::string FullFolder(const std::string& given) {
+    std::string path = given;
+    if (path.empty() || path.front() != '/') {
+        const std::string current = CurrentFolder();
+        if (current.empty()) return given.empty() || given.back() != '/' ? given + "/" : given;
+        path = current + "/" + given;
+    }
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        const std::string part = path.substr(from, slash - from);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = slash + 1;
+    }
+    std::string full = "/";
+    for (const std::string& part : parts) full += part + "/";
+    return full;
+}
+
+Platform::Kind KindOf(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return Platform::Kind::Missing;
+    return S_ISDIR(status.st_mode) ? Platform::Kind::Folder : Platform::Kind::File;
+}
+
+class Posix final : public Platform {
+public:
+    Posix() noexcept : Platform(&linuxbar::ToNumber, &posixfs::ReadFile) {}
+
+    Kind KindOf(const std::string& path) override { return SkinLoad::KindOf(path); }
+    std::string FullFolder(const std::string& given) override { return SkinLoad::FullFolder(given); }
+    std::string ReadIni(const std::string& file, const char* section, const char* key) override {
+        return File(file).Read(section, key);
+    }
+    std::vector<SkinRules::Section> SectionsOf(const std::string& file) override {
+        std::vector<SkinRules::Section> sections;
+        for (ini::SectionKeys& listed : File(file).Sections())
+            sections.push_back({std::move(listed.name), std::move(listed.keys)});
+        return sections;
+    }
+    startup::Screen Screen() override {
+        return {twips::PerPixel(kDotsPerInch), twips::PerPixel(kDotsPerInch)};
+    }
+    // What the Linux bar's buttons show where a strip does not reach: the composer's own colour.
+    SkinRules::Rgb ButtonFace() override { return composer::kButtonFace; }
+
+private:
+    // Each file read once, as the bar reads it.
+    const linuxbar::IniFile& File(const std::string& path) {
+        auto found = files_.find(path);
+        if (found == files_.end()) found = files_.emplace(path, linuxbar::IniFile(path)).first;
+        return found->second;
+    }
+
+    std::map<std::string, linuxbar::IniFile> files_;
+};
+
+}  // namespace
+
+// A path (anything with a '/', or a folder that is there) is the skin's folder; anything else is
+// the name of a skin, found where the Linux bar finds the skin settings.ini names.
+Result LoadHere(const std::string& given) {
+    Posix posix;
+    if (given.find('/') != std::string::npos || KindOf(given) == Platform::Kind::Folder)
+        return Load(posix, given);
+    const places::Paths paths = places::Find(linuxbar::ThisProgram(), &posixfs::Exists);
+    const std::string folder = places::SkinFolder(paths, given, &posixfs::Exists);
+    if (posixfs::Exists(folder)) return Load(posix, folder);
+    // Found nowhere: the bar's own report, on the first file it would miss where it looks first.
+    Result result;
+    const std::string background = places::Join(folder, "bg.bmp");
+    result.issues.push_back({SkinRules::Severity::Error, picture::Load(background, posix.Reader()).report});
+    return result;
+}
+
+}  // namespace SkinLoad
