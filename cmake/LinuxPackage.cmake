@@ -30,7 +30,8 @@ function(brivel_debian_package)
   if(NOT TARGET brivel)
     return()  # a build without the Linux bar (the native tests) has nothing to package
   endif()
-  install(TARGETS brivel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The bar, and the skin author's tool beside it.
+  install(TARGETS brivel brivel_skin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/skins/ DESTINATION ${BRIVEL_SKINS_DESTINATION})
   # Every user's settings until they put their own in ~/.config/brivel/: the XDG system folder
   # (/etc/xdg for a /usr prefix), a conffile, so that an administrator's changes survive upgrades.
@@ -47,11 +48,14 @@ function(brivel_debian_package)
     get_filename_component(_size ${_icon} DIRECTORY)
     install(FILES ${_linux}/icons/${_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}/apps)
   endforeach()
-  # The manual page, with the version in its footer, compressed as man expects it (no time stamp).
-  configure_file(${_linux}/brivel.1 ${CMAKE_BINARY_DIR}/package/brivel.1 @ONLY)
-  execute_process(COMMAND gzip -9 --no-name --stdout ${CMAKE_BINARY_DIR}/package/brivel.1
-                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/brivel.1.gz COMMAND_ERROR_IS_FATAL ANY)
-  install(FILES ${CMAKE_BINARY_DIR}/package/brivel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The manual pages, with the version in their footers, compressed as man expects them (no time
+  # stamp).
+  foreach(_page brivel.1 brivel-skin.1)
+    configure_file(${_linux}/${_page} ${CMAKE_BINARY_DIR}/package/${_page} @ONLY)
+    execute_process(COMMAND gzip -9 --no-name --stdout ${CMAKE_BINARY_DIR}/package/${_page}
+                    OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/${_page}.gz COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${CMAKE_BINARY_DIR}/package/${_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel RENAME copyright)
   # The package's history, as dpkg-parsechangelog reads it (a native package: changelog.gz).
   set(CPACK_PACKAGE_CONTACT "the brivel developers <brivel@example.org>")
@@ -69,13 +73,15 @@ function(brivel_debian_package)
 A small bar that hides at the top edge of the screen, leaving a thin strip,\n\
 and slides down when the pointer comes near. Its five picture buttons\n\
 (previous, pause, stop, play, next) control the running media player over\n\
-D-Bus (MPRIS). Skins are folders of bitmaps and an INI file; two come with it.")
+D-Bus (MPRIS). Skins are folders of bitmaps and an INI file; three come with it,\n\
+and brivel-skin checks and previews skins for their authors.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package/conffiles)
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BRIVEL_DEB_ARCH})
-  # Depends: from the libraries the built program links, by dpkg-shlibdeps (dpkg-dev), after the one
-  # it loads itself when a button is first pressed (sd-bus, from libsystemd0).
+  # Depends: from the libraries the built programs link, by dpkg-shlibdeps (dpkg-dev; libpng for the
+  # skin tool alone), after the one the bar loads itself when a button is first pressed (sd-bus,
+  # from libsystemd0).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsystemd0")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   get_filename_component(_deb_name ${BRIVEL_DEB_FILE} NAME)

@@ -37,7 +37,10 @@ PLACES = {
     "usr/share/doc/brivel/copyright": "the licence",
     "usr/share/doc/brivel/changelog.gz": "the package's history",
     "usr/share/man/man1/brivel.1.gz": "the manual page",
+    "usr/bin/brivel-skin": "the skin author's tool, on PATH",
+    "usr/share/man/man1/brivel-skin.1.gz": "the skin tool's manual page",
 }
+PROGRAMS = ("usr/bin/brivel", "usr/bin/brivel-skin")
 
 
 def run(argv, **kwargs):
@@ -83,24 +86,36 @@ class Contents(Extracted):
                          input=gzip.decompress(changelog.read_bytes()).decode())
         self.assertEqual(maintainer.strip(), self.field("Maintainer"))
 
-    def test_depends_names_the_package_of_every_library_the_program_links(self):
-        depends = {re.split(r"[\s(:]", d.strip())[0] for d in self.field("Depends").split(",")}
-        program = str(self.root / "usr/bin/brivel")
+    def needed(self, program):
+        """The libraries a program of the package names, and where this system has each."""
+        program = str(self.root / program)
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", run(["readelf", "-d", program]))
         paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program]), re.M))
-        self.assertTrue(needed, "the program names no libraries")
-        # And the one it loads itself when a button is first pressed, from the system's library folder.
+        self.assertTrue(needed, f"{program} names no libraries")
+        return needed, paths
+
+    def test_depends_names_the_package_of_every_library_the_programs_link(self):
+        depends = {re.split(r"[\s(:]", d.strip())[0] for d in self.field("Depends").split(",")}
+        needed, paths = {}, {}
+        for program in PROGRAMS:
+            names, found = self.needed(program)
+            needed.update((name, program) for name in names)
+            paths.update(found)
+        self.assertTrue(any(name.startswith("libpng") for name in needed),
+                        "the skin tool writes PNG with libpng")
+        # And the one the bar loads itself when a button is first pressed, from the system's library
+        # folder.
         later = "libsystemd.so.0"
-        self.assertIn(later.encode(), pathlib.Path(program).read_bytes())
-        needed.append(later)
+        self.assertIn(later.encode(), (self.root / "usr/bin/brivel").read_bytes())
+        needed[later] = "usr/bin/brivel"
         beside_libc = pathlib.Path(paths["libc.so.6"]).parent / later
         if beside_libc.exists():
             paths[later] = str(beside_libc)
-        for name in needed:
+        for name, program in needed.items():
             path = paths.get(name)
             if path is None:
-                self.fail(f"{name} is not found on this system")
-            with self.subTest(library=name):
+                self.fail(f"{name} ({program}) is not found on this system")
+            with self.subTest(library=name, program=program):
                 owners = None
                 # A merged /usr: dpkg knows each library under the one of its two paths it shipped.
                 candidates = {path, re.sub(r"^/usr/lib/", "/lib/", path),
@@ -114,12 +129,17 @@ class Contents(Extracted):
                 self.assertTrue(owners & depends,
                                 f"{name} comes from {owners}; Depends is {sorted(depends)}")
 
+    def test_only_the_skin_tool_links_libpng(self):
+        names, _ = self.needed("usr/bin/brivel")
+        self.assertEqual([name for name in names if name.startswith(("libpng", "libz"))], [])
+
     def test_each_file_is_where_the_system_looks_for_it(self):
         files = tree(self.root)
         for path, what in PLACES.items():
             with self.subTest(path=path):
                 self.assertIn(path, files, what)
-        self.assertTrue(os.access(self.root / "usr/bin/brivel", os.X_OK))
+        for program in PROGRAMS:
+            self.assertTrue(os.access(self.root / program, os.X_OK), program)
         owners = run(["dpkg-deb", "--contents", str(DEB)])
         self.assertNotRegex(owners, r"(?m)^\S+ (?!root/root )\S+ ", "every file belongs to root")
         strays = sorted(f for f in files if not f.startswith(("usr/bin/", "usr/share/", "etc/xdg/brivel/")))
@@ -256,6 +276,25 @@ class Runs(Extracted):
 
     def test_bar_starts_with_no_settings_of_the_users_own(self):
         self.check_shows(None)
+
+    def test_the_skin_tool_finds_the_shipped_skins_by_name(self):
+        home = pathlib.Path(tempfile.mkdtemp(dir=self.work, prefix="home-tool-"))
+        skins = self.root / SKINS_DIR.lstrip("/")
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_CONFIG_DIRS=str(self.root / "etc/xdg"), XDG_DATA_HOME=str(home / ".local/share"),
+                   XDG_DATA_DIRS=str(self.root / DATA_DIR.lstrip("/")))
+        for skin in sorted(p.name for p in skins.iterdir()):
+            with self.subTest(skin=skin):
+                out = home / f"{skin}.png"
+                done = subprocess.run([str(self.root / "usr/bin/brivel-skin"), "preview", skin, str(out)],
+                                      env=env, cwd=str(home), capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertIn(str(skins / skin), done.stdout.splitlines()[0])
+                with Image.open(out) as picture, Image.open(SOURCE / "docs" / f"skin-{skin}.png") as readme:
+                    self.assertEqual(list(picture.convert("RGB").getdata()),
+                                     list(readme.convert("RGB").getdata()),
+                                     f"the packaged tool's preview of {skin} is not the README's")
 
     def check_shows(self, skin):
         """Starts the packaged bar with `skin` chosen in the user's settings, or with none of the
