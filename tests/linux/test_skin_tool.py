@@ -1,0 +1,378 @@
+"""brivel-skin on Linux: its exit statuses; its errors, which are the Linux bar's own reports for the
+same skin; a skin named as settings.ini names one, found where the bar finds it; and its preview,
+against screenshots of the real Linux bar showing the same skin (shown, each button held, hidden),
+with an alpha skin's desktops, the BMP form of the picture and pictures that cannot be written.
+Every run sees only places of its own (desktop.isolated), never the machine's brivel."""
+import os
+import pathlib
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import desktop  # noqa: E402
+from desktop import e2e  # noqa: E402
+
+# The preview's layout: rows of the bar with a gap between, see-through pixels over a checkerboard,
+# and for an alpha skin two more columns over a light and a dark desktop.
+GAP = 4
+GAP_COLOUR = (64, 64, 64)
+CHECKER = ((255, 255, 255), (204, 204, 204))
+SQUARE = 8
+LIGHT_DESKTOP, DARK_DESKTOP = (236, 236, 236), (24, 28, 36)
+
+
+def checker(x, y):
+    return CHECKER[(x // SQUARE + y // SQUARE) % 2]
+
+
+def tool_path():
+    if not os.environ.get("BRIVEL_LINUX_SKIN"):
+        raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Linux end-to-end tests through CTest)")
+    return os.environ["BRIVEL_LINUX_SKIN"]
+
+
+def run_tool(env, *args, cwd=None, limit_bytes=None, program=None):
+    """(exit status, lines printed) of brivel-skin (or of a copy of it, `program`); limit_bytes caps
+    the size of any file it writes."""
+    def limited():
+        # Past the cap a write fails (EFBIG) instead of ending the program.
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit_bytes, limit_bytes))
+    result = subprocess.run([program or tool_path(), *map(str, args)], env=env, cwd=cwd, capture_output=True,
+                            text=True, timeout=60, preexec_fn=limited if limit_bytes else None)
+    return result.returncode, result.stdout.splitlines()
+
+
+def read_picture(path):
+    with Image.open(path) as image:
+        rgb = image.convert("RGB")
+        return rgb.width, rgb.height, list(rgb.getdata())
+
+
+class Machine:
+    """A user's machine in a folder: HOME and every XDG place inside it, no display, and copies of
+    the tool and of the bar in app/, the program folder (whose skins/ is the last place looked in)."""
+
+    def __init__(self, folder):
+        self.dir = pathlib.Path(folder)
+        places = desktop.isolated(self.dir)
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DISPLAY", "LC_", "LANG"))}
+        self.env.update(places)
+        self.config = pathlib.Path(places["XDG_CONFIG_HOME"]) / "brivel"
+        self.data = pathlib.Path(places["XDG_DATA_HOME"]) / "brivel"
+        self.system_config = pathlib.Path(places["XDG_CONFIG_DIRS"]) / "brivel"
+        self.system_data = pathlib.Path(places["XDG_DATA_DIRS"]) / "brivel"
+        self.app = self.dir / "app"
+        self.app.mkdir(parents=True)
+        self.tool = self.app / "brivel-skin"
+        shutil.copy2(tool_path(), self.tool)
+        shutil.copy2(os.environ["BRIVEL_LINUX"], self.app / "brivel")
+
+    def run(self, *args, cwd=None, limit_bytes=None):
+        return run_tool(self.env, *args, cwd=cwd or self.dir, limit_bytes=limit_bytes, program=self.tool)
+
+    def bar_report(self):
+        """What the bar reports when it starts here, on stderr without a display: it loads the skin
+        before it opens the display, so a good skin gets as far as that."""
+        bar = subprocess.run([self.app / "brivel"], env=self.env, cwd=self.dir, stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=60)
+        assert bar.returncode == 1 and bar.stderr.startswith("brivel: "), (bar.returncode, bar.stderr)
+        return bar.stderr[len("brivel: "):].rstrip("\n")
+
+
+# ---- check ---------------------------------------------------------------------------------------
+
+def ini_keys(**sections):
+    def change(skin):
+        for section, keys in sections.items():
+            skin.ini[section].update(keys)
+    return change
+
+
+# Skins the bar refuses, each for one reason: change(skin) before it is written, then file name ->
+# bytes (None deletes it).
+BROKEN = {
+    "a missing bitmap": (None, {"bg.bmp": None}),
+    "a text file for a bitmap": (None, {"pause.bmp": b"just some text\n"}),
+    "a bitmap of 4 bytes": (None, {"next.bmp": b"BM\x01\x02"}),
+    "a bitmap cut short": (None, {"stop.bmp": "cut"}),
+    "a position that is not a number": (ini_keys(pos={"prevX": "abc"}), {}),
+    "an empty position": (ini_keys(pos={"stopY": ""}), {}),
+    "a position too large": (ini_keys(pos={"nextX": "1e400"}), {}),
+    "a handle out of range": (ini_keys(ops={"handle": "99999"}), {}),
+}
+
+
+def write_skin(folder, change=None, files=None):
+    skin = e2e.TestSkin()
+    if change:
+        change(skin)
+    folder = skin.write(folder)
+    for name, content in (files or {}).items():
+        if content is None:
+            (folder / name).unlink()
+        elif content == "cut":
+            (folder / name).write_bytes((folder / name).read_bytes()[:-100])
+        else:
+            (folder / name).write_bytes(content)
+    return folder
+
+
+class Check(unittest.TestCase):
+    def setUp(self):
+        self.machine = Machine(self.enterContext(tempfile.TemporaryDirectory(prefix="brivel-skin-")))
+
+    def test_exit_statuses(self):
+        good = write_skin(self.machine.dir / "good")
+        odd = e2e.TestSkin()
+        odd_folder = odd.write(self.machine.dir / "odd")
+        e2e.write_bmp(odd_folder / "prev.bmp", 25, 20, lambda x, y: e2e.NORMAL["prev"])
+        broken = write_skin(self.machine.dir / "broken", files={"stop.bmp": None})
+        out = self.machine.dir / "out.png"
+        rows = [  # arguments, exit status, the kind of line wanted ("usage:", "error:", "warning:" or None)
+            (["check", good], 0, None),
+            (["preview", good, out], 0, None),
+            (["check", odd_folder], 0, "warning:"),
+            (["check", broken], 1, "error:"),
+            (["preview", broken, self.machine.dir / "broken.png"], 1, "error:"),
+            (["check", self.machine.dir / "nosuch"], 1, "error:"),
+            (["--help"], 0, "usage:"),
+            ([], 2, "usage:"),
+            (["check"], 2, "usage:"),
+            (["check", good, "more"], 2, "usage:"),
+            (["preview", good], 2, "usage:"),
+            (["preview", good, self.machine.dir / "out.gif"], 2, "usage:"),
+            (["paint", good], 2, "usage:"),
+        ]
+        for args, status, kind in rows:
+            with self.subTest(args=args):
+                got, lines = self.machine.run(*args)
+                self.assertEqual(got, status, lines)
+                problems = [line for line in lines if line.startswith(("error:", "warning:"))]
+                if kind in ("error:", "warning:"):
+                    self.assertTrue(problems and all(p.startswith(kind) for p in problems), lines)
+                else:
+                    self.assertEqual(problems, [])
+                if kind == "usage:":
+                    self.assertTrue(any(line.startswith("usage: brivel-skin") for line in lines), lines)
+        self.assertTrue(out.is_file())
+        self.assertFalse((self.machine.dir / "broken.png").exists())
+        self.assertFalse((self.machine.dir / "out.gif").exists())
+
+    def test_each_error_is_the_bars_own_report(self):
+        e2e.write_ini(self.machine.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})
+        for name, (change, files) in BROKEN.items():
+            with self.subTest(name):
+                folder = self.machine.config / "skins" / "t"
+                shutil.rmtree(folder, ignore_errors=True)
+                write_skin(folder, change, files)
+                report = self.machine.bar_report()
+                status, lines = self.machine.run("check", folder)
+                self.assertEqual([line for line in lines if line.startswith("error:")], ["error: " + report])
+                self.assertEqual(status, 1)
+
+    def test_a_name_is_found_where_the_bar_finds_skins(self):
+        m = self.machine
+
+        def found(name="t"):
+            """The width of the skin the tool finds for `name` (each place's skin is a size of its own)."""
+            out = m.dir / "found.png"
+            status, lines = m.run("preview", name, out)
+            self.assertEqual(status, 0, lines)
+            return read_picture(out)[0]
+
+        def missing_is_reported_as_by_the_bar(settings):
+            """A skin found nowhere: the bar's report, with `settings` naming it, or with no
+            settings.ini at all (None), when every key reads 1, the skin's name too."""
+            name = "gone" if settings else "1"
+            if settings:
+                e2e.write_ini(settings, {"gen": {"skin": name}})
+            self.assertEqual(m.run("check", name), (1, ["error: " + m.bar_report()]))
+            if settings:
+                settings.unlink()
+
+        # With no settings.ini anywhere, the first place is the user's config folder.
+        missing_is_reported_as_by_the_bar(None)
+        # Each place planted wins over those planted before it: beside the program, then the
+        # system's data folders, the user's data folder, the user's config folder.
+        places = [m.app / "skins", m.system_data / "skins", m.data / "skins", m.config / "skins"]
+        for width, place in enumerate(places, start=120):
+            e2e.TestSkin(size=(width, 28)).write(place / "t")
+            self.assertEqual(found(), width, place)
+        # The settings the bar would read are the system's: skins beside them come first.
+        settings = m.system_config / "settings.ini"
+        missing_is_reported_as_by_the_bar(settings)
+        e2e.write_ini(settings, {"gen": {"skin": "t"}})
+        e2e.TestSkin(size=(150, 28)).write(m.system_config / "skins" / "t")
+        self.assertEqual(found(), 150)
+        status, lines = m.run("check", "t")
+        self.assertIn(str(m.system_config / "skins" / "t"), lines[0])
+        # A folder of that name here, or a path with a '/', is the skin's folder, not a name.
+        e2e.TestSkin(size=(160, 28)).write(m.dir / "t")
+        self.assertEqual(found(), 160)
+        e2e.TestSkin(size=(170, 28)).write(m.dir / "nested" / "u")
+        self.assertEqual(found("nested/u"), 170)
+
+
+# ---- preview -------------------------------------------------------------------------------------
+
+def glass(x, y):
+    """The alpha of a bar of half-transparent glass with see-through corners."""
+    corner = (x < 3 or x >= 197) and (y < 3 or y >= 25)
+    return 0 if corner else 128 if y < 14 else 255
+
+
+class Preview(unittest.TestCase):
+    def setUp(self):
+        self.machine = Machine(self.enterContext(tempfile.TemporaryDirectory(prefix="brivel-skin-")))
+
+    def test_a_bmp_holds_the_pixels_of_the_png(self):
+        # 199 pixels: rows of 597 bytes, padded to 600 in the BMP.
+        folder = e2e.TestSkin(size=(199, 28)).write(self.machine.dir / "t")
+        pictures = [self.machine.dir / "same.png", self.machine.dir / "same.BMP"]
+        for picture in pictures:
+            self.assertEqual(self.machine.run("preview", folder, picture)[0], 0)
+        png, bmp = (read_picture(p) for p in pictures)
+        self.assertEqual(png[:2], (199, 6 * (28 + GAP) + 4))
+        self.assertEqual(png, bmp)
+        with open(pictures[1], "rb") as f:
+            head = f.read(30)
+        self.assertEqual((head[:2], int.from_bytes(head[28:30], "little")), (b"BM", 24))
+
+    def test_an_alpha_skin_over_the_checker_a_light_and_a_dark_desktop(self):
+        skin = e2e.TestSkin()
+        skin.bg_alpha = glass
+        folder = skin.write(self.machine.dir / "alpha")
+        out = self.machine.dir / "alpha.png"
+        self.assertEqual(self.machine.run("preview", folder, out)[0], 0)
+        width, height, pixels = read_picture(out)
+        self.assertEqual((width, height), (3 * 200 + 2 * GAP, 6 * (28 + GAP) + 4))
+        at = lambda x, y: pixels[y * width + x]  # noqa: E731
+        for left, desktop_colour in [(0, None), (200 + GAP, LIGHT_DESKTOP), (2 * (200 + GAP), DARK_DESKTOP)]:
+            with self.subTest(column=left):
+                self.assertEqual(at(left, 0), desktop_colour or checker(0, 0))  # a see-through corner
+                # Half glass: half of its own colour and half of what is under it, each rounded.
+                under = desktop_colour or checker(150, 4)
+                self.assertEqual(at(left + 150, 4), tuple(round(c * 128 / 255) + round(u * 127 / 255)
+                                                          for c, u in zip(e2e.BG, under)))
+                self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
+        self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(height)}, {GAP_COLOUR})
+
+    def test_a_picture_that_cannot_be_written_is_not_left_behind(self):
+        folder = e2e.TestSkin().write(self.machine.dir / "t")
+        rows = [  # the picture, the most bytes a file may have
+            (self.machine.dir / "no such folder" / "out.png", None),
+            (self.machine.dir / "full.png", 64),  # a full disk, as the tool meets it
+            (self.machine.dir / "full.bmp", 64),
+        ]
+        for out, limit in rows:
+            with self.subTest(out=out.name):
+                status, lines = self.machine.run("preview", folder, out, limit_bytes=limit)
+                self.assertEqual(status, 1, lines)
+                self.assertTrue(lines[-1].startswith(f"error: {out}: "), lines)
+                self.assertFalse(out.exists())
+        # The same pictures, with room, are written.
+        for out, _ in rows[1:]:
+            self.assertEqual(self.machine.run("preview", folder, out)[0], 0)
+            self.assertGreater(out.stat().st_size, 64)
+
+
+# ---- preview against the real bar ----------------------------------------------------------------
+
+LEFT = 60
+ODD = [e2e.NORMAL["prev"]] * 12 + [(250, 250, 0)] + [e2e.PRESSED["prev"]] * 12  # 25 columns
+
+
+class PreviewMatchesTheBar(unittest.TestCase):
+    """A skin with what is easy to draw wrong: see-through corners and a cut-out, an odd strip (its
+    pressed frame ends in the button face), a button over another and one cut off by the bar's
+    edge. The preview of the skin, named as settings.ini names it, and screenshots of the Linux bar
+    agree pixel for pixel, shown, with each button held, and hidden."""
+    shared_desktop = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = cls.enterClassContext(desktop.Desktop())
+        skin = e2e.TestSkin(positions={"prev": (8, 4), "pause": (40, 4), "stop": (80, 4), "play": (96, 4),
+                                       "next": (188, 4)})
+        skin.bg_patches += [(0, 0, 3, 3, e2e.MAGENTA), (197, 25, 200, 28, e2e.MAGENTA)]
+        skin.button_patches["stop"] += [(0, 0, 6, 6, e2e.MAGENTA)]
+        folder = skin.write(cls.desk.config / "skins" / "t")
+        e2e.write_bmp(folder / "prev.bmp", len(ODD), 20, lambda x, y: ODD[x])
+        e2e.write_ini(cls.desk.config / "settings.ini",
+                      {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
+        out = cls.desk.dir / "preview.png"
+        cls.status, cls.lines = run_tool(cls.desk.env, "preview", "t", out, cwd=cls.desk.dir)
+        cls.width, cls.height, cls.pixels = read_picture(out) if out.exists() else (0, 0, [])
+        cls.desk.move(LEFT + 150, 26)  # on the bar's background: it stays shown
+        cls.desk.start()
+        cls.desk.wait_bar()
+
+    def row(self, index, rows=28):
+        """The preview's row `index` as the screen should show it with the bar at (LEFT, 0), its
+        first `rows` rows: {(x, y): colour}, see-through pixels showing the backdrop."""
+        top = index * (28 + GAP)
+        looks = {}
+        for y in range(rows):
+            for x in range(self.width):
+                colour = self.pixels[(top + y) * self.width + x]
+                at = (LEFT + x, y)
+                looks[at] = e2e.backdrop(*at) if colour == checker(x, top + y) else colour
+        return looks
+
+    def assert_screen_shows(self, looks, what):
+        xs, ys = [x for x, _ in looks], [y for _, y in looks]
+        rect = [min(xs), min(ys), max(xs) + 1, max(ys) + 1]
+
+        def wrong():
+            shot = self.desk.screenshot(rect)
+            return {at: (colour, shot.pixel(*at)) for at, colour in looks.items() if shot.pixel(*at) != colour}
+        try:
+            desktop.wait_for(lambda: not wrong(), 10, what)
+        except AssertionError:
+            found = wrong()
+            examples = "; ".join(f"{at} preview {w}, screen {g}" for at, (w, g) in list(found.items())[:5])
+            self.fail(f"{what}: {len(found)} pixels differ, e.g. {examples}")
+
+    def test_the_preview_is_drawn(self):
+        self.assertEqual(self.status, 0, self.lines)
+        self.assertIn(str(self.desk.config / "skins" / "t"), self.lines[0])
+        self.assertEqual((self.width, self.height), (200, 6 * (28 + GAP) + 4))
+
+    def test_shown_and_each_button_held(self):
+        self.assertEqual(self.status, 0, self.lines)
+        # Where to hold each button: inside the part of it that shows, on no see-through pixel.
+        holds = {"prev": (14, 14), "pause": (52, 14), "stop": (88, 16), "play": (110, 14), "next": (194, 14)}
+        self.assert_screen_shows(self.row(0), "the shown bar")
+        for index, name in enumerate(e2e.BUTTONS, start=1):
+            self.desk.press(LEFT + holds[name][0], holds[name][1])
+            try:
+                self.assert_screen_shows(self.row(index), f"the bar with {name} held")
+            finally:
+                self.desk.release()
+            self.desk.move(LEFT + 150, 26)
+            self.assert_screen_shows(self.row(0), f"the shown bar after {name}")
+
+    def test_hidden(self):
+        self.assertEqual(self.status, 0, self.lines)
+        try:
+            self.desk.move(LEFT + 100, 400)
+            desktop.wait_for(lambda: (b := self.desk.bar()) and desktop.rect(b)[1] == 4 - 28, 30,
+                             "the bar to hide")
+            self.assert_screen_shows(self.row(6, rows=4), "the hidden bar's strip")
+        finally:
+            self.desk.move(LEFT + 100, 2)
+            desktop.wait_for(lambda: (b := self.desk.bar()) and desktop.rect(b)[1] == 0, 30,
+                             "the bar to come back")
+            self.desk.move(LEFT + 150, 26)
+
+
+if __name__ == "__main__":
+    unittest.main()
