@@ -83,7 +83,8 @@ std::vector<SectionKeys> Profile::Sections() const {
         if (std::any_of(sections_.begin(), sections_.begin() + static_cast<std::ptrdiff_t>(i), seen))
             continue;
         SectionKeys section{s.name, {}};
-        for (const Key& k : s.keys) section.keys.push_back(k.name);
+        for (const Key& k : s.keys)
+            if (k.name.empty() || k.name.front() != ';') section.keys.push_back(k.name);
         listed.push_back(std::move(section));
     }
     return listed;

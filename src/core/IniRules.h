@@ -45,7 +45,8 @@ public:
     // The sections as GetPrivateProfileSectionNamesA lists them and GetPrivateProfileSectionA
     // gives their lines: each name once, as its first header writes it, with that section's key
     // names only (a later section of the name is never read); the keys before the first header are
-    // in no section. Every key line counts, duplicates and lines without '=' too.
+    // in no section. Duplicates and lines without '=' count; a line starting with ';' is the one
+    // the listing takes for a comment and leaves out (the bar still reads it as a key).
     [[nodiscard]] std::vector<SectionKeys> Sections() const;
 
 private:

@@ -178,9 +178,12 @@ TEST(IniRules, SectionsAreListedAsTheWindowsReaderListsThem) {
          "[Pos]\na=1\n[ops]\n[POS]\nb=2\n",
          {{"Pos", {"a"}}, {"ops", {}}}},
         {"a key twice, each time", "[pos]\nx=1\nX=2\n", {{"pos", {"x", "X"}}}},
-        {"names trimmed; lines without '=', empty names and ';' lines count",
-         "[ pos ]\n  a b  = 1\nflag\n=5\n;c=2\n",
-         {{"pos", {"a b", "flag", "", ";c"}}}},
+        {"names trimmed; lines without '=' and empty names count",
+         "[ pos ]\n  a b  = 1\nflag\n=5\n",
+         {{"pos", {"a b", "flag", ""}}}},
+        {"';' lines are the listing's comments, '#' lines are keys",
+         "[pos]\n;c=2\n  ; note\n#d=1\n",
+         {{"pos", {"#d"}}}},
         {"blank lines are no keys", "[pos]\n\n   \nx=1\n", {{"pos", {"x"}}}},
     };
     for (const auto& c : cases) EXPECT_EQ(ini::Parse(c.file).Sections(), c.sections) << c.name;
