@@ -1,5 +1,3 @@
-#include "skin/SkinLoad.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "posix/Files.h"
 #include "posix/IniFile.h"
 #include "posix/Startup.h"
+#include "skin/SkinLoad.h"
 
 namespace SkinLoad {
 
