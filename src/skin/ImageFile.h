@@ -1,5 +1,6 @@
 #pragma once
-// Pictures written to files by the system's imaging component.
+// Pictures written to files: by the system's imaging component on Windows (ImageFile_win.cpp), by
+// libpng and a BMP writer of ours on Linux (ImageFile_posix.cpp).
 #include <optional>
 #include <string>
 
