@@ -26,4 +26,15 @@ bool Matters(std::string_view name, bool inSettingsFolder, bool inSkinFolder, bo
                        [&](const buttons::Button& b) { return Same(name, b.bitmap, ignoreCase); });
 }
 
+AutoHide::State Carry(const AutoHide::Geometry& next, AutoHide::State now) noexcept {
+    // A hidden top above 0 never moves the bar: the slide up ends where it starts, at 0.
+    const float lowest = std::min(static_cast<float>(next.hiddenTop), 0.0f);
+    const bool sliding = now.slideDown || now.slideUp;
+    if (now.hidden && !sliding)
+        now.top = lowest;
+    else
+        now.top = std::clamp(now.top, lowest, 0.0f);
+    return now;
+}
+
 }  // namespace reload

@@ -3,6 +3,8 @@
 // the editor is done writing. No platform headers: every shell watches its folders by these rules.
 #include <string_view>
 
+#include "core/AutoHide.h"
+
 namespace reload {
 
 // Whether a change to the file `name` in a watched folder means loading again: settings.ini in the
@@ -14,5 +16,10 @@ namespace reload {
 // Editors save in steps (truncate then write, or write a copy and rename it over the file): the bar
 // loads once no change that matters has come for this long, so it reads each save once, whole.
 constexpr int kQuietMs = 200;
+
+// The slide state of a bar whose skin or settings were loaded again, on its new geometry: a hidden
+// bar is at the new hidden top; a shown one stays shown (the next look at the pointer decides, as
+// for any bar); a slide carries on from where it was, kept between the new hidden top and 0.
+[[nodiscard]] AutoHide::State Carry(const AutoHide::Geometry& next, AutoHide::State now) noexcept;
 
 }  // namespace reload

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/AutoHide.h"
+#include "core/MotionDriven.h"
+
 namespace {
 
 TEST(Reload, OnlyTheFilesTheBarReadsInTheFoldersItReadsThemFrom) {
@@ -30,6 +33,46 @@ TEST(Reload, OnlyTheFilesTheBarReadsInTheFoldersItReadsThemFrom) {
     for (const Case& c : cases)
         EXPECT_EQ(reload::Matters(c.name, c.settingsFolder, c.skinFolder, c.ignoreCase), c.matters)
             << c.name << " settings folder " << c.settingsFolder << " skin folder " << c.skinFolder;
+}
+
+// A 200 x 28 pixel bar at 15 twips a pixel whose hidden top is `hiddenTop` twips.
+AutoHide::Geometry Bar(std::int16_t hiddenTop) { return {600, 3000, 420, 0, hiddenTop, 15, 15}; }
+
+TEST(Reload, TheSlideStateIsCarriedOntoTheNewGeometry) {
+    using S = AutoHide::State;
+    struct Case {
+        const char* what;
+        S now;
+        std::int16_t nextHiddenTop;
+        S carried;
+    };
+    const Case cases[] = {
+        {"shown stays shown", {0, false, false, false}, -360, {0, false, false, false}},
+        {"hidden goes to the new hidden top", {-360, true, false, false}, -150, {-150, true, false, false}},
+        {"hidden, the new bar taller", {-150, true, false, false}, -600, {-600, true, false, false}},
+        {"hidden, a handle as tall as the bar", {-360, true, false, false}, 0, {0, true, false, false}},
+        {"hidden, a handle taller than the bar", {-360, true, false, false}, 60, {0, true, false, false}},
+        {"sliding down keeps its place", {-225, true, true, false}, -360, {-225, true, true, false}},
+        {"sliding down, below the new hidden top",
+         {-300, true, true, false},
+         -150,
+         {-150, true, true, false}},
+        {"sliding up keeps its place", {-75, false, false, true}, -360, {-75, false, false, true}},
+        {"sliding up, below the new hidden top", {-300, false, false, true}, -90, {-90, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reload::Carry(Bar(c.nextHiddenTop), c.now), c.carried);
+    }
+}
+
+TEST(Reload, ACarriedSlideRunsToItsEndOnTheNewGeometry) {
+    // Sliding up from a top the new, shorter slide has already passed: the next ticks end it there.
+    const AutoHide::Geometry next = Bar(-90);
+    MotionDriven::Driver driver(next, reload::Carry(next, {-300, false, false, true}));
+    for (int tick = 0; tick < 10 && driver.Sliding(); ++tick) (void)driver.Tick();
+    EXPECT_FALSE(driver.Sliding());
+    EXPECT_EQ(driver.State(), (AutoHide::State{-90, true, false, false}));
 }
 
 }  // namespace
