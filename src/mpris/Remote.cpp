@@ -52,17 +52,6 @@ const char* MemberOf(Command command) noexcept {
     return "Stop";
 }
 
-struct MessageUnref {
-    void operator()(sd_bus_message* m) const noexcept { LoadSdBus()->sd_bus_message_unref(m); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-
-// No flush on the way out: the bus may be stuck, and quitting must not wait for it.
-struct BusClose {
-    void operator()(sd_bus* bus) const noexcept { LoadSdBus()->sd_bus_close_unref(bus); }
-};
-using Bus = std::unique_ptr<sd_bus, BusClose>;
-
 bool StartsWith(std::string_view text, std::string_view prefix) noexcept {
     return text.substr(0, prefix.size()) == prefix;
 }

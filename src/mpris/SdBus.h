@@ -1,8 +1,10 @@
 #pragma once
-// The part of sd-bus the remote uses, loaded from libsystemd when the remote is first used rather
+// The part of sd-bus the remote and the notifier use, loaded from libsystemd when first used rather
 // than when the bar starts: libsystemd and the libraries it pulls in cost a bar that is never
 // pressed a sixth of its start-up time and a quarter of its private memory.
 #include <systemd/sd-bus.h>
+
+#include <memory>
 
 namespace mpris {
 
@@ -21,6 +23,7 @@ namespace mpris {
     F(sd_bus_message_unref)            \
     F(sd_bus_message_set_auto_start)   \
     F(sd_bus_message_append_basic)     \
+    F(sd_bus_message_append)           \
     F(sd_bus_message_get_cookie)       \
     F(sd_bus_message_get_reply_cookie) \
     F(sd_bus_message_get_sender)       \
@@ -41,7 +44,20 @@ struct SdBus {
 inline constexpr const char* kSdBusLibrary = "libsystemd.so.0";
 
 // Loads the library on the first call and keeps it for the process's life; nullptr when it cannot be
-// loaded or lacks a function (said once on stderr: the buttons then do nothing).
+// loaded or lacks a function (said once on stderr: the buttons then do nothing, and no report goes
+// to the desktop).
 const SdBus* LoadSdBus() noexcept;
+
+// The owners of what sd-bus hands out, for code that has loaded it.
+struct MessageUnref {
+    void operator()(sd_bus_message* m) const noexcept { LoadSdBus()->sd_bus_message_unref(m); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+// No flush on the way out: the bus may be stuck, and quitting must not wait for it.
+struct BusClose {
+    void operator()(sd_bus* bus) const noexcept { LoadSdBus()->sd_bus_close_unref(bus); }
+};
+using Bus = std::unique_ptr<sd_bus, BusClose>;
 
 }  // namespace mpris
