@@ -15,8 +15,8 @@ namespace {
 
 class Host final : public startup::Host {
 public:
-    Host(const places::Paths& paths, const places::Exists& exists, composer::Bar& bar)
-        : startup::Host(&linuxbar::ToNumber), paths_(paths), exists_(exists), bar_(bar) {}
+    Host(const places::Paths& paths, const places::Exists& exists, composer::Bar& bar, Sources& sources)
+        : startup::Host(&linuxbar::ToNumber), paths_(paths), exists_(exists), bar_(bar), sources_(sources) {}
 
     const IniFile& File(const std::string& path) {
         auto found = files_.find(path);
@@ -30,6 +30,7 @@ public:
     std::string SkinFolder(const std::string& name) override {
         std::string folder = places::SkinFolder(paths_, name, exists_);
         if (folder.empty() || folder.back() != '/') folder += '/';
+        sources_.skinFolder = folder;
         return folder;
     }
     std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
@@ -51,12 +52,19 @@ private:
     const places::Paths& paths_;
     const places::Exists& exists_;
     composer::Bar& bar_;
+    Sources& sources_;
     std::map<std::string, IniFile> files_;
 };
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string ProgramFolder() {
@@ -83,16 +91,20 @@ places::Environment ThisProgram() {
 }
 
 Setup Start(const startup::Screen& screen, const places::Environment& environment,
-            const places::Exists& exists) {
+            const places::Exists& exists, Sources* read) {
     Setup setup;
+    Sources& sources = read ? *read : setup.sources;
     const places::Paths paths = places::Find(environment, exists);
-    Host host(paths, exists, setup.skin);
+    const std::string settingsFolder = FolderOf(paths.settings);
+    sources = {paths.settingsFound || exists(settingsFolder) ? settingsFolder : std::string(), {}};
+    Host host(paths, exists, setup.skin, sources);
     startup::Skin skin = startup::LoadSkin(host, screen, paths.settings);
     startup::Finish(host, screen, paths.settings, skin);
     startup::Place(skin, screen, setup.skin);
     setup.geometry = {*skin.left,    skin.background.width, skin.background.height, *skin.padding,
                       *skin.hiddenTop, screen.x,              screen.y};
     setup.player = host.File(paths.settings).Find("mpris", "player").value_or("");
+    if (read) setup.sources = *read;
     return setup;
 }
 

@@ -10,17 +10,27 @@
 
 namespace linuxbar {
 
+// The folders a start-up reads its files from, as far as it got: what a running bar watches.
+struct Sources {
+    // The settings.ini's; with none found, the folder of the first place one is looked for, if
+    // that folder is there; "" otherwise.
+    std::string settingsFolder;
+    std::string skinFolder;  // "" until start-up has come to the skin
+};
+
 struct Setup {
     composer::Bar skin;           // the pictures, and each button's container and strip in pixels
     AutoHide::Geometry geometry;  // twips: the bar's left edge, size, margin and hidden top
     std::string player;           // [mpris] player: a bus-name prefix; empty for the automatic choice
+    Sources sources;
 };
 
 // The places of this process: the XDG variables, $HOME, the program's folder and the share folder
 // of the prefix the program was built for.
 [[nodiscard]] places::Environment ThisProgram();
 
+// `read`, when given, is told the folders as start-up comes to them, also when it fails.
 [[nodiscard]] Setup Start(const startup::Screen& screen, const places::Environment& environment,
-                          const places::Exists& exists);
+                          const places::Exists& exists, Sources* read = nullptr);
 
 }  // namespace linuxbar
