@@ -379,6 +379,8 @@ Remote::Remote(std::string playerPrefix, linuxbar::EventLoop& loop)
 
 Remote::~Remote() = default;
 
+void Remote::SetPlayer(std::string playerPrefix) { impl_->prefix = std::move(playerPrefix); }
+
 void Remote::Connect() noexcept {
     impl_->Connect();
     impl_->Rearm();

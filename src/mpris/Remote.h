@@ -30,6 +30,9 @@ public:
     Remote(const Remote&) = delete;
     Remote& operator=(const Remote&) = delete;
 
+    // The player setting from now on, as for the constructor: the next command's choice takes it.
+    void SetPlayer(std::string playerPrefix);
+
     // Loads sd-bus, connects and starts the first look at the bus, once; later calls do nothing, and
     // so does a missing bus. From then on the remote follows the players.
     void Connect() noexcept;

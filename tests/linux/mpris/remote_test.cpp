@@ -186,6 +186,13 @@ TEST_F(RemoteOnABus, TheConfiguredPrefixWins) {
     EXPECT_EQ(absent.Target(), "");
     absent.Execute(Command::Play);
     EXPECT_TRUE(Idle(loop_)) << "a call went out";
+
+    // The setting changed while the bar runs (its settings loaded again): the next command takes it.
+    absent.SetPlayer("mpv");
+    EXPECT_EQ(absent.Target(), Bus("mpv"));
+    ASSERT_TRUE(Delivered(absent, Command::Pause, mpv, 1));
+    absent.SetPlayer("");
+    EXPECT_EQ(absent.Target(), Bus("playerctld"));
 }
 
 TEST_F(RemoteOnABus, PlayerctldWinsWhileItRuns) {
