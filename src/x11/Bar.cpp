@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Reload.h"
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 
@@ -95,21 +96,8 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
     if (visual->c_class != TrueColor && visual->c_class != DirectColor)
         throw Fatal("The bar needs a true-colour X display.");
 
-    const AutoHide::Geometry& g = setup_.geometry;
-    left_ = twips::ToPixels(g.left, g.twipsPerPixelX);
-    width_ = setup_.skin.background->width;
-    height_ = setup_.skin.background->height;
-    shownTop_ = TopPixels();
-
-    if (setup_.skin.AlphaSkin()) {
-        if (!XMatchVisualInfo(display_, screen, 32, TrueColor, &argb_)) argb_.visual = nullptr;
-        compositorSelection_ =
-            XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
-        manager_ = XInternAtom(display_, "MANAGER", False);
-        // A new selection owner announces itself to the root window with a MANAGER message.
-        XSelectInput(display_, root_, StructureNotifyMask);
-        paint_ = argb_.visual && CompositorOwner() != None ? Paint::kBlended : Paint::kOpaque;
-    }
+    Measure();
+    paint_ = PaintFor();
     surface_ = MakeSurface(paint_ == Paint::kBlended);
 
     // Every move of the pointer anywhere, without taking it from anyone.
@@ -125,6 +113,28 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
         [this] { return XPending(display_) > 0; });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
     slide_ = EventLoop::Timer(loop_, [this] { Apply(driver_.Tick()); });
+}
+
+void Bar::Measure() {
+    const AutoHide::Geometry& g = setup_.geometry;
+    left_ = twips::ToPixels(g.left, g.twipsPerPixelX);
+    width_ = setup_.skin.background->width;
+    height_ = setup_.skin.background->height;
+    shownTop_ = TopPixels();
+}
+
+Bar::Paint Bar::PaintFor() {
+    if (!setup_.skin.AlphaSkin()) return Paint::kColourKey;
+    if (manager_ == None) {  // the first alpha skin
+        const int screen = DefaultScreen(display_);
+        if (!XMatchVisualInfo(display_, screen, 32, TrueColor, &argb_)) argb_.visual = nullptr;
+        compositorSelection_ =
+            XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
+        manager_ = XInternAtom(display_, "MANAGER", False);
+        // A new selection owner announces itself to the root window with a MANAGER message.
+        XSelectInput(display_, root_, StructureNotifyMask);
+    }
+    return argb_.visual && CompositorOwner() != None ? Paint::kBlended : Paint::kOpaque;
 }
 
 Bar::Surface Bar::MakeSurface(bool argb) {
@@ -260,8 +270,8 @@ void Bar::Draw(const Region& r, bool whole) {
                             static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
             XShapeCombineRectangles(display_, window, kind, 0, 0, &area, 1, ShapeSubtract, Unsorted);
         }
-        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(),
-                                static_cast<int>(shown.size()), whole ? ShapeSet : ShapeUnion, YXBanded);
+        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(), static_cast<int>(shown.size()),
+                                whole ? ShapeSet : ShapeUnion, YXBanded);
     }
 }
 
@@ -385,6 +395,16 @@ void Bar::HandleEvents() {
     // Once for all the motion read so far; the answer may bring more events, which the loop finds
     // queued before it waits.
     if (moved) LookAtPointer();
+}
+
+void Bar::Reload(Setup next) {
+    setup_ = std::move(next);
+    driver_ = MotionDriven::Driver(setup_.geometry, reload::Carry(setup_.geometry, driver_.State()));
+    Measure();
+    Remake(PaintFor());
+    SetTimer(driver_.Sliding());
+    malloc_trim(0);   // the old skin's pixels and the reading of the new one
+    LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 
 int Bar::Run() {

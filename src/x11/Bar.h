@@ -6,15 +6,18 @@
 // An alpha skin is blended by the compositing manager when one runs (a 32-bit ARGB window of
 // premultiplied pixels), and drawn opaque, cut to its pixels of alpha 128 or more, when none does;
 // the bar follows a compositor that starts or stops, making its window again on the other visual.
+//
+// A skin or settings loaded again while it runs is taken whole: the window is made again with the
+// new size, place, pictures and shape, and the slide state is carried onto the new geometry.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "core/MotionDriven.h"
 #include "core/DoubleClick.h"
-#include "x11/Owned_x11.h"
+#include "core/MotionDriven.h"
+#include "mpris/Remote.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
-#include "mpris/Remote.h"
+#include "x11/Owned_x11.h"
 
 namespace linuxbar {
 
@@ -27,6 +30,9 @@ public:
 
     // Shows the bar and runs the loop until the double-click on its background; the exit status.
     int Run();
+
+    // From now on the bar is this setup's, shown at once; what a load again gives.
+    void Reload(Setup next);
 
 private:
     struct Region {
@@ -47,13 +53,18 @@ private:
         OwnedPixmap picture;
         OwnedGc gc;
     };
+    // The window's place and size in pixels, from the setup and the slide state.
+    void Measure();
+    // The paint the skin takes on the screen as it is now; for an alpha skin, the compositor is
+    // watched from then on.
+    [[nodiscard]] Paint PaintFor();
     [[nodiscard]] Surface MakeSurface(bool argb);
     void Draw(const Region& region, bool whole);
     // An alpha skin's paint for the screen as it is now: blended while a compositor runs.
     void FollowCompositor();
     // The compositor's selection owner, or None; its window's destruction is watched.
     Window CompositorOwner();
-    // The window made again for another paint, where it was and as it was.
+    // The window made again for another paint or another skin, where the bar is now.
     void Remake(Paint paint);
     // The events Xlib has read so far.
     void HandleEvents();
@@ -79,7 +90,7 @@ private:
     int shownTop_ = 0;  // where the window is, pixels
     int inputOpcode_ = 0;
     Paint paint_ = Paint::kColourKey;
-    XVisualInfo argb_{};  // a 32-bit TrueColor visual, when argb_.visual is set
+    XVisualInfo argb_{};               // a 32-bit TrueColor visual, when argb_.visual is set
     Atom compositorSelection_ = None;  // _NET_WM_CM_S<screen>
     Atom manager_ = None;
     Window compositor_ = None;  // the owner whose window is watched
