@@ -9,13 +9,15 @@ session bus, a program folder and a configuration folder of its own, driven with
         desk.start()
         bar = desk.wait_bar()          # the bar's X window, shown
 
-Needs BRIVEL_LINUX and BRIVEL_MPRIS_PLAYER (CTest sets them). The display runs at 96 dpi unless told
+Needs BRIVEL_LINUX, BRIVEL_MPRIS_PLAYER and BRIVEL_NOTIFY_SERVER (CTest sets them). The display runs at 96 dpi unless told
 otherwise: 15 twips per pixel. The backdrop on the root window is e2e.backdrop's checkerboard.
 """
 import os
 import pathlib
+import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -382,6 +384,38 @@ class Player:
     def wait_calls(self, count):
         return wait_for(lambda: len(self.calls()) >= count and self.calls(), 30,
                         f"{count} calls at the player")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait(timeout=30)
+        self.process.stdout.close()
+
+
+class NotificationServer:
+    """The stand-in notification server on the desktop's bus (org.freedesktop.Notifications), and the
+    notifications it has received: (app name, replaces id, summary, body) each."""
+
+    def __init__(self, desk):
+        self.log = desk.dir / f"notifications-{len(list(desk.dir.glob('notifications-*')))}.log"
+        self.process = subprocess.Popen([_env("BRIVEL_NOTIFY_SERVER"), str(self.log)], env=desk.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the stand-in notification server did not start")
+
+    def received(self):
+        if not self.log.exists():
+            return []
+        unescape = {"\\\\": "\\", "\\t": "\t", "\\n": "\n"}
+        return [tuple(re.sub(r"\\[\\tn]", lambda m: unescape[m.group()], field) for field in line.split("\t"))
+                for line in self.log.read_text().splitlines()]
+
+    def wait_received(self, count):
+        return wait_for(lambda: len(self.received()) >= count and self.received(), 30,
+                        f"{count} notifications at the server")
+
+    def hang(self):
+        """Stopped, it keeps its name on the bus and answers nothing, as a server that has hung."""
+        self.process.send_signal(signal.SIGSTOP)
 
     def close(self):
         self.process.kill()

@@ -1,5 +1,6 @@
 """A still pointer costs the bar nothing: no timer runs while it neither slides nor waits on the
-player, so the system never schedules its process."""
+player, so the system never schedules its process; nor does its watch on the skin's files, while
+they do not change or a file it does not read changes."""
 import pathlib
 import sys
 import time
@@ -39,6 +40,33 @@ class Idle(unittest.TestCase):
             # It is still awake to motion.
             desk.move(BAR_LEFT + 40, 1)
             desktop.wait_for(lambda: desktop.rect(bar)[1] == 0, 30, "the bar to come down")
+
+    def test_a_file_the_bar_does_not_read_changing_loads_nothing_and_arms_nothing(self):
+        with desktop.Desktop() as desk:
+            folder = e2e.TestSkin().write(desk.config / "skins" / "t")
+            e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": BAR_LEFT}})
+            desk.move(600, 500)
+            desk.start()
+            bar = desk.wait_bar()
+            desktop.wait_for(lambda: desktop.rect(bar)[1] == 4 - 28, 30, "the bar to hide")
+
+            def one_bar():
+                shown = desk.windows(override_redirect=True)
+                return shown[0] if len(shown) == 1 else None
+
+            # Beside the files the bar reads: notes, an editor's backup and swap file, a settings.ini
+            # in the skin (only the one in the settings' folder counts), notes beside the settings.
+            for path in (folder / "notes.txt", folder / "bg.bmp~", folder / ".skin.ini.swp",
+                         folder / "settings.ini", desk.config / "notes.txt"):
+                path.write_text("changed")
+            time.sleep(STILL)  # longer than a load waits for changes to settle
+            self.assertEqual(one_bar().id, bar.id, "it loaded again")
+            before = switches(desk.process.pid)
+            time.sleep(STILL)
+            self.assertEqual(switches(desk.process.pid), before, "it woke up after the changes")
+            # The watch was listening: a file it reads does load.
+            (folder / "skin.ini").write_bytes((folder / "skin.ini").read_bytes())
+            desktop.wait_for(lambda: (w := one_bar()) and w.id != bar.id, 30, "the bar to load skin.ini")
 
 
 if __name__ == "__main__":
