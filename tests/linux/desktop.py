@@ -9,8 +9,9 @@ session bus, a program folder and a configuration folder of its own, driven with
         desk.start()
         bar = desk.wait_bar()          # the bar's X window, shown
 
-Needs BRIVEL_LINUX, BRIVEL_MPRIS_PLAYER and BRIVEL_NOTIFY_SERVER (CTest sets them). The display runs at 96 dpi unless told
-otherwise: 15 twips per pixel. The backdrop on the root window is e2e.backdrop's checkerboard.
+Needs BRIVEL_LINUX, BRIVEL_MPRIS_PLAYER and BRIVEL_NOTIFY_SERVER (CTest sets them). The display runs
+at 96 dpi unless told otherwise: 15 twips per pixel. The backdrop on the root window is e2e.backdrop's
+checkerboard.
 """
 import os
 import pathlib

@@ -49,7 +49,7 @@ class Running:
     """The bar on a desktop of its own with the test skin t at x=LEFT, the pointer on the bar, and a
     stand-in notification server on the bus (unless told otherwise)."""
 
-    def __init__(self, test, server=True, pointer=(LEFT + 100, 14)):
+    def __init__(self, test, server=True):
         self.test = test
         self.desk = test.enterContext(desktop.Desktop())
         self.server = self.desk.own(desktop.NotificationServer(self.desk)) if server else None
@@ -58,7 +58,7 @@ class Running:
         self.settings_file = self.desk.config / "settings.ini"
         self.settings = {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": str(LEFT)}}
         e2e.write_ini(self.settings_file, self.settings)
-        self.desk.move(*pointer)
+        self.desk.move(LEFT + 100, 14)
         self.desk.start()
         self.window = self.desk.wait_bar()
 
@@ -82,7 +82,8 @@ class Running:
         shot = self.desk.stable_shot(rect)
         found = e2e.mismatches(shot, lambda x, y: skin.looks(x, y, left, top))
         if found:
-            raise AssertionError(f"the screen differs from the skin at ({left}, {top}):\n" + e2e.describe(found))
+            raise AssertionError(f"the screen differs from the skin at ({left}, {top}):\n"
+                                 + e2e.describe(found))
 
     def save(self, name, data, way=in_place):
         way(self.folder / name if name != "settings.ini" else self.settings_file, data)
@@ -93,7 +94,7 @@ class Running:
         self.save("settings.ini", ini_bytes(self.settings))
 
 
-def with_play(skin, colour, button="play"):
+def painted(skin, colour, button="play"):
     """The skin with the button's normal frame all in one colour."""
     skin.button_patches[button] = [(0, 0, skin.frame[0], skin.frame[1], colour)]
     return skin
@@ -109,7 +110,7 @@ class Edits(unittest.TestCase):
         bar.assert_looks(bar.skin, LEFT)
         for way, colour in ((in_place, NEW_PLAY), (renamed_over, (20, 130, 250))):
             with self.subTest(way.__name__):
-                skin = with_play(e2e.TestSkin(), colour)
+                skin = painted(e2e.TestSkin(), colour)
                 bar.save("play.bmp", skin_bytes(skin)["play.bmp"], way)
                 bar.wait_loaded("the new play.bmp")
                 bar.assert_looks(skin, LEFT)
@@ -121,6 +122,7 @@ class Edits(unittest.TestCase):
         bar.save_settings(pos={"x": str(LEFT + 20)})
         bar.wait_loaded("x")
         self.assertEqual(desktop.rect(bar.window), [LEFT + 20, 0, LEFT + 220, 28])
+        bar.assert_looks(bar.skin, LEFT + 20)
         bigger = e2e.TestSkin(size=(240, 34))
         for name, data in skin_bytes(bigger).items():
             if name in ("bg.bmp", "skin.ini"):
@@ -158,10 +160,10 @@ class Edits(unittest.TestCase):
         bar.wait_loaded("the skin u")
         bar.assert_looks(other, LEFT)
         # The skin of before is no longer heard; the new one is.
-        bar.save("play.bmp", skin_bytes(with_play(e2e.TestSkin(), NEW_PLAY))["play.bmp"])
+        bar.save("play.bmp", skin_bytes(painted(e2e.TestSkin(), NEW_PLAY))["play.bmp"])
         time.sleep(SETTLED)
         bar.assert_not_loaded()
-        with_play(other, NEW_PLAY, "next")
+        painted(other, NEW_PLAY, "next")
         in_place(other_folder / "next.bmp", skin_bytes(other)["next.bmp"])
         bar.wait_loaded("u's next.bmp")
         bar.assert_looks(other, LEFT)
@@ -169,11 +171,11 @@ class Edits(unittest.TestCase):
     def test_a_skin_folder_deleted_and_copied_back_is_still_followed(self):
         bar = Running(self)
         copy = bar.desk.dir / "copy"
-        with_play(e2e.TestSkin(), NEW_PLAY).write(copy)
+        painted(e2e.TestSkin(), NEW_PLAY).write(copy)
         shutil.rmtree(bar.folder)
         shutil.copytree(copy, bar.folder)
         bar.wait_loaded("the skin copied back")
-        bar.assert_looks(with_play(e2e.TestSkin(), NEW_PLAY), LEFT)
+        bar.assert_looks(painted(e2e.TestSkin(), NEW_PLAY), LEFT)
         bar.save("play.bmp", skin_bytes(e2e.TestSkin())["play.bmp"])
         bar.wait_loaded("an edit after the copy")
         bar.assert_looks(e2e.TestSkin(), LEFT)
@@ -237,14 +239,15 @@ def missing_skin(bar):
 def skin_made(bar):
     """The missing skin made: copied into the skins folder under its name in one rename."""
     made = bar.desk.config / "skins" / ".gone.tmp"
-    bar.skin = with_play(e2e.TestSkin(size=(180, 30)), NEW_PLAY)
+    bar.skin = painted(e2e.TestSkin(size=(180, 30)), NEW_PLAY)
     bar.folder = bar.skin.write(made).rename(made.with_name("gone"))
 
 
 class Failures(unittest.TestCase):
     # Each break, and the fix after it: the fix changes what shows, so that its load is seen. The
     # skin missing is looked for where the load that failed looked: the bar listens there too.
-    STEPS = ((bad_number, moved_buttons), (truncated_bg, striped_bg), (bad_x, new_x), (missing_skin, skin_made))
+    STEPS = ((bad_number, moved_buttons), (truncated_bg, striped_bg), (bad_x, new_x),
+             (missing_skin, skin_made))
 
     def test_a_load_that_fails_keeps_the_skin_and_reports_until_a_good_save(self):
         bar = Running(self)
@@ -305,7 +308,7 @@ class Leaks(unittest.TestCase):
                 desktop.wait_for(lambda: bar.desk.stderr().count("\n") == n // 6, 30, "the report")
                 bar.save("skin.ini", ini_bytes(bar.skin.ini))
             else:
-                with_play(bar.skin, (n, 9, 9))
+                painted(bar.skin, (n, 9, 9))
                 bar.save("play.bmp", skin_bytes(bar.skin)["play.bmp"])
             bar.wait_loaded(f"load {n}")
             bar.assert_looks(bar.skin, LEFT)
