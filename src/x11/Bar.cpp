@@ -270,8 +270,8 @@ void Bar::Draw(const Region& r, bool whole) {
                             static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
             XShapeCombineRectangles(display_, window, kind, 0, 0, &area, 1, ShapeSubtract, Unsorted);
         }
-        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(), static_cast<int>(shown.size()),
-                                whole ? ShapeSet : ShapeUnion, YXBanded);
+        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(),
+                                static_cast<int>(shown.size()), whole ? ShapeSet : ShapeUnion, YXBanded);
     }
 }
 

@@ -12,12 +12,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "core/DoubleClick.h"
 #include "core/MotionDriven.h"
-#include "mpris/Remote.h"
+#include "core/DoubleClick.h"
+#include "x11/Owned_x11.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
-#include "x11/Owned_x11.h"
+#include "mpris/Remote.h"
 
 namespace linuxbar {
 
@@ -90,7 +90,7 @@ private:
     int shownTop_ = 0;  // where the window is, pixels
     int inputOpcode_ = 0;
     Paint paint_ = Paint::kColourKey;
-    XVisualInfo argb_{};               // a 32-bit TrueColor visual, when argb_.visual is set
+    XVisualInfo argb_{};  // a 32-bit TrueColor visual, when argb_.visual is set
     Atom compositorSelection_ = None;  // _NET_WM_CM_S<screen>
     Atom manager_ = None;
     Window compositor_ = None;  // the owner whose window is watched

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "mpris/Notify.h"
-#include "mpris/Remote.h"
+#include "x11/Bar.h"
 #include "posix/EventLoop.h"
 #include "posix/Fatal.h"
+#include "x11/Report.h"
+#include "x11/Screen.h"
 #include "posix/Files.h"
 #include "posix/Reloader.h"
 #include "posix/Startup.h"
-#include "x11/Bar.h"
-#include "x11/Report.h"
-#include "x11/Screen.h"
+#include "mpris/Notify.h"
+#include "mpris/Remote.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ int main() {
     // No display is no reason not to say what is wrong with the skin: start-up runs at 96 dpi then.
     linuxbar::OwnedDisplay display(XOpenDisplay(nullptr));
     try {
-        linuxbar::Setup setup =
-            linuxbar::Start(linuxbar::ScreenTwips(display.get()), linuxbar::ThisProgram(), posixfs::Exists);
+        linuxbar::Setup setup = linuxbar::Start(linuxbar::ScreenTwips(display.get()), linuxbar::ThisProgram(),
+                                                 posixfs::Exists);
         if (!display) throw linuxbar::Fatal("Cannot open the X display \"" + Env("DISPLAY") + "\".");
         linuxbar::EventLoop loop;
         mpris::Remote remote(setup.player, loop);
