@@ -1,12 +1,16 @@
 #include "core/BmpCheck.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace bmp {
 
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
+// A Windows 5 header's colour space: a profile in the file, or the name of a profile's file.
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // 'MBED'
+constexpr std::uint32_t kProfileLinked = 0x4C494E4B;    // 'LINK'
 
 std::uint16_t U16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -35,6 +39,18 @@ const char* CompressionName(std::uint32_t compression) noexcept {
         default:
             return nullptr;
     }
+}
+
+// The picture format a file of another kind announces at its start, for one renamed .bmp.
+const char* OtherFormat(const std::uint8_t* data, std::size_t size) noexcept {
+    const auto has = [&](std::size_t at, const char* signature, std::size_t length) {
+        return size >= at + length && std::memcmp(data + at, signature, length) == 0;
+    };
+    if (has(0, "\x89PNG\r\n\x1A\n", 8)) return "PNG";
+    if (has(0, "\xFF\xD8\xFF", 3)) return "JPEG";
+    if (has(0, "GIF87a", 6) || has(0, "GIF89a", 6)) return "GIF";
+    if (has(0, "RIFF", 4) && has(8, "WEBP", 4)) return "WebP";
+    return nullptr;
 }
 
 bool Fits(std::uint32_t compression, std::uint16_t bits) noexcept {
@@ -89,11 +105,15 @@ Result Check(const std::uint8_t* data, std::size_t size) {
     Result result;
     auto refuse = [&result](std::string reason) {
         result.reason = std::move(reason);
+        result.damage = {};
         return result;
     };
     if (size == 0) return refuse("the file is empty");
-    if (size < 2 || data[0] != 'B' || data[1] != 'M')
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+        if (const char* format = OtherFormat(data, size))
+            return refuse(std::string("it is a ") + format + " file, not a BMP: export it as BMP");
         return refuse("it is not a BMP file (no \"BM\" at its start)");
+    }
     if (size < kFileHeaderSize + 4)
         return refuse(Format("the file is only %llu bytes long", static_cast<unsigned long long>(size)));
 
@@ -199,6 +219,23 @@ Result Check(const std::uint8_t* data, std::size_t size) {
     if (l.pixelOffset < kFileHeaderSize + l.headerSize)
         return refuse(Format("its pixel data offset (%llu) points into its header",
                              static_cast<unsigned long long>(l.pixelOffset)));
+
+    // Drawn all the same: a colour table that the pixels cut short, a colour profile.
+    Damage& d = result.damage;
+    if (l.paletteEntries > 0) {
+        const std::size_t room = l.pixelOffset > l.paletteOffset ? l.pixelOffset - l.paletteOffset : 0;
+        const std::size_t held = room / l.paletteEntrySize;
+        if (held < l.paletteEntries) {
+            d.tableIntoPixels = true;
+            d.coloursClaimed = colorsUsed;
+            d.coloursHeld = static_cast<std::uint32_t>(held);
+        }
+    }
+    if (l.headerSize == 124) {
+        const std::uint32_t space = U32(info + 56);
+        if (space == kProfileEmbedded) d.profile = Damage::Profile::Embedded;
+        if (space == kProfileLinked) d.profile = Damage::Profile::Linked;
+    }
 
     const auto pastTheEnd = [&](std::uint64_t needed) {
         return refuse(

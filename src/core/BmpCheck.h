@@ -36,9 +36,45 @@ struct Layout {
     std::size_t stride = 0;      // bytes per stored row, padding included (uncompressed only)
 };
 
+// A place in the picture, (0, 0) its top-left pixel; x may lie past the right edge where an RLE stream
+// goes there.
+struct Point {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+};
+
+// What is wrong in a file that is drawn all the same, each kind once with the first place it is met
+// (reading from the top row, left to right), so that the skin tool can name it. Check notes what
+// the headers say, Decode what it meets in the pixels; the bars draw the file as it is.
+struct Damage {
+    // The colour table the bars read runs into the pixel data: coloursHeld whole entries lie before
+    // the pixels, of layout.paletteEntries read.
+    bool tableIntoPixels = false;
+    std::uint32_t coloursClaimed = 0;  // the header's own count; 0 when it gives none
+    std::uint32_t coloursHeld = 0;
+    enum class Profile { None, Embedded, Linked } profile = Profile::None;  // never applied
+
+    // Pixels whose palette index lies past the colour table: drawn black.
+    std::uint64_t pastTable = 0;
+    Point firstPastTable;
+    // RLE: rows whose end the stream runs past, which the bars cut there; of the first of them, the
+    // run or jump that does it (a jump may come from a row below).
+    std::uint64_t rowsPastEnd = 0;
+    std::uint64_t firstRowPastEnd = 0;
+    Point firstPastEndFrom;
+    bool firstPastEndIsJump = false;
+    // RLE: a jump up past the top row, where the drawing stops.
+    bool pastTop = false;
+    Point pastTopFrom;
+    std::uint32_t pastTopRows = 0;
+    // RLE: the stream ends with its rows, and no end mark follows.
+    bool noEndMark = false;
+};
+
 struct Result {
     bool ok = false;
     Layout layout;
+    Damage damage;       // what the headers say that is wrong, when ok
     std::string reason;  // why the file is refused, for "Invalid picture: <path>: <reason>"
 };
 

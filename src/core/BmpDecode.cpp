@@ -81,7 +81,18 @@ Palette PaletteOf(const std::uint8_t* data, std::size_t size, const Layout& layo
     return palette;
 }
 
-void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels) {
+// Whether a comes before b reading from the top row, left to right.
+bool Before(const Point& a, const Point& b) noexcept { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// A pixel drawn from a palette index, noted when the index lies past the colour table: one compare
+// a pixel, no second pass.
+void SeeIndex(std::uint32_t entries, std::uint32_t index, const Point& at, Damage& noted) noexcept {
+    if (index < entries) return;
+    if (noted.pastTable++ == 0 || Before(at, noted.firstPastTable)) noted.firstPastTable = at;
+}
+
+void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels,
+                Damage& noted) {
     const std::size_t width = static_cast<std::size_t>(layout.width);
     const std::size_t height = static_cast<std::size_t>(layout.height);
     const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * layout.bitCount;
@@ -89,6 +100,7 @@ void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout
     const std::size_t rowBytes = static_cast<std::size_t>((rowBits + 7) / 8);
     const Palette palette = PaletteOf(data, size, layout);
     const Channels channels = ChannelsOf(layout);
+    const std::uint32_t entries = layout.paletteEntries;
     std::vector<std::uint8_t> scratch;
     for (std::size_t stored = 0; stored < height; ++stored) {
         const std::size_t y = layout.topDown ? stored : height - 1 - stored;
@@ -102,13 +114,24 @@ void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout
         }
         switch (layout.bitCount) {
             case 1:
-                for (std::size_t x = 0; x < width; ++x) out[x] = palette[row[x / 8] >> (7 - x % 8) & 1];
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::uint32_t index = row[x / 8] >> (7 - x % 8) & 1;
+                    SeeIndex(entries, index, {x, y}, noted);
+                    out[x] = palette[index];
+                }
                 break;
             case 4:
-                for (std::size_t x = 0; x < width; ++x) out[x] = palette[row[x / 2] >> (x % 2 ? 0 : 4) & 15];
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::uint32_t index = row[x / 2] >> (x % 2 ? 0 : 4) & 15;
+                    SeeIndex(entries, index, {x, y}, noted);
+                    out[x] = palette[index];
+                }
                 break;
             case 8:
-                for (std::size_t x = 0; x < width; ++x) out[x] = palette[row[x]];
+                for (std::size_t x = 0; x < width; ++x) {
+                    SeeIndex(entries, row[x], {x, y}, noted);
+                    out[x] = palette[row[x]];
+                }
                 break;
             case 16:
                 for (std::size_t x = 0; x < width; ++x)
@@ -135,12 +158,15 @@ void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout
 }
 
 // RLE streams run bottom-up. A run or a jump past the row's end draws nothing there, as the
-// platform's loader clips it; rows above the top end the picture.
-void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels) {
+// platform's loader clips it; rows above the top end the picture. What is wrong is noted on the
+// way, a compare a run (and one a pixel for the colour table).
+void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels,
+               Damage& noted) {
     const bool four = layout.compression == kRle4;
     const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
     const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
     const Palette palette = PaletteOf(data, size, layout);
+    const std::uint32_t entries = layout.paletteEntries;
     const Span stream = Slice(data, size, layout.pixelOffset, layout.pixelBytes);
     const std::uint8_t* p = stream.bytes;
     const std::size_t end = stream.count;
@@ -148,14 +174,32 @@ void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout,
     std::uint64_t x = 0;
     std::uint64_t row = 0;  // from the bottom
     const auto put = [&](std::uint32_t index) {
-        if (x < width) pixels[(height - 1 - row) * width + x] = palette[index];
+        if (x < width) {
+            SeeIndex(entries, index, {x, height - 1 - row}, noted);
+            pixels[(height - 1 - row) * width + x] = palette[index];
+        }
         ++x;
     };
+    // Rows are noted once each, by the first run or jump to go past their end; the stream only
+    // climbs, so the last row noted is the topmost.
+    std::uint64_t rowNoted = height;  // from the bottom; height for none
+    const auto pastRowEnd = [&](std::uint64_t length, std::uint64_t into, bool jump) {
+        if (x + length <= width || into == rowNoted) return;
+        rowNoted = into;
+        ++noted.rowsPastEnd;
+        noted.firstRowPastEnd = height - 1 - into;
+        noted.firstPastEndFrom = {x, height - 1 - row};
+        noted.firstPastEndIsJump = jump;
+    };
+    bool endMark = false;
+    bool lastWasRowEnd = false;
     while (row < height && end - at >= 2) {
         const std::uint8_t count = p[at];
         const std::uint8_t value = p[at + 1];
         at += 2;
+        lastWasRowEnd = count == 0 && value == 0;
         if (count > 0) {  // one index, or two alternating nibbles
+            pastRowEnd(count, row, false);
             for (unsigned i = 0; i < count && x < width; ++i)
                 put(four ? (i % 2 ? value & 15u : value >> 4u) : value);
             continue;
@@ -164,34 +208,51 @@ void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout,
             x = 0;
             ++row;
         } else if (value == 1) {  // end of the picture
-            return;
+            endMark = true;
+            break;
         } else if (value == 2) {  // a jump right and up; what it passes stays black
-            if (end - at < 2) return;
+            if (end - at < 2) break;
+            if (height - row <= p[at + 1]) {
+                noted.pastTop = true;
+                noted.pastTopFrom = {x, height - 1 - row};
+                noted.pastTopRows = p[at + 1];
+            } else {
+                pastRowEnd(p[at], row + p[at + 1], true);
+            }
             x += p[at];
             row += p[at + 1];
             at += 2;
         } else {  // `value` literal pixels, padded to a 16-bit boundary
             const std::size_t bytes = four ? (value + 1u) / 2 : value;
-            if (end - at < bytes) return;
+            if (end - at < bytes) break;
+            pastRowEnd(value, row, false);
             for (unsigned i = 0; i < value && x < width; ++i)
                 put(four ? (i % 2 ? p[at + i / 2] & 15u : p[at + i / 2] >> 4u) : p[at + i]);
             at += std::min(bytes + (bytes & 1), end - at);
         }
     }
+    // The stream ended with its rows: its end mark should follow, just past what Check measured.
+    if (!endMark && lastWasRowEnd && row >= height) {
+        const std::size_t next = static_cast<std::size_t>(p - data) + at;
+        noted.noEndMark = size - next < 2 || data[next] != 0 || data[next + 1] != 1;
+    }
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t size, const Layout& layout) {
+std::vector<std::uint32_t> Decode(const std::uint8_t* data, std::size_t size, const Layout& layout,
+                                  Damage* damage) {
     // Check never gives another size; anything else would not be a layout of these bytes.
     if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxSide || layout.height > kMaxSide)
         return {};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout.width) *
                                       static_cast<std::size_t>(layout.height));
+    Damage unused;
+    Damage& noted = damage ? *damage : unused;
     if (layout.compression == kRle8 || layout.compression == kRle4) {
-        DecodeRle(data, size, layout, pixels.data());
+        DecodeRle(data, size, layout, pixels.data(), noted);
     } else {
-        DecodeRows(data, size, layout, pixels.data());
+        DecodeRows(data, size, layout, pixels.data(), noted);
     }
     return pixels;
 }

@@ -10,15 +10,80 @@ namespace picture {
 const std::uint64_t kMostBytesRead = bmp::kMaxPixelBytes + (1u << 20);
 
 namespace {
+
 Loaded Invalid(const std::string& path, const std::string& reason) {
     return {std::nullopt, "Invalid picture: " + path + ": " + reason, {}};
 }
+
+std::string Number(std::uint64_t n) { return std::to_string(n); }
+
+std::string Plural(std::uint64_t n, const char* one, const char* many) {
+    return Number(n) + " " + (n == 1 ? one : many);
+}
+
+std::string At(const bmp::Point& p) { return "(" + Number(p.x) + ", " + Number(p.y) + ")"; }
+
+constexpr const char* kSaveAgain = "save the file again from an editor";
+
+// One sentence for each kind of damage, saying where and what to do.
+std::vector<std::string> Describe(const bmp::Damage& d, const bmp::Layout& l) {
+    std::vector<std::string> out;
+    if (d.tableIntoPixels) {
+        const std::uint32_t read = l.paletteEntries;
+        std::string claim;
+        if (d.coloursClaimed == 0) {
+            claim = "a picture of " + Plural(l.bitCount, "bit", "bits") + " a pixel has a colour table of " +
+                    Plural(read, "colour", "colours");
+        } else {
+            claim = "the header claims " + Plural(d.coloursClaimed, "colour", "colours");
+            if (d.coloursClaimed > read)
+                claim += " (at " + Number(l.bitCount) + " bits a pixel, " + Number(read) + " at most)";
+        }
+        out.push_back(claim + " but the file holds " + (d.coloursHeld == 0 ? "none" : Number(d.coloursHeld)) +
+                      " before its pixels: the bars take the other " + Number(read - d.coloursHeld) +
+                      " from the pixel data, so pixels using them may show wrong colours; " + kSaveAgain);
+    }
+    if (d.pastTable > 0) {
+        const std::string table = Plural(l.paletteEntries, "colour", "colours") + " of the colour table";
+        out.push_back(d.pastTable == 1 ? "1 pixel uses a palette index past the " + table + ", at " +
+                                             At(d.firstPastTable) + ": it is drawn black; " + kSaveAgain
+                                       : Number(d.pastTable) + " pixels use palette indices past the " +
+                                             table + " (the first at " + At(d.firstPastTable) +
+                                             "): they are drawn black; " + kSaveAgain);
+    }
+    if (d.rowsPastEnd > 0) {
+        const std::string by =
+            std::string(d.firstPastEndIsJump ? "a jump" : "a run") + " from " + At(d.firstPastEndFrom);
+        const std::string row = "row " + Number(d.firstRowPastEnd);
+        out.push_back("the RLE stream runs past the end of " +
+                      (d.rowsPastEnd == 1
+                           ? row + " (" + by
+                           : Number(d.rowsPastEnd) + " rows (the first is " + row + ", " + by) +
+                      "): the bars cut it there; " + kSaveAgain);
+    }
+    if (d.pastTop)
+        out.push_back("the RLE stream runs past the top of the picture (a jump " +
+                      Plural(d.pastTopRows, "row", "rows") + " up from " + At(d.pastTopFrom) +
+                      "): the bars draw nothing after it; " + kSaveAgain);
+    if (d.noEndMark)
+        out.push_back("the RLE stream has no end mark: the bars read it to its last row and stop there; " +
+                      std::string(kSaveAgain));
+    if (d.profile != bmp::Damage::Profile::None)
+        out.push_back(std::string(d.profile == bmp::Damage::Profile::Embedded
+                                      ? "an embedded colour profile"
+                                      : "a linked colour profile (the name of a profile's file)") +
+                      " is ignored: the bars draw the stored colours as they are; if they look wrong, "
+                      "export the picture in sRGB without a profile");
+    return out;
+}
+
 }  // namespace
 
 Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& file) {
     const bmp::Result checked = bmp::Check(file.data(), file.size());
     if (!checked.ok) return Invalid(path, checked.reason);
-    const std::vector<std::uint32_t> rgb = bmp::Decode(file.data(), file.size(), checked.layout);
+    bmp::Damage damage = checked.damage;
+    const std::vector<std::uint32_t> rgb = bmp::Decode(file.data(), file.size(), checked.layout, &damage);
     composer::Pixels pixels(checked.layout.width, checked.layout.height);
     std::transform(rgb.begin(), rgb.end(), pixels.rgb.begin(), [](std::uint32_t c) {
         return composer::Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
@@ -30,7 +95,7 @@ Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& file)
         return std::all_of(alpha.begin(), alpha.end(), [v](std::uint8_t a) { return a == v; });
     };
     if (!uniform(0) && !uniform(255)) pixels.alpha = std::move(alpha);
-    return {std::move(pixels), {}, {}};
+    return {std::move(pixels), {}, Describe(damage, checked.layout)};
 }
 
 Loaded Load(const std::string& path, Reader read) {

@@ -54,7 +54,7 @@ BITMAP_FAULTS = {
     "missing": (None, None, ("bg", "stop", "next")),
     "zero_bytes": (b"", "the file is empty", ("prev", "play", "bg")),
     "a_few_bytes": (b"BM\x01\x02", "the file is only 4 bytes long", ("pause", "next")),
-    "a_png": (png, 'it is not a BMP file (no "BM" at its start)', ("stop",)),
+    "a_png": (png, "it is a PNG file, not a BMP: export it as BMP", ("stop",)),
     "a_text_file": (b"just some text\r\n", 'it is not a BMP file (no "BM" at its start)', ("play", "pause")),
     "text_after_bm": (b"BM but not really a bitmap\r\n", "its info header of ...", ("next",)),
     "header_only": (lambda good: good[:54], "the pixel data runs past the end of the file (... bytes from "

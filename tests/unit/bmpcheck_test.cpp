@@ -73,8 +73,6 @@ TEST(BmpCheck, RefusesBrokenFilesWithTheReason) {
     const Refused cases[] = {
         {"empty", {}, "the file is empty"},
         {"a few bytes", {'B', 'M', 1, 2, 3}, "only 5 bytes"},
-        {"another format", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}, "not a BMP file"},
-        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a BMP file"},
         {"header cut", WithoutLast(good, good.size() - 30), "info header runs past the end"},
         {"header only", WithoutLast(good, good.size() - 54), "pixel data runs past the end of the file"},
         {"pixels cut short", WithoutLast(good, 10), "pixel data runs past the end of the file"},
@@ -107,6 +105,32 @@ TEST(BmpCheck, RefusesBrokenFilesWithTheReason) {
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_NE(result.reason.find(c.reason), std::string::npos)
             << c.name << ": \"" << result.reason << "\" does not say \"" << c.reason << "\"";
+    }
+}
+
+// A picture of another format renamed .bmp is named by its signature, with what to do; anything
+// else that does not start with "BM" is only not a BMP.
+TEST(BmpCheck, NamesPicturesOfOtherFormatsByTheirSignature) {
+    const auto bytes = [](const char* text, std::size_t size) { return Bytes(text, text + size); };
+    const std::pair<Bytes, const char*> cases[] = {
+        {bytes("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it is a PNG file, not a BMP: export it as BMP"},
+        {bytes("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), "it is a JPEG file, not a BMP: export it as BMP"},
+        {bytes("\xFF\xD8\xFF", 3), "it is a JPEG file, not a BMP: export it as BMP"},
+        {bytes("GIF87a\x01\0\x01\0", 10), "it is a GIF file, not a BMP: export it as BMP"},
+        {bytes("GIF89a\x01\0\x01\0", 10), "it is a GIF file, not a BMP: export it as BMP"},
+        {bytes("RIFF\x1A\0\0\0WEBPVP8 ", 16), "it is a WebP file, not a BMP: export it as BMP"},
+        // Near misses: a signature cut short, another RIFF file, text.
+        {bytes("\x89PNG\r\n", 6), "it is not a BMP file (no \"BM\" at its start)"},
+        {bytes("GIF88a", 6), "it is not a BMP file (no \"BM\" at its start)"},
+        {bytes("RIFF\x1A\0\0\0WAVEfmt ", 16), "it is not a BMP file (no \"BM\" at its start)"},
+        {bytes("\xFF\xD8", 2), "it is not a BMP file (no \"BM\" at its start)"},
+        {bytes("hello", 5), "it is not a BMP file (no \"BM\" at its start)"},
+        {bytes("B", 1), "it is not a BMP file (no \"BM\" at its start)"},
+    };
+    for (const auto& [file, reason] : cases) {
+        const bmp::Result result = CheckBytes(file);
+        EXPECT_FALSE(result.ok) << reason;
+        EXPECT_EQ(result.reason, reason) << std::string(file.begin(), file.end());
     }
 }
 
