@@ -157,12 +157,18 @@ Bytes Build(const Header& h, const Bytes& pixels) {
         if (out.size() < headerEnd) out.resize(headerEnd, 0);
         for (; mask < h.masks.size(); ++mask) Put32(out, h.masks[mask]);
     }
+    if (h.headerSize >= 108) Set32(out, 14 + 56, h.colourSpace);
     for (const Rgb& c : h.palette) {
         out.push_back(c.b), out.push_back(c.g), out.push_back(c.r);
         if (h.headerSize != 12) out.push_back(0);
     }
     Set32(out, 10, h.offBits.value_or(static_cast<std::uint32_t>(out.size())));
     out.insert(out.end(), pixels.begin(), pixels.end());
+    if (h.headerSize == 124 && !h.profile.empty()) {  // its offset counts from the info header
+        Set32(out, 14 + 112, static_cast<std::uint32_t>(out.size() - 14));
+        Set32(out, 14 + 116, static_cast<std::uint32_t>(h.profile.size()));
+        out.insert(out.end(), h.profile.begin(), h.profile.end());
+    }
     Set32(out, 2, h.fileSize.value_or(static_cast<std::uint32_t>(out.size())));
     return out;
 }
@@ -190,6 +196,50 @@ Header WithAlpha(std::int32_t width, std::int32_t height, std::vector<std::uint8
     h.compression = 3;
     h.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     h.alpha = std::move(alpha);
+    return h;
+}
+
+Bytes RleFile(std::uint16_t bits, std::int32_t width, std::int32_t height, const Bytes& stream) {
+    Header h;
+    h.width = width;
+    h.height = height;
+    h.bitCount = bits;
+    h.compression = bits == 8 ? 1 : 2;
+    h.colorsUsed = 4;
+    h.palette.assign(kColours, kColours + 4);
+    h.sizeImage = static_cast<std::uint32_t>(stream.size());
+    return Build(h, stream);
+}
+
+Bytes Indexed(Header h, const std::vector<std::vector<std::uint8_t>>& rows) {
+    if (h.colorsUsed == 0) h.colorsUsed = static_cast<std::uint32_t>(h.palette.size());
+    const int height = static_cast<int>(rows.size());
+    const std::size_t stride = (static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32 * 4;
+    Bytes out;
+    for (int stored = 0; stored < height; ++stored) {
+        const std::vector<std::uint8_t>& indices = rows[h.height < 0 ? stored : height - 1 - stored];
+        Bytes row(stride, 0);
+        for (std::size_t x = 0; x < indices.size(); ++x) {
+            const std::size_t bit = x * h.bitCount;
+            row[bit / 8] |= static_cast<std::uint8_t>(indices[x] << (8 - h.bitCount - bit % 8));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return Build(h, out);
+}
+
+Bytes ShortTable(Header h, std::uint32_t claimed, std::uint32_t held) {
+    h.colorsUsed = claimed;
+    h.palette.clear();
+    for (std::uint32_t i = 0; i < held; ++i) h.palette.push_back(i < 4 ? kColours[i] : Rgb{0, 0, 0});
+    const bool rle = h.compression == 1 || h.compression == 2;
+    return Build(h, rle ? Rle(h) : Rows(h));
+}
+
+Header WithProfile(Header h, std::uint32_t space, Bytes profile) {
+    h.headerSize = 124;
+    h.colourSpace = space;
+    h.profile = std::move(profile);
     return h;
 }
 

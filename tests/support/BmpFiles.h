@@ -42,7 +42,15 @@ struct Header {
     // 32 bits only: each pixel's alpha, top row first, put in the fourth byte without bit fields
     // and in the field of masks[3] with them. Empty: those bits stay 0.
     std::vector<std::uint8_t> alpha;
+    // 108- and 124-byte headers: the colour space ('sRGB', 'MBED' for a profile in the file, 'LINK'
+    // for a profile's file name); 124 bytes: the profile, written after the pixels.
+    std::uint32_t colourSpace = 0;
+    Bytes profile;
 };
+
+constexpr std::uint32_t kSrgb = 0x73524742;             // 'sRGB'
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // 'MBED'
+constexpr std::uint32_t kProfileLinked = 0x4C494E4B;    // 'LINK'
 
 // Header fields, tables, then the pixel bytes as given.
 Bytes Build(const Header& header, const Bytes& pixels);
@@ -56,6 +64,28 @@ Bytes Picture(Header header);
 
 // A 32-bit picture with alpha in a Windows 5 header (124 bytes), its masks 8-8-8-8 with alpha on top.
 Header WithAlpha(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> alpha);
+
+// ---- files that are damaged but drawn all the same -------------------------------------------------
+
+// An RLE file of exactly this stream (RLE8 at 8 bits, RLE4 at 4), bottom-up, with kColours' four
+// entries as its colour table: runs past a row's end, jumps past the top, a missing end mark or
+// indices past the table are written as the test gives them.
+Bytes RleFile(std::uint16_t bits, std::int32_t width, std::int32_t height, const Bytes& stream);
+
+// An uncompressed file of palette indices, `rows` from the top, packed at header.bitCount (1, 4 or
+// 8) in the header's direction; header.palette is the colour table, and header.colorsUsed its
+// size when 0. Indices past the table are written as they are.
+Bytes Indexed(Header header, const std::vector<std::vector<std::uint8_t>>& rows);
+
+// The test picture in the kind `header` describes (1, 4 or 8 bits, RLE too) with a colour table of
+// only `held` of kColours (black past the fourth) while the header claims `claimed` (colorsUsed; 0
+// leaves the bit count's own number): the pixels follow the short table, so the table the header
+// claims runs into them.
+Bytes ShortTable(Header header, std::uint32_t claimed, std::uint32_t held);
+
+// The header made a Windows 5 one with a colour profile: `space` kProfileEmbedded with `profile` as
+// its bytes, or kProfileLinked with `profile` as the name of its file.
+Header WithProfile(Header header, std::uint32_t space, Bytes profile);
 
 // The picture's colours as an image viewer shows them, row by row from the top: a channel whose
 // bit-field mask is 0 shows as 0.

@@ -31,13 +31,8 @@ Header Kind(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compress
     return h;
 }
 
-// An RLE file of the given stream, with a colour table of four entries.
-Bytes RleFile(std::uint16_t bits, const Bytes& stream) {
-    Header h = Kind(40, bits, bits == 8 ? 1 : 2);
-    h.colorsUsed = 4;
-    h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
-    return Build(h, stream);
-}
+// An RLE file, 5 x 2, of the given stream, with a colour table of four entries.
+Bytes RleFile(std::uint16_t bits, const Bytes& stream) { return bmpfiles::RleFile(bits, 5, 2, stream); }
 
 struct Refused {
     const char* name;
@@ -217,6 +212,80 @@ TEST(BmpCheck, RleEndsWithItsRowsOrItsEndMark) {
     const Bytes literal = RleFile(8, Bytes{0, 3, 1, 2, 3, 0, 0, 1});
     ASSERT_TRUE(CheckBytes(literal).ok) << CheckBytes(literal).reason;
     EXPECT_EQ(CheckBytes(literal).layout.pixelBytes, 8u);
+}
+
+// What the headers say that is wrong in a file drawn all the same: a colour table the pixels cut
+// short, a colour profile that is never applied. The layout stays what it was.
+TEST(BmpCheck, NotesAColourTableThatRunsIntoThePixelsAndAColourProfile) {
+    using Profile = bmp::Damage::Profile;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool intoPixels;
+        std::uint32_t claimed, held;
+        Profile profile;
+    };
+    const auto longer = [](Bytes bytes) {  // room for a table of 256 past the short one
+        bytes.insert(bytes.end(), 1024, 0);
+        return bytes;
+    };
+    Header fewColours = Kind(40, 8);
+    fewColours.colorsUsed = 4;
+    fewColours.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
+    Header gap = Kind(40, 8);  // the pixels 100 bytes after the table
+    gap.palette.assign(256, bmpfiles::Rgb{1, 2, 3});
+    gap.offBits = 14 + 40 + 256 * 4 + 100;
+    Header oversized = Kind(40, 8);  // 300 colours, all of them there: the bars read 256
+    oversized.colorsUsed = 300;
+    oversized.palette.assign(300, bmpfiles::Rgb{1, 2, 3});
+    Header v4 = Kind(108, 24);
+    v4.colourSpace = bmpfiles::kProfileEmbedded;  // only a Windows 5 header holds a profile
+    const Case cases[] = {
+        {"a whole table", Picture(Kind(40, 8)), false, 0, 0, Profile::None},
+        {"a short table it says is short", Picture(fewColours), false, 0, 0, Profile::None},
+        {"pixels after a gap", Build(gap, Bytes(100 + 2 * 8, 0)), false, 0, 0, Profile::None},
+        {"more colours than 8 bits index, all there", Picture(oversized), false, 0, 0, Profile::None},
+        {"16 claimed, 4 there", longer(bmpfiles::ShortTable(Kind(40, 8), 16, 4)), true, 16, 4, Profile::None},
+        {"256 by the bit count, 4 there", longer(bmpfiles::ShortTable(Kind(40, 8), 0, 4)), true, 0, 4,
+         Profile::None},
+        {"300 claimed, 200 there", longer(bmpfiles::ShortTable(Kind(40, 8), 300, 200)), true, 300, 200,
+         Profile::None},
+        {"OS/2, 252 of 256 there", longer(bmpfiles::ShortTable(Kind(12, 8), 0, 252)), true, 0, 252,
+         Profile::None},
+        {"1 bit, 1 of 2 there", longer(bmpfiles::ShortTable(Kind(40, 1), 0, 1)), true, 0, 1, Profile::None},
+        {"RLE4, 3 of 4 there", longer(bmpfiles::ShortTable(Kind(40, 4, 2), 4, 3)), true, 4, 3, Profile::None},
+        {"pixels right after the header", longer(bmpfiles::ShortTable(Kind(40, 8), 0, 0)), true, 0, 0,
+         Profile::None},
+        {"an embedded profile",
+         Picture(bmpfiles::WithProfile(Kind(40, 24), bmpfiles::kProfileEmbedded, Bytes(64, 7))), false, 0, 0,
+         Profile::Embedded},
+        {"a linked profile",
+         Picture(bmpfiles::WithProfile(Kind(40, 24), bmpfiles::kProfileLinked, {'a', '.', 'i', 'c', 'c', 0})),
+         false, 0, 0, Profile::Linked},
+        {"sRGB", Picture(bmpfiles::WithProfile(Kind(40, 8), bmpfiles::kSrgb, {})), false, 0, 0,
+         Profile::None},
+        {"'MBED' in a Windows 4 header", Picture(v4), false, 0, 0, Profile::None},
+    };
+    for (const Case& c : cases) {
+        const bmp::Result result = CheckBytes(c.bytes);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
+        const bmp::Damage& d = result.damage;
+        EXPECT_EQ(d.tableIntoPixels, c.intoPixels) << c.name;
+        EXPECT_EQ(d.coloursClaimed, c.claimed) << c.name;
+        EXPECT_EQ(d.coloursHeld, c.held) << c.name;
+        EXPECT_EQ(d.profile, c.profile) << c.name;
+    }
+    // The bars read the table the header claims, all the same.
+    EXPECT_EQ(CheckBytes(longer(bmpfiles::ShortTable(Kind(40, 8), 16, 4))).layout.paletteEntries, 16u);
+    // A refused file has nothing to note, the reason says it all: here the whole table the header
+    // claims is in the file, but not the rows of 100 pixels after it.
+    Header wide = Kind(40, 8);
+    wide.width = 100;
+    const Bytes cut = WithoutLast(bmpfiles::ShortTable(wide, 16, 4), 20);
+    const bmp::Result refused = CheckBytes(cut);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_NE(refused.reason.find("pixel data runs past the end"), std::string::npos) << refused.reason;
+    EXPECT_FALSE(refused.damage.tableIntoPixels);
 }
 
 }  // namespace

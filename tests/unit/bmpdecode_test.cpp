@@ -50,6 +50,22 @@ Pixels Decoded(const Bytes& bytes) {
     return pixels.value_or(Pixels{});
 }
 
+// What the check and the decoder note in a file it accepts; the pixels must be the ones decoded
+// without noting anything.
+bmp::Damage DamageOf(const Bytes& bytes) {
+    const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+    EXPECT_TRUE(checked.ok) << checked.reason;
+    bmp::Damage damage = checked.damage;
+    const Pixels noted = bmp::Decode(bytes.data(), bytes.size(), checked.layout, &damage);
+    EXPECT_EQ(noted, Decoded(bytes)) << "noting the damage changed the pixels";
+    return damage;
+}
+
+bool Nothing(const bmp::Damage& d) {
+    return !d.tableIntoPixels && d.profile == bmp::Damage::Profile::None && d.pastTable == 0 &&
+           d.rowsPastEnd == 0 && !d.pastTop && !d.noEndMark;
+}
+
 Header Kind(std::uint32_t headerSize, std::uint16_t bits, std::uint32_t compression = 0,
             std::int32_t height = 3, std::int32_t width = 5) {
     Header h;
@@ -105,6 +121,7 @@ TEST(BmpDecode, EveryKindShowsItsPixels) {
     for (const KindCase& c : EveryKind()) {
         const Pixels pixels = Decoded(Picture(c.header));
         EXPECT_EQ(pixels, ToPixels(bmpfiles::Expected(c.header))) << c.name;
+        EXPECT_TRUE(Nothing(DamageOf(Picture(c.header)))) << c.name << " is noted as damaged";
     }
 }
 
@@ -148,12 +165,7 @@ TEST(BmpDecode, ChannelsWidenToEightBitsAsViewersShowThem) {
 }
 
 // An RLE file, 6 x 3, of the given stream with a table of kColours' four entries.
-Bytes RleFile(std::uint16_t bits, const Bytes& stream) {
-    Header h = Kind(40, bits, bits == 8 ? 1 : 2, 3, 6);
-    h.colorsUsed = 4;
-    h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 4);
-    return Build(h, stream);
-}
+Bytes RleFile(std::uint16_t bits, const Bytes& stream) { return bmpfiles::RleFile(bits, 6, 3, stream); }
 
 TEST(BmpDecode, RleStreamsWithJumpsAndLiteralRuns) {
     struct Case {
@@ -222,11 +234,181 @@ TEST(BmpDecode, TheSlipsOfRealEditorsShowWhole) {
     }
 }
 
-TEST(BmpDecode, IndicesPastTheColourTableAreBlack) {
+// Damage in the RLE stream, noted as it is drawn: each row whose end the stream runs past once
+// (the topmost named, with the run or jump that does it), a jump past the top, a missing end mark.
+// What is legal is not noted: an early end mark, jumps inside the picture, a row filled exactly.
+TEST(BmpDecode, RleDamageIsNotedWithWhereItIsFirstMet) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        Bytes stream;  // of a 6 x 3 picture, from its bottom row (y = 2)
+        std::uint64_t rowsPastEnd = 0;
+        std::uint64_t row = 0;  // the topmost of them
+        bmp::Point from{};      // the run or jump that runs past its end
+        bool jump = false;
+        bool pastTop = false;
+        bmp::Point topFrom{};
+        std::uint32_t topRows = 0;
+        bool noEndMark = false;
+    };
+    const Case cases[] = {
+        {"whole rows and the end mark", 8, {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0, 0, 1}},
+        {"the end mark right after the last run", 8, {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 1}},
+        {"an early end mark", 8, {3, 1, 0, 1}},
+        {"jumps inside the picture, a row filled exactly", 8, {1, 1, 0, 2, 3, 1, 2, 2, 0, 1}},
+        {"a jump to the row's end, then its end", 8, {2, 1, 0, 2, 4, 0, 0, 0, 0, 1}},
+        {"a run past the end of the bottom row", 8, {8, 1, 0, 0, 0, 1}, 1, 2, {0, 2}},
+        {"past the end of two rows: the topmost is named",
+         8,
+         {4, 1, 4, 2, 0, 0, 8, 3, 0, 0, 0, 1},
+         2,
+         1,
+         {0, 1}},
+        {"two runs past the end of one row: the row once, by the first",
+         8,
+         {5, 1, 3, 2, 2, 3, 0, 1},
+         1,
+         2,
+         {5, 2}},
+        {"a run that starts at the row's end", 8, {6, 1, 1, 2, 0, 1}, 1, 2, {6, 2}},
+        {"a literal run past the end", 8, {0, 8, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1}, 1, 2, {0, 2}},
+        {"a jump along the row past its end", 8, {2, 1, 0, 2, 5, 0, 0, 0, 0, 1}, 1, 2, {2, 2}, true},
+        {"a jump up and right, past the end of the row it lands in",
+         8,
+         {2, 1, 0, 2, 5, 1, 1, 3, 0, 0, 0, 1},
+         1,
+         1,
+         {2, 2},
+         true},
+        {"a jump past the top; what follows is not read",
+         8,
+         {6, 1, 0, 0, 6, 2, 0, 0, 2, 3, 0, 2, 0, 1, 5, 5},
+         0,
+         0,
+         {},
+         false,
+         true,
+         {2, 0},
+         1},
+        {"a jump from the bottom row far past the top", 8, {0, 2, 1, 5}, 0, 0, {}, false, true, {0, 2}, 5},
+        {"rows and no end mark: the file ends",
+         8,
+         {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0},
+         0,
+         0,
+         {},
+         false,
+         false,
+         {},
+         0,
+         true},
+        {"rows, then another end of row",
+         8,
+         {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0, 0, 0},
+         0,
+         0,
+         {},
+         false,
+         false,
+         {},
+         0,
+         true},
+        {"rows, then half an end mark",
+         8,
+         {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0, 0},
+         0,
+         0,
+         {},
+         false,
+         false,
+         {},
+         0,
+         true},
+        {"RLE4: a run past the end", 4, {7, 0x23, 0, 1}, 1, 2, {0, 2}},
+        {"RLE4: a literal run past the end",
+         4,
+         {2, 0x11, 0, 5, 0x01, 0x23, 0x00, 0, 0, 0, 0, 1},
+         1,
+         2,
+         {2, 2}},
+        {"RLE4: no end mark",
+         4,
+         {6, 0x12, 0, 0, 6, 0x12, 0, 0, 6, 0x12, 0, 0},
+         0,
+         0,
+         {},
+         false,
+         false,
+         {},
+         0,
+         true},
+        {"past a row's end and past the top", 8, {9, 1, 0, 2, 0, 3}, 1, 2, {0, 2}, false, true, {6, 2}, 3},
+    };
+    for (const Case& c : cases) {
+        const bmp::Damage d = DamageOf(RleFile(c.bits, c.stream));
+        EXPECT_EQ(d.rowsPastEnd, c.rowsPastEnd) << c.name;
+        if (c.rowsPastEnd > 0) {
+            EXPECT_EQ(d.firstRowPastEnd, c.row) << c.name;
+            EXPECT_EQ(d.firstPastEndFrom.x, c.from.x) << c.name;
+            EXPECT_EQ(d.firstPastEndFrom.y, c.from.y) << c.name;
+            EXPECT_EQ(d.firstPastEndIsJump, c.jump) << c.name;
+        }
+        EXPECT_EQ(d.pastTop, c.pastTop) << c.name;
+        if (c.pastTop) {
+            EXPECT_EQ(d.pastTopFrom.x, c.topFrom.x) << c.name;
+            EXPECT_EQ(d.pastTopFrom.y, c.topFrom.y) << c.name;
+            EXPECT_EQ(d.pastTopRows, c.topRows) << c.name;
+        }
+        EXPECT_EQ(d.noEndMark, c.noEndMark) << c.name;
+        EXPECT_EQ(d.pastTable, 0u) << c.name;
+    }
+}
+
+// Indices past the colour table are drawn black, and counted: every such pixel that is drawn, the
+// first of them from the top row, whichever way the rows are stored.
+TEST(BmpDecode, IndicesPastTheColourTableAreBlackAndCounted) {
     Header h = Kind(40, 8, 0, 1, 3);
     h.colorsUsed = 2;
     h.palette.assign(bmpfiles::kColours, bmpfiles::kColours + 2);
     EXPECT_EQ(Decoded(Build(h, {1, 2, 200, 0})), (Pixels{Rgb(bmpfiles::kColours[1]), 0, 0}));
+
+    const auto table = [](std::uint16_t bits, std::int32_t height, std::uint32_t entries) {
+        Header t = Kind(40, bits, 0, height, 3);
+        t.palette.assign(bmpfiles::kColours, bmpfiles::kColours + entries);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint64_t count;
+        bmp::Point first;
+    };
+    // Past a table of 2 at (2, 0), (0, 1) and (1, 1): the bottom row is stored first.
+    const std::vector<std::vector<std::uint8_t>> rows = {{0, 1, 2}, {3, 9, 1}};
+    const Case cases[] = {
+        {"8 bits, bottom-up", bmpfiles::Indexed(table(8, 2, 2), rows), 3, {2, 0}},
+        {"8 bits, top-down", bmpfiles::Indexed(table(8, -2, 2), rows), 3, {2, 0}},
+        {"4 bits, bottom-up", bmpfiles::Indexed(table(4, 2, 2), rows), 3, {2, 0}},
+        {"8 bits, a whole table of 4", bmpfiles::Indexed(table(8, 2, 4), {{0, 1, 2}, {3, 3, 1}}), 0, {}},
+        {"1 bit, a table of 1", bmpfiles::Indexed(table(1, 2, 1), {{0, 0, 0}, {0, 1, 1}}), 2, {1, 1}},
+        // Only what is drawn counts: 6 of the run of 8; the top row is y = 0.
+        {"RLE8", RleFile(8, {1, 1, 0, 0, 8, 7, 0, 0, 2, 4, 0, 1}), 8, {0, 0}},
+        {"RLE4, nibbles of a run and a literal run",
+         RleFile(4, {4, 0x1F, 0, 0, 0, 3, 0x0F, 0x70, 0, 1}),
+         4,
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        const bmp::Damage d = DamageOf(c.bytes);
+        EXPECT_EQ(d.pastTable, c.count) << c.name;
+        if (c.count == 0) continue;
+        EXPECT_EQ(d.firstPastTable.x, c.first.x) << c.name;
+        EXPECT_EQ(d.firstPastTable.y, c.first.y) << c.name;
+        const bmp::Result checked = bmp::Check(c.bytes.data(), c.bytes.size());
+        const Pixels pixels = Decoded(c.bytes);
+        EXPECT_EQ(pixels[c.first.y * static_cast<std::uint64_t>(checked.layout.width) + c.first.x], 0u)
+            << c.name;
+    }
 }
 
 // Check never gives such layouts, but the decoder stays inside the bytes whatever it is given:
