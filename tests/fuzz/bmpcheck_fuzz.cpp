@@ -120,6 +120,23 @@ void CheckLayout(const bmp::Layout& l, const std::uint8_t* data, std::size_t siz
     std::memcpy(rows.data(), data + l.pixelOffset, l.pixelBytes);
 }
 
+// A colour table is noted as running into the pixels exactly when the entries the bars read do not
+// all lie before the pixels, and then with the count that does; the header's own count with it.
+void CheckTable(const bmp::Result& result, const std::uint8_t* data) {
+    const bmp::Layout& l = result.layout;
+    const bmp::Damage& d = result.damage;
+    const std::uint64_t tableEnd = l.paletteOffset + std::uint64_t{l.paletteEntries} * l.paletteEntrySize;
+    const bool into = l.paletteEntries > 0 && tableEnd > l.pixelOffset;
+    FUZZ_CHECK(d.tableIntoPixels == into, "a table of %u at %zu, pixels at %zu: noted %d", l.paletteEntries,
+               l.paletteOffset, l.pixelOffset, d.tableIntoPixels);
+    if (!into) return;
+    FUZZ_CHECK(l.paletteOffset + std::uint64_t{d.coloursHeld} * l.paletteEntrySize <= l.pixelOffset &&
+                   l.paletteOffset + std::uint64_t{d.coloursHeld + 1} * l.paletteEntrySize > l.pixelOffset,
+               "%u colours held before the pixels at %zu", d.coloursHeld, l.pixelOffset);
+    FUZZ_CHECK(d.coloursClaimed == (l.headerSize == 12 ? 0 : U32(data + 14 + 32)), "%u colours claimed",
+               d.coloursClaimed);
+}
+
 bool Same(const bmp::Layout& a, const bmp::Layout& b) {
     return a.headerSize == b.headerSize && a.width == b.width && a.height == b.height &&
            a.topDown == b.topDown && a.bitCount == b.bitCount && a.compression == b.compression &&
@@ -158,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(result.reason.empty(), "an accepted file has a reason: %s", result.reason.c_str());
     CheckLayout(result.layout, data, size);
+    CheckTable(result, data);
     CheckEnds(result.layout, data);
     return 0;
 }

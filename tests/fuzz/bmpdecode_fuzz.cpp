@@ -2,7 +2,8 @@
 // outside the file (libFuzzer hands it a heap block of exactly the input's size), give one
 // 0x00RRGGBB pixel for each of the picture's, draw an indexed picture only in its table's colours
 // and black, hang on no byte the layout does not use, and draw a top-down file as the same rows
-// bottom-up would be drawn, upside down.
+// bottom-up would be drawn, upside down. Noting the damage it meets changes no pixel, and each
+// note names a place it can be.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,36 @@ void CheckUnusedBytes(const bmp::Layout& l, const std::uint8_t* data, const Pixe
     }
 }
 
+void CheckDamage(const bmp::Result& checked, const std::uint8_t* data, std::size_t size,
+                 const Pixels& pixels) {
+    const bmp::Layout& l = checked.layout;
+    bmp::Damage d = checked.damage;
+    FUZZ_CHECK(bmp::Decode(data, size, l, &d) == pixels, "noting the damage changes the pixels");
+    const std::uint64_t width = static_cast<std::uint64_t>(l.width);
+    const std::uint64_t height = static_cast<std::uint64_t>(l.height);
+    const bool rle = l.compression == bmp::kRle8 || l.compression == bmp::kRle4;
+    FUZZ_CHECK(d.pastTable <= pixels.size(), "%llu of %zu pixels past the colour table",
+               static_cast<unsigned long long>(d.pastTable), pixels.size());
+    FUZZ_CHECK(d.pastTable == 0 || l.bitCount <= 8, "indices past the table at %u bits", l.bitCount);
+    if (d.pastTable > 0) {
+        const bmp::Point& first = d.firstPastTable;
+        FUZZ_CHECK(first.x < width && first.y < height, "the first index past the table at (%llu, %llu)",
+                   static_cast<unsigned long long>(first.x), static_cast<unsigned long long>(first.y));
+        FUZZ_CHECK(pixels[first.y * width + first.x] == 0, "the first index past the table is drawn %06x",
+                   pixels[first.y * width + first.x]);
+    }
+    FUZZ_CHECK(rle || (d.rowsPastEnd == 0 && !d.pastTop && !d.noEndMark), "RLE damage in a file without RLE");
+    FUZZ_CHECK(d.rowsPastEnd <= height && (d.rowsPastEnd == 0 || d.firstRowPastEnd < height),
+               "%llu rows past their end, the first row %llu", static_cast<unsigned long long>(d.rowsPastEnd),
+               static_cast<unsigned long long>(d.firstRowPastEnd));
+    FUZZ_CHECK(d.rowsPastEnd == 0 || d.firstPastEndFrom.y < height, "a run past a row's end from row %llu",
+               static_cast<unsigned long long>(d.firstPastEndFrom.y));
+    FUZZ_CHECK(!d.pastTop || (d.pastTopFrom.y < height && d.pastTopRows > d.pastTopFrom.y),
+               "a jump of %u rows past the top from row %llu", d.pastTopRows,
+               static_cast<unsigned long long>(d.pastTopFrom.y));
+    FUZZ_CHECK(!(d.pastTop && d.noEndMark), "a jump past the top and no end mark after the last row");
+}
+
 void CheckUpsideDown(const bmp::Layout& l, const std::uint8_t* data, std::size_t size, const Pixels& drawn) {
     if (l.headerSize == 12 || l.compression == bmp::kRle8 || l.compression == bmp::kRle4) return;
     std::vector<std::uint8_t> flipped(data, data + size);
@@ -78,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(pixels.size() == static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height),
                "%zu pixels for %d x %d", pixels.size(), l.width, l.height);
     CheckColours(l, data, pixels);
+    CheckDamage(checked, data, size, pixels);
     CheckUnusedBytes(l, data, pixels);
     CheckUpsideDown(l, data, size, pixels);
     return 0;

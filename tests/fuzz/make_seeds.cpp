@@ -67,6 +67,22 @@ std::vector<BmpSeed> BmpSeeds() {
         {"rle4.bmp", Picture(FourColours(Kind(40, 4, 2)))},
         {"rle8_literal_jump.bmp", bmpfiles::Build(FourColours(Kind(40, 8, 1)), stream)},
         {"rle4_literal_jump.bmp", bmpfiles::Build(FourColours(Kind(40, 4, 2)), stream4)},
+        // Damaged, and drawn all the same: runs past a row's end and a jump past the top, no end
+        // mark, indices past the table, a table the pixels cut short, a colour profile.
+        {"rle8_past_the_ends.bmp",
+         bmpfiles::RleFile(8, 5, 3, {7, 1, 0, 2, 9, 0, 0, 0, 0, 3, 6, 9, 9, 0, 0, 2, 0, 2})},
+        {"rle4_no_end_mark.bmp",
+         bmpfiles::RleFile(4, 5, 2, {5, 0x12, 0, 0, 0, 5, 0x12, 0x30, 0x10, 0, 0, 0})},
+        {"pal8_past_the_table.bmp",
+         bmpfiles::Indexed(FourColours(Kind(40, 8, 0, 2)), {{0, 1, 2, 3, 4}, {200, 3, 2, 1, 0}})},
+        {"pal8_short_table.bmp",
+         [] {
+             std::vector<std::uint8_t> bytes = bmpfiles::ShortTable(Kind(40, 8), 0, 250);
+             bytes.resize(bytes.size() + 64, 0);
+             return bytes;
+         }()},
+        {"rgb24_v5_profile.bmp",
+         Picture(bmpfiles::WithProfile(Kind(40, 24), bmpfiles::kProfileEmbedded, {'p', 'r', 'o', 'f'}))},
     };
 }
 
