@@ -84,27 +84,24 @@ Palette PaletteOf(const std::uint8_t* data, std::size_t size, const Layout& layo
 // Whether a comes before b reading from the top row, left to right.
 bool Before(const Point& a, const Point& b) noexcept { return a.y != b.y ? a.y < b.y : a.x < b.x; }
 
-// A pixel drawn from a palette index, noted when the index lies past the colour table: one compare
-// a pixel, no second pass.
-void SeeIndex(std::uint32_t entries, std::uint32_t index, const Point& at, Damage& noted) noexcept {
-    if (index < entries) return;
-    if (noted.pastTable++ == 0 || Before(at, noted.firstPastTable)) noted.firstPastTable = at;
+// `count` pixels drawn from an index past the colour table (black), the first of them at `at`.
+void PastTable(std::uint64_t count, const Point& at, Damage& noted) noexcept {
+    if (count == 0) return;
+    if (noted.pastTable == 0 || Before(at, noted.firstPastTable)) noted.firstPastTable = at;
+    noted.pastTable += count;
 }
 
-void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels,
-                Damage& noted) {
-    const std::size_t width = static_cast<std::size_t>(layout.width);
+// Calls each(y, row) for every stored row of an uncompressed picture, in the file's order; bytes
+// past the end of the file read as zero.
+template <typename Each>
+void ForEachRow(const std::uint8_t* data, std::size_t size, const Layout& layout, Each each) {
     const std::size_t height = static_cast<std::size_t>(layout.height);
-    const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * layout.bitCount;
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(layout.width) * layout.bitCount;
     const std::uint64_t stride = (rowBits + 31) / 32 * 4;
     const std::size_t rowBytes = static_cast<std::size_t>((rowBits + 7) / 8);
-    const Palette palette = PaletteOf(data, size, layout);
-    const Channels channels = ChannelsOf(layout);
-    const std::uint32_t entries = layout.paletteEntries;
     std::vector<std::uint8_t> scratch;
     for (std::size_t stored = 0; stored < height; ++stored) {
         const std::size_t y = layout.topDown ? stored : height - 1 - stored;
-        std::uint32_t* out = pixels + y * width;
         const Span span = Slice(data, size, layout.pixelOffset + stored * stride, rowBytes);
         const std::uint8_t* row = span.bytes;
         if (span.count < rowBytes) {  // only a bad layout gets here: what is missing reads as zero
@@ -112,27 +109,59 @@ void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout
             std::copy(span.bytes, span.bytes + span.count, scratch.begin());
             row = scratch.data();
         }
+        each(y, row);
+    }
+}
+
+// The palette index of pixel x in a stored row of kBits (1, 4 or 8) a pixel.
+template <int kBits>
+std::uint32_t IndexAt(const std::uint8_t* row, std::size_t x) noexcept {
+    if constexpr (kBits == 1) return row[x / 8] >> (7 - x % 8) & 1;
+    if constexpr (kBits == 4) return row[x / 2] >> (x % 2 ? 0 : 4) & 15;
+    return row[x];
+}
+
+// Indices past the colour table are found by marking each index drawn, a store a pixel and no
+// branch; only a file that has them is read again, to say how many and where.
+template <int kBits>
+void DecodeIndexed(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels,
+                   Damage& noted) {
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    const Palette palette = PaletteOf(data, size, layout);
+    std::array<std::uint8_t, 256> drawn{};
+    ForEachRow(data, size, layout, [&](std::size_t y, const std::uint8_t* row) {
+        std::uint32_t* out = pixels + y * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t index = IndexAt<kBits>(row, x);
+            drawn[index] = 1;
+            out[x] = palette[index];
+        }
+    });
+    const std::uint32_t entries = layout.paletteEntries;
+    if (entries >= drawn.size() || std::count(drawn.begin() + entries, drawn.end(), 1) == 0) return;
+    ForEachRow(data, size, layout, [&](std::size_t y, const std::uint8_t* row) {
+        for (std::size_t x = 0; x < width; ++x)
+            if (IndexAt<kBits>(row, x) >= entries) PastTable(1, {x, y}, noted);
+    });
+}
+
+void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels,
+                Damage& noted) {
+    const std::size_t width = static_cast<std::size_t>(layout.width);
+    switch (layout.bitCount) {
+        case 1:
+            return DecodeIndexed<1>(data, size, layout, pixels, noted);
+        case 4:
+            return DecodeIndexed<4>(data, size, layout, pixels, noted);
+        case 8:
+            return DecodeIndexed<8>(data, size, layout, pixels, noted);
+        default:
+            break;
+    }
+    const Channels channels = ChannelsOf(layout);
+    ForEachRow(data, size, layout, [&](std::size_t y, const std::uint8_t* row) {
+        std::uint32_t* out = pixels + y * width;
         switch (layout.bitCount) {
-            case 1:
-                for (std::size_t x = 0; x < width; ++x) {
-                    const std::uint32_t index = row[x / 8] >> (7 - x % 8) & 1;
-                    SeeIndex(entries, index, {x, y}, noted);
-                    out[x] = palette[index];
-                }
-                break;
-            case 4:
-                for (std::size_t x = 0; x < width; ++x) {
-                    const std::uint32_t index = row[x / 2] >> (x % 2 ? 0 : 4) & 15;
-                    SeeIndex(entries, index, {x, y}, noted);
-                    out[x] = palette[index];
-                }
-                break;
-            case 8:
-                for (std::size_t x = 0; x < width; ++x) {
-                    SeeIndex(entries, row[x], {x, y}, noted);
-                    out[x] = palette[row[x]];
-                }
-                break;
             case 16:
                 for (std::size_t x = 0; x < width; ++x)
                     out[x] = channels(static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8));
@@ -152,14 +181,14 @@ void DecodeRows(const std::uint8_t* data, std::size_t size, const Layout& layout
                 }
                 break;
             default:
-                return;
+                break;
         }
-    }
+    });
 }
 
 // RLE streams run bottom-up. A run or a jump past the row's end draws nothing there, as the
 // platform's loader clips it; rows above the top end the picture. What is wrong is noted on the
-// way, a compare a run (and one a pixel for the colour table).
+// way: a compare or two a run, one a pixel of a literal run.
 void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout, std::uint32_t* pixels,
                Damage& noted) {
     const bool four = layout.compression == kRle4;
@@ -174,10 +203,7 @@ void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout,
     std::uint64_t x = 0;
     std::uint64_t row = 0;  // from the bottom
     const auto put = [&](std::uint32_t index) {
-        if (x < width) {
-            SeeIndex(entries, index, {x, height - 1 - row}, noted);
-            pixels[(height - 1 - row) * width + x] = palette[index];
-        }
+        if (x < width) pixels[(height - 1 - row) * width + x] = palette[index];
         ++x;
     };
     // Rows are noted once each, by the first run or jump to go past their end; the stream only
@@ -200,6 +226,14 @@ void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout,
         lastWasRowEnd = count == 0 && value == 0;
         if (count > 0) {  // one index, or two alternating nibbles
             pastRowEnd(count, row, false);
+            if (x < width) {  // what is drawn past the table: the first nibble's pixels, the second's
+                const std::uint64_t drawn = std::min<std::uint64_t>(count, width - x);
+                const std::uint32_t first = four ? value >> 4u : value;
+                const std::uint32_t second = four ? value & 15u : value;
+                const Point at{x, height - 1 - row};
+                if (first >= entries) PastTable(four ? (drawn + 1) / 2 : drawn, at, noted);
+                if (four && second >= entries) PastTable(drawn / 2, {x + 1, at.y}, noted);
+            }
             for (unsigned i = 0; i < count && x < width; ++i)
                 put(four ? (i % 2 ? value & 15u : value >> 4u) : value);
             continue;
@@ -226,8 +260,12 @@ void DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& layout,
             const std::size_t bytes = four ? (value + 1u) / 2 : value;
             if (end - at < bytes) break;
             pastRowEnd(value, row, false);
-            for (unsigned i = 0; i < value && x < width; ++i)
-                put(four ? (i % 2 ? p[at + i / 2] & 15u : p[at + i / 2] >> 4u) : p[at + i]);
+            for (unsigned i = 0; i < value && x < width; ++i) {
+                const std::uint32_t index =
+                    four ? (i % 2 ? p[at + i / 2] & 15u : p[at + i / 2] >> 4u) : p[at + i];
+                if (index >= entries) PastTable(1, {x, height - 1 - row}, noted);
+                put(index);
+            }
             at += std::min(bytes + (bytes & 1), end - at);
         }
     }
