@@ -2,6 +2,8 @@
 
     write(path, width, height, pixel, kind)
         pixel(x, y) -> (r, g, b), y = 0 the top row; kind one of KINDS.
+    write_damaged(path, width, height, pixel, damage)
+        the same picture in a file with one kind of damage that readers draw over (DAMAGES).
 
 Paletted kinds take their colour table from the picture's own colours (at most 2 ** bits of them);
 16-bit kinds hold only colours whose channels are 0 or 255. Image libraries do not write most of
@@ -57,37 +59,75 @@ def _pack(row, bits, index, masks):
     return bytes(out)
 
 
-def _rle(rows, bits, index):
+def _rle(rows, bits, index, longer=0, end=True, jump_up=0):
+    """The rows as runs, each row's last run `longer` pixels past its end; without the end mark when
+    not `end`; with `jump_up`, the top row (the last) ends after its first run with a jump that many
+    rows up, past the top, instead."""
     out = bytearray()
-    for row in rows:
+    for number, row in enumerate(rows):
+        top = number == len(rows) - 1
         x = 0
         while x < len(row):
             run = 1
             while x + run < len(row) and run < 255 and row[x + run] == row[x]:
                 run += 1
             value = index[row[x]]
-            out += bytes((run, value if bits == 8 else value << 4 | value))
+            extra = longer if x + run == len(row) else 0
+            if run + extra > 255:
+                raise ValueError(f"a run of {run + extra} does not fit a byte")
+            out += bytes((run + extra, value if bits == 8 else value << 4 | value))
             x += run
+            if top and jump_up:
+                return bytes(out + bytes((0, 2, 0, jump_up)))
         out += b"\0\0"  # end of the row
-    return bytes(out + b"\0\1")  # end of the picture
+    return bytes(out + (b"\0\1" if end else b""))  # end of the picture
 
 
-def write(path, width, height, pixel, kind):
+# damage: the kind it is written in
+DAMAGES = {
+    # Each row's last run 8 pixels too long; the top row ends after its first run with a jump 3 rows
+    # up, out of the picture.
+    "rle8-past-the-ends": "rle8",
+    "rle4-no-end-mark": "rle4",  # the stream ends with its last row
+    "pal8-past-the-table": "pal8",  # black pixels stored as index 255, past the picture's own colours
+    "pal8-short-table": "pal8",  # the header claims 16 colours; the pixels follow the picture's own
+    "v5-embedded-profile": "rgb24",  # a Windows 5 header with a (made-up) profile after the pixels
+}
+BLACK = (0, 0, 0)
+
+
+def write_damaged(path, width, height, pixel, damage):
+    kind = DAMAGES[damage]
+    options = {
+        "rle8-past-the-ends": {"rle": {"longer": 8, "jump_up": 3}},
+        "rle4-no-end-mark": {"rle": {"end": False}},
+        "pal8-past-the-table": {"past_the_table": BLACK},
+        "pal8-short-table": {"claimed": 16},
+        "v5-embedded-profile": {"profile": b"made-up colour profile"},
+    }[damage]
+    write(path, width, height, pixel, kind, **options)
+
+
+def write(path, width, height, pixel, kind, rle=None, past_the_table=None, claimed=None, profile=None):
     header_size, bits, compression, top_down = KINDS[kind]
+    if profile is not None:
+        header_size = 124
     rows = _rows_bottom_up(width, height, pixel, top_down)
     palette, index, masks = [], {}, ()
     if bits <= 8:
         for row in rows:
             for colour in row:
-                if colour not in index:
+                if colour not in index and colour != past_the_table:
                     index[colour] = len(palette)
                     palette.append(colour)
         if len(palette) > 1 << bits:
             raise ValueError(f"{len(palette)} colours do not fit {bits} bits")
+        if past_the_table is not None:
+            index[past_the_table] = 255
     if compression == 3:
         masks = MASKS_565 if bits == 16 else MASKS_32
     if compression in (1, 2):
-        pixels = _rle(rows, bits, index)
+        pixels = _rle(rows, bits, index, **(rle or {}))
     else:
         pixels = b"".join(_pack(row, bits, index, masks or MASKS_32) for row in rows)
 
@@ -96,7 +136,7 @@ def write(path, width, height, pixel, kind):
         table = b"".join(bytes((b, g, r)) for r, g, b in palette)
     else:
         info = struct.pack("<IiiHHIIiiII", header_size, width, -height if top_down else height, 1, bits,
-                           compression, len(pixels), 2835, 2835, len(palette), 0)
+                           compression, len(pixels), 2835, 2835, claimed or len(palette), 0)
         if header_size > 40:
             info += struct.pack("<III", *masks) if masks else b"\0" * 12
             info += b"\0" * (header_size - len(info))
@@ -104,6 +144,11 @@ def write(path, width, height, pixel, kind):
             info += struct.pack("<III", *masks)
         table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
     offset = 14 + len(info) + len(table)
+    if profile is not None:  # 'MBED'; the profile's place counts from the info header
+        info = bytearray(info)
+        struct.pack_into("<I", info, 56, 0x4D424544)
+        struct.pack_into("<II", info, 112, offset - 14 + len(pixels), len(profile))
+        pixels += profile
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     with open(path, "wb") as f:
-        f.write(head + info + table + pixels)
+        f.write(head + bytes(info) + table + pixels)
