@@ -9,6 +9,16 @@ namespace {
 using SkinRules::Issue;
 using SkinRules::Severity;
 
+// The text of a value after a number, from a ';' or '#' on: what an author meant as a comment,
+// which the bar reads as part of the value. "" when the value is no number followed by one.
+std::string InlineComment(const std::string& text, IniNumbers::Converter toNumber) {
+    const auto mark = text.find_first_of(";#");
+    if (mark == std::string::npos || mark == 0) return "";
+    if (toNumber(text.substr(0, mark)).status != numbers::Conversion::Ok) return "";
+    const auto end = text.find_last_not_of(" \t");
+    return text.substr(mark, end + 1 - mark);
+}
+
 // The core's start-up on the bar's own picture loader and INI reading, with every failure kept as
 // an error line; the pictures' pixels go into the bar to judge.
 class Host final : public startup::Host {
@@ -21,7 +31,8 @@ public:
           warnings_(warnings) {}
 
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
-        return platform_.ReadIni(file, section, key);
+        lastRead_ = platform_.ReadIni(file, section, key);
+        return lastRead_;
     }
     std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
     std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
@@ -40,9 +51,18 @@ public:
         return size;
     }
     void Error(const startup::Failure& failure) override {
-        errors_.push_back({Severity::Error, failure.aboutFile.empty()
-                                                ? failure.report
-                                                : failure.aboutFile + ": " + failure.report});
+        if (!failure.aboutFile.empty()) {
+            errors_.push_back({Severity::Error, failure.aboutFile + ": " + failure.report});
+            return;
+        }
+        // The start-up checks each number as soon as it has read it: the report is about the last
+        // value read. The bar's words stay whole; the hint follows them.
+        std::string text = failure.report;
+        const std::string comment = InlineComment(lastRead_, ToNumber());
+        if (!comment.empty())
+            text += " Comments go on a line of their own: the bar reads \"" + comment +
+                    "\" as part of the value.";
+        errors_.push_back({Severity::Error, std::move(text)});
     }
 
 private:
@@ -50,6 +70,7 @@ private:
     SkinRules::Bar& bar_;
     std::vector<Issue>& errors_;
     std::vector<Issue>& warnings_;
+    std::string lastRead_;
 };
 
 }  // namespace
@@ -63,13 +84,6 @@ Result Load(Platform& platform, const std::string& given) {
     Result result;
     const std::string folder = platform.FullFolder(given);
     const std::string folderName = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    const Platform::Kind kind = platform.KindOf(folderName);
-    if (kind != Platform::Kind::Folder) {
-        const char* what = kind == Platform::Kind::Missing ? ": no such folder" : ": not a folder";
-        result.issues.push_back({Severity::Error, folderName + what});
-        return result;
-    }
-
     const startup::Screen screen = platform.Screen();
     SkinRules::Bar& bar = result.bar;
     bar.buttonFace = platform.ButtonFace();
@@ -81,6 +95,11 @@ Result Load(Platform& platform, const std::string& given) {
     Host host(platform, bar, errors, warnings);
     startup::Skin skin = startup::LoadSkin(host, screen, "", folder);
     startup::Finish(host, screen, "", skin);
+    if (platform.KindOf(folderName) != Platform::Kind::Folder && !errors.empty()) {
+        // Nothing there to judge: what the bar stops with, its first report, is all there is to say.
+        result.issues.push_back(errors.front());
+        return result;
+    }
     startup::Place(skin, screen, bar);
     const std::string& ini = skin.iniFile;
     std::vector<Issue> handleWarnings;
@@ -88,20 +107,34 @@ Result Load(Platform& platform, const std::string& given) {
         handleWarnings = SkinRules::JudgeHandle(ini, skin.handleText, *skin.handle, *skin.hiddenTop,
                                                 bar.background->height);
 
+    // Buttons a missing key puts at 1: told once, by the key.
+    SkinRules::Defaulted defaulted{};
     if (platform.KindOf(ini) == Platform::Kind::Missing) {
+        defaulted.fill(true);
         warnings.push_back(
             {Severity::Warning, ini + ": no such file, so every key reads 1: each button sits at "
                                       "(1, 1) and the handle is 1 pixel"});
     } else {
-        const auto keys = SkinRules::JudgeKeys(ini, platform.SectionsOf(ini));
+        const std::vector<SkinRules::Section> sections = platform.SectionsOf(ini);
+        for (int i = 0; i < buttons::kCount; ++i) {
+            const buttons::Button& b = buttons::kButtons[i];
+            defaulted[i] = !SkinRules::Holds(sections, buttons::kPositionSection, b.keyX) ||
+                           !SkinRules::Holds(sections, buttons::kPositionSection, b.keyY);
+        }
+        const auto keys = SkinRules::JudgeKeys(ini, sections);
         warnings.insert(warnings.end(), keys.begin(), keys.end());
     }
-    const auto pictures = SkinRules::JudgePictures(bar, ini);
+    const auto pictures = SkinRules::JudgePictures(bar, ini, defaulted);
     warnings.insert(warnings.end(), pictures.begin(), pictures.end());
     warnings.insert(warnings.end(), handleWarnings.begin(), handleWarnings.end());
 
-    // What kind of skin this is comes first: it decides how the rest is drawn and judged.
+    // What kind of skin this is comes first: it decides how the rest is drawn and judged. Once
+    // nothing stops the bar, what was read from each file follows.
     if (auto kindLine = SkinRules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kindLine));
+    if (errors.empty()) {
+        const auto summary = SkinRules::Summary(bar);
+        result.issues.insert(result.issues.end(), summary.begin(), summary.end());
+    }
     result.issues.insert(result.issues.end(), errors.begin(), errors.end());
     result.issues.insert(result.issues.end(), warnings.begin(), warnings.end());
     return result;

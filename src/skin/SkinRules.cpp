@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string_view>
@@ -9,17 +11,32 @@
 
 namespace SkinRules {
 
-using composer::Compose;
+using buttons::kCount;
 using composer::Composable;
+using composer::Compose;
 using composer::Frame;
 using composer::FrameSource;
 using composer::Intersection;
 using composer::Source;
 using composer::WindowSource;
-using buttons::kCount;
 
-bool NearMagenta(Rgb c) noexcept {
-    return c != kSeeThrough && 255 - c.r <= kNearMagenta && c.g <= kNearMagenta && 255 - c.b <= kNearMagenta;
+bool NearlyKey(Rgb c) noexcept {
+    return c != kSeeThrough && 255 - c.r <= kKeySlip && c.g <= kKeySlip && 255 - c.b <= kKeySlip;
+}
+
+std::optional<double> TowardsKey(Rgb pixel, Rgb beside) noexcept {
+    // The way from `beside` to the key, and the pixel's step from `beside`.
+    const double wayR = 255 - beside.r, wayG = -beside.g, wayB = 255 - beside.b;
+    const double stepR = pixel.r - beside.r, stepG = pixel.g - beside.g, stepB = pixel.b - beside.b;
+    const double way = wayR * wayR + wayG * wayG + wayB * wayB;
+    if (way == 0) return std::nullopt;
+    const double along = (stepR * wayR + stepG * wayG + stepB * wayB) / way;
+    if (along <= 0) return std::nullopt;
+    const double alongLength = along * std::sqrt(way);
+    const double off =
+        std::sqrt(std::max(0.0, stepR * stepR + stepG * stepG + stepB * stepB - alongLength * alongLength));
+    if (alongLength < kTintStep || off > alongLength / 4) return std::nullopt;
+    return std::min(along, 1.0);
 }
 
 std::string Line(const Issue& issue) {
@@ -75,34 +92,96 @@ std::string BaseName(const std::string& path) { return path.substr(path.find_las
 
 Rect Area(const Bar& bar) { return {0, 0, bar.background->width, bar.background->height}; }
 
-// ---- pink fringes ------------------------------------------------------------------------------
+// ---- colours next to the key ----------------------------------------------------------------
 
-struct Fringe {
+// Pixels of one bitmap, each once, and the first found.
+struct Found {
     std::set<std::pair<int, int>> seen;
     int firstX = 0, firstY = 0;
+    void Add(int x, int y) {
+        if (seen.empty()) firstX = x, firstY = y;
+        seen.insert({x, y});
+    }
+    [[nodiscard]] int Count() const { return static_cast<int>(seen.size()); }
 };
 
-// Nearly magenta pixels of `region` beside a see-through pixel of the same picture, by the part
-// and the pixel of its bitmap they come from: source(x, y).
+std::string Colour(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// Whether a picture's pixels are see-through by the key alone: every picture of a colour-key skin,
+// and the strips without alpha of an alpha skin.
+bool Keyed(const Bar& bar, const Pixels& picture) { return !bar.AlphaSkin() || !picture.HasAlpha(); }
+
+void JudgeNearlyKey(const std::string& file, const Pixels& picture, std::vector<Issue>& issues) {
+    Found found;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (NearlyKey(picture.at(x, y))) found.Add(x, y);
+    const int count = found.Count();
+    if (count == 0) return;
+    const std::string colour = Colour(picture.at(found.firstX, found.firstY));
+    Warn(issues, file + ": " + Plural(count, "opaque pixel is", "opaque pixels are") +
+                     " nearly magenta (the first at " + At(found.firstX, found.firstY) + "): " + colour +
+                     " is not the key: the key is exactly 255,0,255; paint " + (count == 1 ? "it" : "them") +
+                     " 255,0,255 to see through, or a colour well away from magenta");
+}
+
+struct Fringe : Found {
+    Rgb colour, beside;  // the first one's, and the bar's colour next to it
+    double tint = 0;
+};
+
+bool BesideSeeThrough(const Pixels& pixels, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < pixels.width && ny < pixels.height &&
+                pixels.at(nx, ny) == kSeeThrough)
+                return true;
+        }
+    return false;
+}
+
+bool Alike(Rgb p, Rgb q) {
+    return std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) <= kUnlike;
+}
+
+// Pixels of `region` beside a see-through pixel of the same picture that lie on the way from the
+// bar's colour next to them to the key, by the part and the pixel of its bitmap they come from:
+// source(x, y). The bar's colour is a neighbour from the same bitmap, within two pixels, the one
+// from which the pixel lies farthest on that way. A colour such a neighbour away from see-through
+// pixels has too is the picture's own (grey beside green lies between green and magenta), and a
+// nearly-key pixel is told as such instead.
 template <typename SourceOf>
 void FindFringes(const Pixels& pixels, const Rect& region, SourceOf&& source,
                  std::map<int, Fringe>& fringes) {
+    constexpr int kReach = 2;
     for (int y = region.top; y < region.bottom; ++y) {
         for (int x = region.left; x < region.right; ++x) {
-            if (!NearMagenta(pixels.at(x, y))) continue;
-            bool beside = false;
-            for (int dy = -1; dy <= 1 && !beside; ++dy)
-                for (int dx = -1; dx <= 1 && !beside; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    beside = nx >= 0 && ny >= 0 && nx < pixels.width && ny < pixels.height &&
-                             pixels.at(nx, ny) == kSeeThrough;
-                }
-            if (!beside) continue;
+            const Rgb c = pixels.at(x, y);
+            if (c == kSeeThrough || NearlyKey(c) || !BesideSeeThrough(pixels, x, y)) continue;
             const Source s = source(x, y);
             if (s.part == Source::kButtonFace) continue;
+            double tint = 0;
+            Rgb beside;
+            bool own = false;
+            for (int ny = std::max(0, y - kReach); ny <= std::min(pixels.height - 1, y + kReach) && !own;
+                 ++ny)
+                for (int nx = std::max(0, x - kReach); nx <= std::min(pixels.width - 1, x + kReach) && !own;
+                     ++nx) {
+                    const Rgb q = pixels.at(nx, ny);
+                    if ((nx == x && ny == y) || q == kSeeThrough || NearlyKey(q) ||
+                        source(nx, ny).part != s.part)
+                        continue;
+                    own = Alike(q, c) && !BesideSeeThrough(pixels, nx, ny);
+                    const auto t = TowardsKey(c, q);
+                    if (t && *t > tint) tint = *t, beside = q;
+                }
+            if (own || tint < kFringeTint) continue;
             Fringe& fringe = fringes[s.part];
-            if (fringe.seen.empty()) fringe.firstX = s.x, fringe.firstY = s.y;
-            fringe.seen.insert({s.x, s.y});
+            if (fringe.seen.empty()) fringe.colour = c, fringe.beside = beside, fringe.tint = tint;
+            fringe.Add(s.x, s.y);
         }
     }
 }
@@ -139,14 +218,135 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
     }
     for (const auto& [part, fringe] : fringes) {
         const std::string& file = part == Source::kBackground ? bar.backgroundFile : bar.buttons[part].file;
-        const int count = static_cast<int>(fringe.seen.size());
+        const int count = fringe.Count();
         Warn(issues, file + ": " + Plural(count, "pixel", "pixels") + " beside see-through ones " +
-                         (count == 1 ? "is" : "are") + " nearly magenta (red and blue " +
-                         std::to_string(255 - kNearMagenta) + " or more, green " +
-                         std::to_string(kNearMagenta) + " or less; the first at " +
-                         At(fringe.firstX, fringe.firstY) + "): " + (count == 1 ? "it shows" : "they show") +
-                         " as a pink fringe");
+                         (count == 1 ? "is" : "are") + " tinted towards magenta (the first at " +
+                         At(fringe.firstX, fringe.firstY) + ", " + Colour(fringe.colour) + ", lies " +
+                         std::to_string(static_cast<int>(std::lround(fringe.tint * 100))) +
+                         " % of the way from " + Colour(fringe.beside) +
+                         " beside it to the key): " + (count == 1 ? "it shows" : "they show") +
+                         " as a pink fringe; blend edges towards the bar's own colours, not towards magenta");
     }
+}
+
+// ---- a strip's two frames --------------------------------------------------------------------------
+
+// A strip as its frames are told apart: see-through by its alpha in an alpha skin, by the key
+// otherwise.
+struct Strip {
+    const Pixels& pixels;
+    bool byAlpha;
+
+    [[nodiscard]] bool SeeThrough(int x, int y) const {
+        return byAlpha ? pixels.AlphaAt(x, y) == 0 : pixels.at(x, y) == kSeeThrough;
+    }
+    [[nodiscard]] static bool Unlike(Rgb p, Rgb q) { return !Alike(p, q); }
+    [[nodiscard]] bool Unlike(int x1, int y1, int x2, int y2) const {
+        const bool a = SeeThrough(x1, y1), b = SeeThrough(x2, y2);
+        if (a || b) return a != b;
+        return Unlike(pixels.at(x1, y1), pixels.at(x2, y2));
+    }
+    // The share of rows in which columns a and b are unlike, b moved by up to a row either way.
+    [[nodiscard]] double Differ(int a, int b) const {
+        double least = 1;
+        for (int dy = -1; dy <= 1; ++dy) {
+            int rows = 0, unlike = 0;
+            for (int y = std::max(0, -dy); y < std::min(pixels.height, pixels.height - dy); ++y, ++rows)
+                unlike += Unlike(a, y, b, y + dy);
+            least = std::min(least, static_cast<double>(unlike) / rows);
+        }
+        return least;
+    }
+};
+
+// The first and one past the last column of a frame's drawing, relative to the frame; nothing when
+// it draws nothing. The drawing is what is not see-through, in a strip with see-through pixels, or
+// else what is unlike the strip's top-left pixel, the colour the frame is drawn on.
+std::optional<std::pair<int, int>> Drawing(const Strip& s, int left, int width, bool onKey) {
+    std::optional<std::pair<int, int>> columns;
+    for (int x = left; x < left + width; ++x)
+        for (int y = 0; y < s.pixels.height; ++y) {
+            const bool drawn =
+                !s.SeeThrough(x, y) && (onKey || Strip::Unlike(s.pixels.at(x, y), s.pixels.at(0, 0)));
+            if (!drawn) continue;
+            if (!columns) columns = {x - left, x - left + 1};
+            columns->second = x - left + 1;
+            break;
+        }
+    return columns;
+}
+
+// Whether the two halves of a strip are two frames of one button: the strip's first column is a
+// frame's left end and its last a frame's right end, so the columns either side of the middle
+// should look like one or the other. If not, and two columns elsewhere do, the frames meet there:
+// they differ in width. If the picture instead runs on across the middle, it is one frame cut in two.
+// With the ends in place, the drawings in the halves should match in width and place.
+void JudgeFrames(const Bar& bar, const Button& b, std::vector<Issue>& issues) {
+    const Pixels& p = *b.strip;
+    const int w = p.width, half = w / 2;
+    if (w % 2 != 0 || half < kFewestFrameColumns || p.height < kFewestFrameColumns) return;
+    const Strip s{p, bar.AlphaSkin()};
+    const auto leftEnd = [&](int x) { return s.Differ(0, x); };
+    const auto rightEnd = [&](int x) { return s.Differ(x, w - 1); };
+    const std::string file = b.file + ": ";
+
+    if (std::min(leftEnd(half), rightEnd(half - 1)) <= kAlikeRows) {
+        bool onKey = false;
+        for (int y = 0; y < p.height && !onKey; ++y)
+            for (int x = 0; x < w && !onKey; ++x) onKey = s.SeeThrough(x, y);
+        const auto normal = Drawing(s, 0, half, onKey), pressed = Drawing(s, half, half, onKey);
+        if (!normal || !pressed) return;
+        const int widthChange =
+            std::abs((pressed->second - pressed->first) - (normal->second - normal->first));
+        const double centreMove =
+            std::abs((pressed->first + pressed->second) - (normal->first + normal->second)) / 2.0;
+        const bool resized = widthChange > kFrameWidthSlip, moved = centreMove > kFrameCentreSlip;
+        if (!resized && !moved) return;
+        const auto span = [](const std::pair<int, int>& c) {
+            return std::to_string(c.first) + " to " + std::to_string(c.second - 1);
+        };
+        Warn(issues, file + "the normal frame's drawing takes columns " + span(*normal) +
+                         " of its half and the pressed frame's " + span(*pressed) + ": the button " +
+                         (resized && moved ? "changes size and jumps sideways"
+                          : resized        ? "changes size"
+                                           : "jumps sideways") +
+                         " when held; draw both the same width, in the same place of their halves");
+        return;
+    }
+
+    // Where else the frames could meet, the nearest the middle first.
+    for (int away = 2; away <= half / 2; ++away)
+        for (const int meet : {half - away, half + away})
+            if (std::max(leftEnd(meet), rightEnd(meet - 1)) <= kAlikeRows) {
+                Warn(issues, file + "its frames seem to meet at column " + std::to_string(meet) +
+                                 ", not in the middle at column " + std::to_string(half) +
+                                 ": the normal frame looks " + std::to_string(meet) +
+                                 " pixels wide and the pressed one " + std::to_string(w - meet) +
+                                 ", but the bar shows halves of " + std::to_string(half) +
+                                 "; make both frames " + std::to_string(half) + " pixels wide");
+                return;
+            }
+
+    // Rows in which something is drawn across the middle, and those in which it runs on unchanged.
+    int drawn = 0, runsOn = 0;
+    for (int y = 0; y < p.height; ++y) {
+        bool any = false, all = true, alike = true;
+        for (int x = half - 2; x < half + 2; ++x) {
+            any |= !s.SeeThrough(x, y);
+            all &= !s.SeeThrough(x, y);
+            if (x > half - 2) alike &= !s.Unlike(x - 1, y, x, y);
+        }
+        drawn += any;
+        runsOn += all && alike;
+    }
+    if (2 * drawn >= p.height && runsOn >= (1 - kAlikeRows) * drawn)
+        Warn(issues, file +
+                         "it looks like one frame cut in two: its picture runs on across the middle "
+                         "(columns " +
+                         std::to_string(half - 1) + " and " + std::to_string(half) +
+                         "), where the normal frame should end and the pressed one begin; put the two frames "
+                         "side by side, each " +
+                         std::to_string(half) + " pixels wide");
 }
 
 // ---- see-through buttons over a solid bar ----------------------------------------------------------
@@ -160,7 +360,7 @@ void JudgeHoles(const Bar& bar, std::vector<Issue>& issues) {
         const Button& b = bar.buttons[i];
         if (!b.strip || !b.placed) continue;
         const Rect inside = Intersection(b.box, area);
-        Fringe holes;  // by the strip's pixel, each once
+        Found holes;  // by the strip's pixel
         for (const bool held : {false, true})
             for (int y = inside.top; y < inside.bottom; ++y)
                 for (int x = inside.left; x < inside.right; ++x) {
@@ -168,15 +368,13 @@ void JudgeHoles(const Bar& bar, std::vector<Issue>& issues) {
                     const Source s = FrameSource(b, i, held, x - b.box.left, y - b.box.top);
                     if (s.part != i || b.strip->at(s.x, s.y) != kSeeThrough) continue;
                     if (bar.background->at(x, y) == kSeeThrough) continue;
-                    if (holes.seen.empty()) holes.firstX = s.x, holes.firstY = s.y;
-                    holes.seen.insert({s.x, s.y});
+                    holes.Add(s.x, s.y);
                 }
-        const int count = static_cast<int>(holes.seen.size());
+        const int count = holes.Count();
         if (count == 0) continue;
         Warn(issues, b.file + ": " + Plural(count, "see-through pixel", "see-through pixels") +
                          " of the button " + (count == 1 ? "lies" : "lie") +
-                         " over solid background (the first at " +
-                         At(holes.firstX, holes.firstY) +
+                         " over solid background (the first at " + At(holes.firstX, holes.firstY) +
                          "): the desktop shows through the bar there; make it an alpha skin (32-bit "
                          "pictures with alpha, bg.bmp among them), or paint the background into the strip");
     }
@@ -185,12 +383,13 @@ void JudgeHoles(const Bar& bar, std::vector<Issue>& issues) {
 // ---- layout ------------------------------------------------------------------------------------
 
 std::string Describe(int index, const Rect& box) {
-    return "the " + std::string(buttons::kButtons[index].name) + " button at " + At(box.left, box.top) + ", " +
-           Size(box.Width(), box.Height()) + " pixels,";
+    return "the " + std::string(buttons::kButtons[index].name) + " button at " + At(box.left, box.top) +
+           ", " + Size(box.Width(), box.Height()) + " pixels,";
 }
 
-void JudgeLayout(const Bar& bar, const std::string& iniFile, std::vector<Issue>& issues) {
-    auto placed = [&](int i) { return bar.buttons[i].strip && bar.buttons[i].placed; };
+void JudgeLayout(const Bar& bar, const std::string& iniFile, const Defaulted& defaulted,
+                 std::vector<Issue>& issues) {
+    auto placed = [&](int i) { return bar.buttons[i].strip && bar.buttons[i].placed && !defaulted[i]; };
     if (bar.background) {
         const Rect area = Area(bar);
         for (int i = 0; i < kCount; ++i) {
@@ -292,7 +491,7 @@ std::optional<Issue> KindOf(const Bar& bar, const std::string& folder) {
 
 // ---- judging -----------------------------------------------------------------------------------
 
-std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile) {
+std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile, const Defaulted& defaulted) {
     std::vector<Issue> issues;
     if (bar.background && AllSeeThrough(*bar.background))
         Warn(issues, bar.backgroundFile +
@@ -319,6 +518,8 @@ std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile) {
         }
         const Pixels normal = Shown(bar, b, false);
         const Pixels pressed = Shown(bar, b, true);
+        if (!AllSeeThrough(normal) && !AllSeeThrough(pressed) && !(normal == pressed))
+            JudgeFrames(bar, b, issues);
         const std::string gone =
             alphaSkin ? " is wholly see-through (alpha 0 or pure magenta)" : " is all pure magenta";
         if (AllSeeThrough(normal))
@@ -331,10 +532,38 @@ std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile) {
                              ": the pressed frame is the same as the normal frame: holding the button shows "
                              "no change");
     }
+    if (bar.background && Keyed(bar, *bar.background))
+        JudgeNearlyKey(bar.backgroundFile, *bar.background, issues);
+    for (const Button& b : bar.buttons)
+        if (b.strip && Keyed(bar, *b.strip)) JudgeNearlyKey(b.file, *b.strip, issues);
     JudgeFringes(bar, issues);
     JudgeHoles(bar, issues);
-    JudgeLayout(bar, iniFile, issues);
+    JudgeLayout(bar, iniFile, defaulted, issues);
     return issues;
+}
+
+std::vector<Issue> Summary(const Bar& bar) {
+    std::vector<Issue> notes;
+    const auto size = [](const Pixels& p) {
+        return Size(p.width, p.height) + " pixels" + (p.HasAlpha() ? " with alpha" : "");
+    };
+    if (bar.background) {
+        const int rows = HandleRows(bar);
+        notes.push_back(
+            {Severity::Note,
+             bar.backgroundFile + ": " + size(*bar.background) + "; when hidden, " +
+                 (rows == 0 ? std::string("no row") : "its bottom " + Plural(rows, "row", "rows")) +
+                 (rows <= 1 ? " stays" : " stay") + " on screen"});
+    }
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        if (!b.strip) continue;
+        notes.push_back({Severity::Note, b.file + ": " + size(*b.strip) + ", two frames of " +
+                                             Size(b.box.Width(), b.box.Height()) + "; the " +
+                                             buttons::kButtons[i].name + " button at " +
+                                             At(b.box.left, b.box.top)});
+    }
+    return notes;
 }
 
 std::vector<Issue> JudgeHandle(const std::string& iniFile, const std::string& handleText,
@@ -418,42 +647,103 @@ std::optional<std::string> Closest(const std::string& name, const std::vector<co
     return best;
 }
 
-std::string SectionHint(const std::string& section) {
-    if (Find(kSettingsKeys, section))
-        return " (it reads [" + section + "] from settings.ini, not from the skin)";
+const Section* FindSection(const std::vector<Section>& sections, const std::string& name) {
+    const auto found = std::find_if(sections.begin(), sections.end(),
+                                    [&](const Section& s) { return SameName(s.name, name); });
+    return found == sections.end() ? nullptr : &*found;
+}
+
+// What the file lacks of what the bar reads, each told once: by the slip that stands for it, or on
+// its own line at the end.
+class Missing {
+public:
+    explicit Missing(const std::vector<Section>& sections) : sections_(sections) {}
+
+    [[nodiscard]] bool Lacks(const Known& known, const char* key) const {
+        return !Holds(sections_, known.section, key);
+    }
+    // ": <what> is missing, so ... reads 1" for a name the slip stands for, once it is missing and
+    // not told yet; "" otherwise.
+    std::string Tell(const Known& known, const char* key, const std::string& what) {
+        if (!Lacks(known, key) || !told_.insert(key).second) return "";
+        return ": " + what + " is missing, so it reads 1";
+    }
+    std::string TellSection(const Known& known) {
+        if (FindSection(sections_, known.section)) return "";
+        for (const char* key : known.keys) told_.insert(key);
+        return ": [" + std::string(known.section) + "] is missing, so each of its keys reads 1";
+    }
+    [[nodiscard]] bool Told(const char* key) const { return told_.count(key) != 0; }
+
+private:
+    const std::vector<Section>& sections_;
+    std::set<const char*> told_;  // the names in kSkinKeys
+};
+
+const Known* ClosestSection(const std::string& section) {
     std::vector<const char*> names;
     for (const Known& known : kSkinKeys) names.push_back(known.section);
-    if (const auto closest = Closest(section, names)) return " (did you mean [" + *closest + "]?)";
+    const auto closest = Closest(section, names);
+    return closest ? Find(kSkinKeys, *closest) : nullptr;
+}
+
+std::string SectionHint(const std::string& section, Missing& missing) {
+    if (Find(kSettingsKeys, section))
+        return " (it reads [" + section + "] from settings.ini, not from the skin)";
+    if (const Known* closest = ClosestSection(section))
+        return " (did you mean [" + std::string(closest->section) + "]?)" + missing.TellSection(*closest);
     return "";
 }
 
-std::string KeyHint(const std::string& section, const std::string& key, const Known& known) {
+const char* Named(const Known& known, const std::string& key) {
+    for (const char* k : known.keys)
+        if (SameName(key, k)) return k;
+    return nullptr;
+}
+
+std::string KeyHint(const std::string& section, const std::string& key, const Known& known,
+                    Missing& missing) {
     if (Holds(Find(kSettingsKeys, section), key))
         return " (it reads " + key + " from settings.ini, not from the skin)";
     for (const Known& other : kSkinKeys)
         if (&other != &known && Holds(&other, key))
-            return " (it reads " + key + " from section [" + other.section + "])";
-    if (const auto closest = Closest(key, known.keys)) return " (did you mean " + *closest + "?)";
+            return " (it reads " + key + " from section [" + other.section + "])" +
+                   missing.Tell(other, Named(other, key), "there it");
+    if (const auto closest = Closest(key, known.keys)) {
+        const char* name = Named(known, *closest);
+        return " (did you mean " + *closest + "?)" + missing.Tell(known, name, name);
+    }
     return "";
 }
 
+// The author's own notes: the bar reads such a line as a key no one asks for.
+bool Comment(const std::string& key) { return !key.empty() && (key[0] == ';' || key[0] == '#'); }
+
 }  // namespace
+
+bool Holds(const std::vector<Section>& sections, const std::string& section, const std::string& key) {
+    const Section* found = FindSection(sections, section);
+    return found && std::any_of(found->keys.begin(), found->keys.end(),
+                                [&](const std::string& k) { return SameName(k, key); });
+}
 
 std::vector<Issue> JudgeKeys(const std::string& iniFile, const std::vector<Section>& sections) {
     std::vector<Issue> issues;
+    Missing missing(sections);
     for (const Section& section : sections) {
         const std::string where = iniFile + ", section [" + section.name + "]";
         const Known* known = Find(kSkinKeys, section.name);
         if (!known) {
-            Warn(issues, where + ": the bar never reads this section" + SectionHint(section.name));
+            Warn(issues, where + ": the bar never reads this section" + SectionHint(section.name, missing));
             continue;
         }
         for (auto key = section.keys.begin(); key != section.keys.end(); ++key) {
             const auto same = [&](const std::string& k) { return SameName(k, *key); };
-            if (std::any_of(section.keys.begin(), key, same)) continue;  // told at its first line
+            if (Comment(*key) || std::any_of(section.keys.begin(), key, same))
+                continue;  // told at its first line
             if (!Holds(known, *key)) {
                 Warn(issues, where + ", key " + *key + ": the bar never reads this key" +
-                                 KeyHint(section.name, *key, *known));
+                                 KeyHint(section.name, *key, *known, missing));
                 continue;
             }
             const auto count = std::count_if(key, section.keys.end(), same);
@@ -464,15 +754,14 @@ std::vector<Issue> JudgeKeys(const std::string& iniFile, const std::vector<Secti
     }
     for (const Known& known : kSkinKeys) {
         const std::string where = iniFile + ", section [" + known.section + "]";
-        const auto section = std::find_if(sections.begin(), sections.end(),
-                                          [&](const Section& s) { return SameName(s.name, known.section); });
-        if (section == sections.end()) {
-            Warn(issues, where + ": missing, so each of its keys reads 1");
+        if (!FindSection(sections, known.section)) {
+            if (std::any_of(known.keys.begin(), known.keys.end(),
+                            [&](const char* k) { return !missing.Told(k); }))
+                Warn(issues, where + ": missing, so each of its keys reads 1");
             continue;
         }
         for (const char* key : known.keys)
-            if (std::none_of(section->keys.begin(), section->keys.end(),
-                             [&](const std::string& k) { return SameName(k, key); }))
+            if (missing.Lacks(known, key) && !missing.Told(key))
                 Warn(issues, where + ", key " + key + ": missing, so it reads 1");
     }
     return issues;

@@ -2,6 +2,7 @@
 // What brivel-skin judges and draws. No platform headers: the skin is loaded by the bars' own
 // start-up and composed by the bars' own composer; these rules take the result as plain pixels and
 // rectangles and say what looks wrong, or draw the preview.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,15 +14,27 @@ namespace SkinRules {
 
 using composer::Bar;
 using composer::Button;
+using composer::kSeeThrough;
 using composer::Pixels;
 using composer::Rect;
 using composer::Rgb;
-using composer::kSeeThrough;
 
-// A colour this close to the key, in each of red, green and blue, is too close beside a
-// see-through pixel: the eye reads it as a pink fringe.
-constexpr int kNearMagenta = 63;
-[[nodiscard]] bool NearMagenta(Rgb colour) noexcept;
+// The key as colour reduction or a 5-bit channel writes it, (254,0,254) or (248,0,248): within this
+// of 255, 0, 255 in each channel but not the key itself, so it shows as an opaque pink.
+constexpr int kKeySlip = 8;
+[[nodiscard]] bool NearlyKey(Rgb colour) noexcept;
+
+// How far `pixel` lies on the way from `beside` (the bar's colour next to it) to the key: 0 at
+// `beside`, 1 at the key; nothing when it lies off that way (farther from the line between them
+// than a quarter of its way along it) or less than kTintStep from `beside`, which no eye tells
+// from the bar on a one-pixel rim.
+[[nodiscard]] std::optional<double> TowardsKey(Rgb pixel, Rgb beside) noexcept;
+constexpr double kTintStep = 32;
+// A pixel beside see-through ones this far on the way is a pink fringe. From a quarter on, a grey
+// bar's rim has red and blue 64 levels above its green, as purple as (160,96,160): pink at a glance
+// against any desktop. Below it the tint of a one-pixel rim is lost to the eye, and is what the
+// bar's own anti-aliasing and gradients come to (the shipped skins' rims lie off the way).
+constexpr double kFringeTint = 0.25;
 
 // A note says what the tool found and changes nothing, the exit status included.
 enum class Severity { Error, Warning, Note };
@@ -49,12 +62,35 @@ constexpr Rgb kPreviewDesktops[2] = {{236, 236, 236}, {24, 28, 36}};
 // Rows of the bar left on screen once it has slid up.
 [[nodiscard]] int HandleRows(const Bar& bar) noexcept;
 
-// What loads but looks wrong in the pictures and the layout: odd strips, frames that are all
-// see-through or do not change when held, pink fringes and buttons whose see-through pixels lie
-// over solid background (colour-key skins), strips whose alpha a colour-key skin ignores, buttons
-// outside the background or over each other. Judges whatever loaded. iniFile names skin.ini, where
-// the positions come from.
-[[nodiscard]] std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile);
+// Where the two frames of a strip are told apart, pixels that differ by more than this in a
+// channel (or one see-through, the other not) are unlike; two columns are alike when at most
+// kAlikeRows of their rows are unlike, with either moved up or down a row (a pressed frame often
+// sinks by one).
+constexpr int kUnlike = 24;
+constexpr double kAlikeRows = 0.25;
+// Frames narrower or lower than this are too small to tell their ends from their middle.
+constexpr int kFewestFrameColumns = 4;
+// The drawings of the two frames may differ by this much in width, and their centres by this much,
+// before the button is said to change size or jump when held (a pressed frame that sinks by a pixel
+// moves its centre by half a pixel).
+constexpr int kFrameWidthSlip = 2;
+constexpr double kFrameCentreSlip = 1.5;
+
+// Buttons whose position reads 1 because a key is missing, by index: their overlaps and places
+// outside the bar go unsaid, as the missing key is already told.
+using Defaulted = std::array<bool, buttons::kCount>;
+
+// What loads but looks wrong in the pictures and the layout: odd strips, strips whose halves are not
+// two frames of one button, frames that are all see-through or do not change when held, nearly-key
+// pixels, pink fringes and buttons whose see-through pixels lie over solid background (colour-key
+// skins), strips whose alpha a colour-key skin ignores, buttons outside the background or over each
+// other. Judges whatever loaded. iniFile names skin.ini, where the positions come from.
+[[nodiscard]] std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile,
+                                               const Defaulted& defaulted = {});
+
+// What the tool read from each picture, a note each: once nothing stops the bar, so every part is
+// there.
+[[nodiscard]] std::vector<Issue> Summary(const Bar& bar);
 
 // The handle: handleText as skin.ini gives it, heights in twips.
 [[nodiscard]] std::vector<Issue> JudgeHandle(const std::string& iniFile, const std::string& handleText,
@@ -65,8 +101,14 @@ struct Section {
     std::string name;
     std::vector<std::string> keys;
 };
-// Keys and sections the bar never reads, and those it reads but the file lacks.
+// Keys and sections the bar never reads, and those it reads but the file lacks: one line for each
+// slip, a misspelt name telling what the name it stands for reads as. Lines starting with ';' or '#'
+// are the author's comments.
 [[nodiscard]] std::vector<Issue> JudgeKeys(const std::string& iniFile, const std::vector<Section>& sections);
+// Whether the bar finds `key` in `section`: names without regard to case, in the first section of
+// the name.
+[[nodiscard]] bool Holds(const std::vector<Section>& sections, const std::string& section,
+                         const std::string& key);
 
 // Edit distance ignoring case, an adjacent swap counting as one edit.
 [[nodiscard]] int Distance(const std::string& a, const std::string& b);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,40 +46,271 @@ Bar MakeBar(int w = 20, int h = 6) {
     return bar;
 }
 
-TEST(NearMagenta, WithinSixtyThreeOfTheKeyInEveryChannel) {
-    struct Case {
-        Rgb colour;
-        bool near;
-    };
-    const Case cases[] = {
-        {{192, 63, 192}, true},  {{191, 63, 192}, false}, {{192, 64, 192}, false},
-        {{192, 63, 191}, false}, {{255, 0, 254}, true},   {{255, 0, 255}, false},  // the key itself
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SkinRules::NearMagenta(c.colour), c.near)
-            << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+// Gives the bar's background an alpha channel, which makes it an alpha skin.
+void WithAlpha(Bar& bar, std::uint8_t alpha = 200) {
+    bar.background->alpha.assign(bar.background->rgb.size(), alpha);
 }
 
-TEST(Fringe, OnlyWhereTheScreenShowsTheNearPixelBesideASeeThroughOne) {
+// ---- colours next to the key ----------------------------------------------------------------
+
+// `bar` blended towards the key: fraction 0 is the bar's colour, 1 the key.
+Rgb Blend(Rgb bar, double fraction) {
+    const auto mix = [&](int from, int to) {
+        return static_cast<std::uint8_t>(std::lround(from + (to - from) * fraction));
+    };
+    return {mix(bar.r, 255), mix(bar.g, 0), mix(bar.b, 255)};
+}
+
+std::string Fringe(const std::string& file, int count, const std::string& at, const std::string& colour,
+                   int percent, const std::string& beside) {
+    return "warning: " + file + ": " + std::to_string(count) + (count == 1 ? " pixel" : " pixels") +
+           " beside see-through ones " + (count == 1 ? "is" : "are") +
+           " tinted towards magenta (the first at " + at + ", " + colour + ", lies " +
+           std::to_string(percent) + " % of the way from " + beside +
+           " beside it to the key): " + (count == 1 ? "it shows" : "they show") +
+           " as a pink fringe; blend edges towards the bar's own colours, not towards magenta";
+}
+
+// Blends from a tenth to all of the way to the key, on a dark bar (the default skin's rim), a mid
+// grey and a light bar, each as a rim pixel beside a see-through corner. Caught from a quarter on
+// (kFringeTint): at a fifth the rim differs from the bar by what anti-aliasing of its own colours
+// gives; all the way is the key itself, see-through.
+TEST(Fringe, BlendsTowardsTheKeyFromAQuarterOnAgainstDarkMidAndLightBars) {
+    const Rgb bars[] = {{12, 13, 16}, {128, 128, 128}, {236, 236, 236}};
+    const struct {
+        int percent;
+        bool fringe;
+    } blends[] = {{10, false}, {20, false}, {30, true}, {45, true},
+                  {60, true},  {80, true},  {90, true}, {100, false}};  // the key itself: see-through
+    for (const Rgb bar : bars) {
+        for (const auto& blend : blends) {
+            const Rgb rim = Blend(bar, blend.percent / 100.0);
+            const auto towards = SkinRules::TowardsKey(rim, bar);
+            const std::string what = std::to_string(blend.percent) + " % from grey " + std::to_string(bar.r);
+            if (blend.fringe) {
+                ASSERT_TRUE(towards) << what;
+                EXPECT_NEAR(*towards, blend.percent / 100.0, 0.01) << what;
+            }
+            Bar b = MakeBar();
+            b.background = Pixels(20, 6, bar);
+            b.background->at(19, 0) = kMagenta;
+            b.background->at(18, 0) = rim;
+            const auto lines = Lines(SkinRules::JudgePictures(b, "skin.ini"));
+            if (!blend.fringe) {
+                EXPECT_EQ(lines, std::vector<std::string>{}) << what;
+                continue;
+            }
+            auto c = [](Rgb x) {
+                return "(" + std::to_string(x.r) + "," + std::to_string(x.g) + "," + std::to_string(x.b) +
+                       ")";
+            };
+            EXPECT_EQ(
+                lines,
+                (std::vector<std::string>{Fringe("bg.bmp", 1, "(18, 0)", c(rim), blend.percent, c(bar))}))
+                << what;
+        }
+    }
+    // Off the way to the key: the default skin's rim, a lighter blend of its outline and fill, and a
+    // pink bar's slightly pinker rim, too small a step to see.
+    EXPECT_FALSE(SkinRules::TowardsKey({63, 67, 76}, {12, 13, 16}));
+    EXPECT_FALSE(SkinRules::TowardsKey({235, 20, 235}, {220, 40, 220}));
+    EXPECT_FALSE(SkinRules::TowardsKey({200, 200, 200}, {12, 13, 16}));  // a light pixel beside a dark one
+}
+
+TEST(Fringe, OnlyWhereTheScreenShowsThePixelBesideASeeThroughOne) {
     const Rgb pink{230, 20, 230};
     Bar bar = MakeBar();
     Pixels& bg = *bar.background;
     bg.at(19, 0) = kMagenta;                // a see-through corner
     bg.at(18, 1) = pink;                    // beside it, on a diagonal
-    bg.at(17, 0) = pink;                    // two pixels away: no fringe
+    bg.at(15, 0) = pink;                    // away from it: no fringe (and out of the rim's reach)
     bg.at(3, 2) = kMagenta;                 // under the prev button: never seen,
     bg.at(4, 2) = pink;                     // nor the pixel beside it
     bg.at(6, 1) = kMagenta;                 // just above the pause button's normal frame...
     bar.buttons[1].strip->at(1, 0) = pink;  // ...whose pixel below it is seen beside it
     bar.buttons[1].strip->at(3, 1) = pink;  // in the pressed frame: seen beside nothing see-through
-    EXPECT_EQ(
-        Lines(SkinRules::JudgePictures(bar, "skin.ini")),
-        (std::vector<std::string>{
-            "warning: bg.bmp: 1 pixel beside see-through ones is nearly magenta (red and blue 192 or "
-            "more, green 63 or less; the first at (18, 1)): it shows as a pink fringe",
-            "warning: pause.bmp: 1 pixel beside see-through ones is nearly magenta (red and blue 192 or "
-            "more, green 63 or less; the first at (1, 0)): it shows as a pink fringe",
-        }));
+    bg.at(0, 5) = kMagenta;                 // a pink area's corner cut out: pink is the bar's own colour
+    for (const int x : {0, 1, 2}) bg.at(x, 4) = bg.at(x + 1, 5) = pink;
+    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")),
+              (std::vector<std::string>{
+                  Fringe("bg.bmp", 1, "(18, 1)", "(230,20,230)", 84, "(90,90,90)"),
+                  Fringe("pause.bmp", 1, "(1, 0)", "(230,20,230)", 88, "(40,120,30)"),
+              }));
+}
+
+std::string NotTheKey(const std::string& file, int count, const std::string& at, const std::string& colour) {
+    return "warning: " + file + ": " + std::to_string(count) +
+           (count == 1 ? " opaque pixel is" : " opaque pixels are") + " nearly magenta (the first at " + at +
+           "): " + colour + " is not the key: the key is exactly 255,0,255; paint " +
+           (count == 1 ? "it" : "them") + " 255,0,255 to see through, or a colour well away from magenta";
+}
+
+TEST(NearlyKey, WithinEightOfTheKeyInEachChannelAnywhereInAKeyedPicture) {
+    const struct {
+        Rgb colour;
+        bool nearly;
+    } cases[] = {
+        {{254, 0, 254}, true},  {{248, 0, 248}, true},  {{247, 8, 247}, true},
+        {{255, 0, 254}, true},  {{255, 0, 255}, false},  // the key itself
+        {{246, 0, 255}, false}, {{255, 9, 255}, false}, {{255, 0, 246}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SkinRules::NearlyKey(c.colour), c.nearly)
+            << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
+
+    // One line a file, counting each pixel once: under a button too, and in both frames; beside
+    // see-through pixels they are this, not a fringe.
+    Bar bar = MakeBar();
+    for (const int x : {19, 3}) bar.background->at(x, 2) = {254, 0, 254};
+    bar.background->at(18, 2) = kMagenta;
+    bar.buttons[2].strip->at(3, 1) = {248, 0, 248};
+    bar.buttons[2].strip->at(0, 0) = {250, 2, 250};
+    const std::vector<std::string> keyed = {NotTheKey("bg.bmp", 2, "(3, 2)", "(254,0,254)"),
+                                            NotTheKey("stop.bmp", 2, "(0, 0)", "(250,2,250)")};
+    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), keyed);
+    // In an alpha skin only the strips without alpha go by the key.
+    WithAlpha(bar);
+    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{keyed[1]});
+    bar.buttons[2].strip->alpha.assign(8, 255);
+    bar.buttons[2].strip->alpha[0] = 0;
+    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{});
+}
+
+// ---- a strip's two frames ----------------------------------------------------------------------
+
+constexpr Rgb kLine{12, 13, 16}, kNormalFace{90, 96, 110}, kPressedFace{40, 44, 50}, kGlyph{230, 230, 240};
+
+// A w x h button drawn as skins draw them: a rounded outline around a face with a bar in the
+// middle, on `back` (pure magenta: see-through corners).
+Pixels Rounded(int w, int h, Rgb face, Rgb back = kGrey) {
+    constexpr double kRadius = 4;
+    Pixels p(w, h, back);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = std::max({kRadius - x - 0.5, 0.0, x + 0.5 - (w - kRadius)});
+            const double dy = std::max({kRadius - y - 0.5, 0.0, y + 0.5 - (h - kRadius)});
+            const double d = std::hypot(dx, dy);
+            if (d > kRadius) continue;
+            const bool edge = d > kRadius - 1.2 || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            p.at(x, y) = edge ? kLine : std::abs(2 * x + 1 - w) < 4 && y > 2 && y < h - 3 ? kGlyph : face;
+        }
+    return p;
+}
+
+Pixels Beside(const Pixels& a, const Pixels& b) {
+    Pixels p(a.width + b.width, a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.at(x, y) = x < a.width ? a.at(x, y) : b.at(x - a.width, y);
+    return p;
+}
+
+// The picture moved right and down, `fill` where it leaves.
+Pixels Moved(const Pixels& f, int dx, int dy, Rgb fill) {
+    Pixels p(f.width, f.height, fill);
+    for (int y = std::max(0, dy); y < f.height; ++y)
+        for (int x = std::max(0, dx); x < f.width; ++x) p.at(x, y) = f.at(x - dx, y - dy);
+    return p;
+}
+
+Pixels Padded(const Pixels& f, int left, int right, Rgb fill = kMagenta) {
+    return Beside(Beside(Pixels(left, f.height, fill), f), Pixels(right, f.height, fill));
+}
+
+// A frame drawn in two shades of its light and dark edges: raised, or sunken when held.
+Pixels Bevel(int w, int h, bool raised) {
+    const Rgb light{255, 255, 255}, dark{64, 64, 64};
+    Pixels p(w, h, {192, 192, 192});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x == 0 || y == 0)
+                p.at(x, y) = raised ? light : dark;
+            else if (x == w - 1 || y == h - 1)
+                p.at(x, y) = raised ? dark : light;
+            else if (std::abs(2 * x + 1 - w) < 4 && y > 2 && y < h - 3)
+                p.at(x, y) = {0, 0, 0};
+    return p;
+}
+
+// A 60 x 16 bar with `strip` as the prev button at (30, 2), the bar cut out under it (so its
+// see-through corners show nothing new), the other buttons left of it.
+Bar WithStrip(Pixels strip) {
+    Bar bar = MakeBar(60, 16);
+    SkinRules::Button& b = bar.buttons[0];
+    const int w = (strip.width + 1) / 2;
+    b.box = {30, 2, 30 + w, 2 + strip.height};
+    b.normal = {0, 0, strip.width, strip.height};
+    b.pressed = {-w, 0, strip.width - w, strip.height};
+    b.strip = std::move(strip);
+    for (int y = b.box.top; y < b.box.bottom; ++y)
+        for (int x = b.box.left; x < b.box.right; ++x) bar.background->at(x, y) = kMagenta;
+    return bar;
+}
+
+TEST(Frames, TwoFramesOfOneButtonAndStripsThatAreNot) {
+    const std::string prev = "warning: prev.bmp: ";
+    const auto meet = [&](int at, int normal, int pressed, int half) {
+        return prev + "its frames seem to meet at column " + std::to_string(at) +
+               ", not in the middle at column " + std::to_string(half) + ": the normal frame looks " +
+               std::to_string(normal) + " pixels wide and the pressed one " + std::to_string(pressed) +
+               ", but the bar shows halves of " + std::to_string(half) + "; make both frames " +
+               std::to_string(half) + " pixels wide";
+    };
+    const auto cut = [&](int half) {
+        return prev + "it looks like one frame cut in two: its picture runs on across the middle (columns " +
+               std::to_string(half - 1) + " and " + std::to_string(half) +
+               "), where the normal frame should end and the pressed one begin; put the two frames side by "
+               "side, each " +
+               std::to_string(half) + " pixels wide";
+    };
+    const auto drawings = [&](const std::string& normal, const std::string& pressed,
+                              const std::string& change) {
+        return prev + "the normal frame's drawing takes columns " + normal +
+               " of its half and the pressed "
+               "frame's " +
+               pressed + ": the button " + change +
+               " when held; draw both the same width, in the same place of their halves";
+    };
+    const Pixels normal = Rounded(16, 12, kNormalFace), pressed = Rounded(16, 12, kPressedFace);
+    const Pixels keyedNormal = Rounded(16, 12, kNormalFace, kMagenta);
+    const Pixels keyedPressed = Rounded(16, 12, kPressedFace, kMagenta);
+    const struct {
+        const char* what;
+        Pixels strip;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"two frames of one outline", Beside(normal, pressed), {}},
+        {"with see-through corners", Beside(keyedNormal, keyedPressed), {}},
+        {"the pressed frame sunk by a row", Beside(normal, Moved(pressed, 0, 1, kGrey)), {}},
+        {"the pressed frame moved a pixel right and down", Beside(normal, Moved(pressed, 1, 1, kGrey)), {}},
+        {"see-through corners, the pressed frame moved",
+         Beside(keyedNormal, Moved(keyedPressed, 1, 1, kMagenta)),
+         {}},
+        {"a raised and a sunken bevel", Beside(Bevel(16, 12, true), Bevel(16, 12, false)), {}},
+        {"flat frames", Beside(Pixels(16, 12, {200, 40, 40}), Pixels(16, 12, {110, 0, 0})), {}},
+        {"drawings alike in see-through margins",
+         Beside(Padded(Rounded(12, 12, kNormalFace, kMagenta), 2, 2),
+                Padded(Rounded(12, 12, kPressedFace, kMagenta), 2, 2)),
+         {}},
+
+        {"a single frame", Rounded(32, 12, kNormalFace), {cut(16)}},
+        {"a single frame with see-through corners", Rounded(32, 12, kNormalFace, kMagenta), {cut(16)}},
+        {"frames of 14 and 18",
+         Beside(Rounded(14, 12, kNormalFace), Rounded(18, 12, kPressedFace)),
+         {meet(14, 14, 18, 16)}},
+        {"frames of 20 and 12",
+         Beside(Rounded(20, 12, kNormalFace, kMagenta), Rounded(12, 12, kPressedFace, kMagenta)),
+         {meet(20, 20, 12, 16)}},
+        {"a narrower drawing in the normal frame",
+         Beside(Padded(Rounded(10, 12, kNormalFace, kMagenta), 3, 3),
+                Padded(Rounded(14, 12, kPressedFace, kMagenta), 1, 1)),
+         {drawings("3 to 12", "1 to 14", "changes size")}},
+        {"the pressed drawing off-centre",
+         Beside(Padded(Rounded(12, 12, kNormalFace, kMagenta), 2, 2),
+                Padded(Rounded(12, 12, kPressedFace, kMagenta), 4, 0)),
+         {drawings("2 to 13", "4 to 15", "jumps sideways")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(SkinRules::JudgePictures(WithStrip(c.strip), "skin.ini")), c.expected) << c.what;
 }
 
 TEST(Layout, TouchingIsNeitherOutsideNorOverlapping) {
@@ -133,7 +366,7 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
     const std::vector<SkinRules::Section> sections = {
         {"POS",
          {"prevx", "PrevY", "pasueX", "pauseY", "stopX", "stopY", "playX", "playY", "nextX", "nextY", "x",
-          "handle", "prevX", "wobble"}},
+          "handle", "prevX", "wobble", "; was prevX", "#note"}},
         {"opts", {"handle"}},
         {"gen", {"padding"}},
         {"ops", {"handel"}},
@@ -143,17 +376,30 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
         Lines(SkinRules::JudgeKeys("s.ini", sections)),
         (std::vector<std::string>{
             ini + "[POS], key prevx: appears 2 times; the bar reads the first",
-            ini + "[POS], key pasueX: the bar never reads this key (did you mean pauseX?)",
+            ini +
+                "[POS], key pasueX: the bar never reads this key (did you mean pauseX?): pauseX is missing, "
+                "so it reads 1",
             ini + "[POS], key x: the bar never reads this key (it reads x from settings.ini, not from the "
                   "skin)",
-            ini + "[POS], key handle: the bar never reads this key (it reads handle from section [ops])",
+            ini +
+                "[POS], key handle: the bar never reads this key (it reads handle from section [ops]): there "
+                "it is missing, so it reads 1",
             ini + "[POS], key wobble: the bar never reads this key",
             ini + "[opts]: the bar never reads this section (did you mean [ops]?)",
             ini + "[gen]: the bar never reads this section (it reads [gen] from settings.ini, not from "
                   "the skin)",
-            ini + "[ops], key handel: the bar never reads this key (did you mean handle?)",
-            ini + "[pos], key pauseX: missing, so it reads 1",
-            ini + "[ops], key handle: missing, so it reads 1",
+            ini + "[ops], key handel: the bar never reads this key (did you mean handle?)",  // told above
+        }));
+    // A misspelt section stands for the one it names; a missing key no slip stands for has a line.
+    EXPECT_EQ(
+        Lines(SkinRules::JudgeKeys(
+            "s.ini",
+            {{"pos", {"prevX", "prevY", "pauseX", "pauseY", "stopX", "stopY", "playX", "playY", "nextX"}},
+             {"opts", {"handle"}}})),
+        (std::vector<std::string>{
+            ini + "[opts]: the bar never reads this section (did you mean [ops]?): [ops] is missing, so "
+                  "each of its keys reads 1",
+            ini + "[pos], key nextY: missing, so it reads 1",
         }));
     EXPECT_EQ(Lines(SkinRules::JudgeKeys("s.ini", {})),
               (std::vector<std::string>{ini + "[pos]: missing, so each of its keys reads 1",
@@ -162,14 +408,10 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
 
 // ---- colour-key holes, the kind of skin, and alpha skins ------------------------------------------
 
-// Gives the bar's background an alpha channel, which makes it an alpha skin.
-void WithAlpha(Bar& bar, std::uint8_t alpha = 200) {
-    bar.background->alpha.assign(bar.background->rgb.size(), alpha);
-}
-
 std::string Holes(const std::string& file, int count, const std::string& at) {
     return "warning: " + file + ": " + std::to_string(count) +
-           (count == 1 ? " see-through pixel" : " see-through pixels") + " of the button " + (count == 1 ? "lies" : "lie") + " over solid background (the first at " + at +
+           (count == 1 ? " see-through pixel" : " see-through pixels") + " of the button " +
+           (count == 1 ? "lies" : "lie") + " over solid background (the first at " + at +
            "): the desktop shows through the bar there; make it an alpha skin (32-bit pictures with alpha, "
            "bg.bmp among them), or paint the background into the strip";
 }
@@ -248,7 +490,7 @@ TEST(AlphaSkin, WhatSeeThroughMeansFollowsTheKindOfSkin) {
 
     Bar alpha = MakeBar();
     WithAlpha(alpha);
-    alpha.buttons[3].strip->alpha = {0, 0, 9, 9, 0, 0, 9, 9};        // the normal frame: alpha 0
+    alpha.buttons[3].strip->alpha = {0, 0, 9, 9, 0, 0, 9, 9};  // the normal frame: alpha 0
     alpha.buttons[4].strip->at(2, 0) = alpha.buttons[4].strip->at(3, 0) = kMagenta;
     alpha.buttons[4].strip->at(2, 1) = alpha.buttons[4].strip->at(3, 1) = kMagenta;  // no alpha: the key
     alpha.background->at(0, 0) = kMagenta;  // not see-through here, so no fringe beside it
