@@ -257,6 +257,18 @@ struct Strip {
         }
         return least;
     }
+    // The share of rows in which column a's pixel is unlike b's in the same row and in the rows
+    // above and below: where a picture's slanted edges run on from one column into the next.
+    [[nodiscard]] double Unmatched(int a, int b) const {
+        int unmatched = 0;
+        for (int y = 0; y < pixels.height; ++y) {
+            bool matched = false;
+            for (int by = std::max(0, y - 1); by <= std::min(pixels.height - 1, y + 1) && !matched; ++by)
+                matched = !Unlike(a, y, b, by);
+            unmatched += !matched;
+        }
+        return static_cast<double>(unmatched) / pixels.height;
+    }
 };
 
 // The first and one past the last column of a frame's drawing, relative to the frame; nothing when
@@ -327,19 +339,23 @@ void JudgeFrames(const Bar& bar, const Button& b, std::vector<Issue>& issues) {
                 return;
             }
 
-    // Rows in which something is drawn across the middle, and those in which it runs on unchanged.
-    int drawn = 0, runsOn = 0;
-    for (int y = 0; y < p.height; ++y) {
-        bool any = false, all = true, alike = true;
-        for (int x = half - 2; x < half + 2; ++x) {
-            any |= !s.SeeThrough(x, y);
-            all &= !s.SeeThrough(x, y);
-            if (x > half - 2) alike &= !s.Unlike(x - 1, y, x, y);
-        }
-        drawn += any;
-        runsOn += all && alike;
-    }
-    if (2 * drawn >= p.height && runsOn >= (1 - kAlikeRows) * drawn)
+    // One frame cut in two: something is drawn at the middle, and the columns there are the inside
+    // of one picture, not the ends of two frames. Either they run on into each other, one of them also
+    // into its neighbour further in (a bevelled pair shows two alike ends, each unlike its face); or
+    // each is like some column further inside its half and unlike the end of its frame (a glyph's
+    // edge may fall on the middle).
+    int drawn = 0;
+    for (int y = 0; y < p.height; ++y) drawn += !s.SeeThrough(half - 1, y) || !s.SeeThrough(half, y);
+    const auto alike = [&](int a, int b) { return s.Unmatched(a, b) <= kAlikeRows; };
+    const auto inside = [&](int column, int from, int to, int end) {
+        if (alike(column, end)) return false;
+        for (int x = from; x < to; ++x)
+            if (alike(column, x)) return true;
+        return false;
+    };
+    const bool runsOn = alike(half - 1, half) && (alike(half - 2, half - 1) || alike(half, half + 1));
+    const bool within = inside(half - 1, 2, half - 2, 0) && inside(half, half + 2, w - 2, w - 1);
+    if (2 * drawn >= p.height && (runsOn || within))
         Warn(issues, file +
                          "it looks like one frame cut in two: its picture runs on across the middle "
                          "(columns " +

@@ -19,9 +19,10 @@ using composer::Pixels;
 using composer::Rect;
 using composer::Rgb;
 
-// The key as colour reduction or a 5-bit channel writes it, (254,0,254) or (248,0,248): within this
-// of 255, 0, 255 in each channel but not the key itself, so it shows as an opaque pink.
-constexpr int kKeySlip = 8;
+// The key as colour reduction, a 5-bit channel or a JPEG round trip writes it, (254,0,254),
+// (248,0,248) or (243,14,231): within this of 255, 0, 255 in each channel but not the key itself,
+// so it looks like the key and shows as an opaque pink.
+constexpr int kKeySlip = 24;
 [[nodiscard]] bool NearlyKey(Rgb colour) noexcept;
 
 // How far `pixel` lies on the way from `beside` (the bar's colour next to it) to the key: 0 at

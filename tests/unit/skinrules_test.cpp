@@ -73,15 +73,16 @@ std::string Fringe(const std::string& file, int count, const std::string& at, co
 
 // Blends from a tenth to all of the way to the key, on a dark bar (the default skin's rim), a mid
 // grey and a light bar, each as a rim pixel beside a see-through corner. Caught from a quarter on
-// (kFringeTint): at a fifth the rim differs from the bar by what anti-aliasing of its own colours
-// gives; all the way is the key itself, see-through.
+// (kFringeTint): at a tenth or a fifth the tint of a one-pixel rim is lost to the eye. From about
+// nine tenths on a blend is within kKeySlip of the key and told as a slip of the key; all the way is
+// the key itself, see-through.
 TEST(Fringe, BlendsTowardsTheKeyFromAQuarterOnAgainstDarkMidAndLightBars) {
     const Rgb bars[] = {{12, 13, 16}, {128, 128, 128}, {236, 236, 236}};
     const struct {
         int percent;
         bool fringe;
-    } blends[] = {{10, false}, {20, false}, {30, true}, {45, true},
-                  {60, true},  {80, true},  {90, true}, {100, false}};  // the key itself: see-through
+    } blends[] = {{10, false}, {20, false}, {30, true},  {45, true},
+                  {60, true},  {80, true},  {100, false}};  // the key itself: see-through
     for (const Rgb bar : bars) {
         for (const auto& blend : blends) {
             const Rgb rim = Blend(bar, blend.percent / 100.0);
@@ -145,14 +146,16 @@ std::string NotTheKey(const std::string& file, int count, const std::string& at,
            (count == 1 ? "it" : "them") + " 255,0,255 to see through, or a colour well away from magenta";
 }
 
-TEST(NearlyKey, WithinEightOfTheKeyInEachChannelAnywhereInAKeyedPicture) {
+TEST(NearlyKey, WithinTwentyFourOfTheKeyInEachChannelAnywhereInAKeyedPicture) {
     const struct {
         Rgb colour;
         bool nearly;
     } cases[] = {
-        {{254, 0, 254}, true},  {{248, 0, 248}, true},  {{247, 8, 247}, true},
-        {{255, 0, 254}, true},  {{255, 0, 255}, false},  // the key itself
-        {{246, 0, 255}, false}, {{255, 9, 255}, false}, {{255, 0, 246}, false},
+        {{254, 0, 254}, true},                           // colour reduction
+        {{248, 0, 248}, true},                           // a 5-bit channel
+        {{243, 14, 231}, true},                          // a JPEG round trip
+        {{231, 24, 231}, true}, {{255, 0, 255}, false},  // the key itself
+        {{230, 0, 255}, false}, {{255, 25, 255}, false}, {{255, 0, 230}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SkinRules::NearlyKey(c.colour), c.nearly)
@@ -182,7 +185,7 @@ constexpr Rgb kLine{12, 13, 16}, kNormalFace{90, 96, 110}, kPressedFace{40, 44, 
 
 // A w x h button drawn as skins draw them: a rounded outline around a face with a bar in the
 // middle, on `back` (pure magenta: see-through corners).
-Pixels Rounded(int w, int h, Rgb face, Rgb back = kGrey) {
+Pixels Rounded(int w, int h, Rgb face, Rgb back = kGrey, bool glyph = true) {
     constexpr double kRadius = 4;
     Pixels p(w, h, back);
     for (int y = 0; y < h; ++y)
@@ -192,8 +195,19 @@ Pixels Rounded(int w, int h, Rgb face, Rgb back = kGrey) {
             const double d = std::hypot(dx, dy);
             if (d > kRadius) continue;
             const bool edge = d > kRadius - 1.2 || x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            p.at(x, y) = edge ? kLine : std::abs(2 * x + 1 - w) < 4 && y > 2 && y < h - 3 ? kGlyph : face;
+            p.at(x, y) = edge                                                         ? kLine
+                         : glyph && std::abs(2 * x + 1 - w) < 4 && y > 2 && y < h - 3 ? kGlyph
+                                                                                      : face;
         }
+    return p;
+}
+
+// One 32 x 12 button with glyph bars in the given columns (first, one past the last).
+Pixels WithBars(const std::vector<std::pair<int, int>>& bars) {
+    Pixels p = Rounded(32, 12, kNormalFace, kGrey, false);
+    for (const auto& [from, to] : bars)
+        for (int y = 3; y < 9; ++y)
+            for (int x = from; x < to; ++x) p.at(x, y) = kGlyph;
     return p;
 }
 
@@ -294,6 +308,10 @@ TEST(Frames, TwoFramesOfOneButtonAndStripsThatAreNot) {
 
         {"a single frame", Rounded(32, 12, kNormalFace), {cut(16)}},
         {"a single frame with see-through corners", Rounded(32, 12, kNormalFace, kMagenta), {cut(16)}},
+        {"a single frame with a glyph's edge on the middle", WithBars({{16, 20}}), {cut(16)}},
+        {"a single frame with the gap of a pause glyph on the middle",
+         WithBars({{12, 15}, {17, 20}}),
+         {cut(16)}},
         {"frames of 14 and 18",
          Beside(Rounded(14, 12, kNormalFace), Rounded(18, 12, kPressedFace)),
          {meet(14, 14, 18, 16)}},
