@@ -99,8 +99,11 @@ class ShippedSkins(unittest.TestCase):
                 with self.subTest(skin=folder.name):
                     given = e2e.windows_path(folder)
                     result = desk.session.run([os.environ["BRIVEL_SKIN"], "check", given], timeout=120)
-                    self.assertEqual(result.stdout.splitlines(),
-                                     [f"ok: {given}: alpha skin (per-pixel alpha from bg.bmp)"])
+                    lines = result.stdout.splitlines()
+                    # The kind, then what was read from each of the six pictures, and not one warning.
+                    self.assertEqual(lines[:1], [f"ok: {given}: alpha skin (per-pixel alpha from bg.bmp)"])
+                    self.assertEqual([line for line in lines if not line.startswith("ok: ")], [])
+                    self.assertEqual(len(lines), 7)
                     self.assertEqual(result.returncode, 0)
 
     def same(self, shot, looks, what):

@@ -97,22 +97,67 @@ def see_through_everywhere(skin):
     skin.bg_patches.append((0, 0) + skin.size + (e2e.MAGENTA,))
 
 
+def blend(colour, fraction):
+    """colour blended towards the key, as an editor's soft brush or a resize leaves an edge."""
+    return tuple(round(c + (k - c) * fraction) for c, k in zip(colour, e2e.MAGENTA))
+
+
+RIM_45 = blend(e2e.BG, 0.45)                # (131, 33, 181)
+RIM_60 = blend(e2e.NORMAL["play"], 0.6)     # (241, 80, 169)
+
+
 def pink_fringes(skin):
-    # Magenta in the background's top-left corner with nearly magenta pixels beside it; the same
-    # under the prev button, which hides them; and in a corner of the play button's normal frame.
-    near = (230, 20, 230)
-    skin.bg_patches += [(0, 0, 4, 4, near), (0, 0, 3, 3, e2e.MAGENTA), (10, 6, 14, 8, near),
+    # Magenta in the background's top-left corner with a rim blended 45 % towards it; the same
+    # under the prev button, which hides them; and a rim blended 60 % in a corner of the play
+    # button's normal frame.
+    skin.bg_patches += [(0, 0, 4, 4, RIM_45), (0, 0, 3, 3, e2e.MAGENTA), (10, 6, 14, 8, RIM_45),
                         (10, 6, 12, 8, e2e.MAGENTA)]
-    skin.button_patches["play"] += [(0, 0, 5, 5, (200, 60, 250)), (0, 0, 4, 4, e2e.MAGENTA)]
+    skin.button_patches["play"] += [(0, 0, 5, 5, RIM_60), (0, 0, 4, 4, e2e.MAGENTA)]
+
+
+def key_slip(skin):
+    # The background's corner in the key as colour reduction writes it.
+    skin.bg_patches.append((0, 0, 3, 3, (254, 0, 254)))
+
+
+OUTLINE = (20, 22, 26)
+
+
+def frame(width, face):
+    """Columns of a drawn button 20 rows tall: an outline with cut corners painted in the bar's
+    colour around its face, a glyph bar in the middle; one list of colours a row."""
+    def colour(x, y):
+        corner = min(x, width - 1 - x) + min(y, 19 - y) < 2
+        if corner:
+            return e2e.BG
+        if x in (0, width - 1) or y in (0, 19):
+            return OUTLINE
+        return (250, 250, 250) if abs(2 * x + 1 - width) < 4 and 5 <= y < 15 else face
+    return [[colour(x, y) for x in range(width)] for y in range(20)]
+
+
+def strip_of(*frames):
+    """The bytes of a BMP of frames side by side."""
+    from io import BytesIO
+    from PIL import Image
+    rows = [sum((f[y] for f in frames), []) for y in range(20)]
+    image = Image.new("RGB", (len(rows[0]), 20))
+    image.putdata([colour for row in rows for colour in row])
+    out = BytesIO()
+    image.save(out, "BMP")
+    return out.getvalue()
 
 
 def ini_text(text):
     return text.replace("\n", "\r\n").encode("ascii")
 
 
-def pink(count, at):
-    return (f"{count} pixels beside see-through ones are nearly magenta (red and blue 192 or more, green 63 "
-            f"or less; the first at {at}): they show as a pink fringe")
+def pink(count, at, colour, percent, beside):
+    def rgb(c):
+        return "(" + ",".join(map(str, c)) + ")"
+    return (f"{count} pixels beside see-through ones are tinted towards magenta (the first at {at}, {rgb(colour)}, "
+            f"lies {percent} % of the way from {rgb(beside)} beside it to the key): they show as a pink fringe; "
+            "blend edges towards the bar's own colours, not towards magenta")
 
 
 def overlaps(*pairs):
@@ -126,6 +171,24 @@ def type_mismatch(section, key, value):
 
 KEYED = "ok: {skin}: colour-key skin (pure magenta is see-through)"
 ALPHA = "ok: {skin}: alpha skin (per-pixel alpha from bg.bmp)"
+PLACES = {name: (8 + 36 * i, 4) for i, name in enumerate(e2e.BUTTONS)}  # e2e.TestSkin's
+
+
+def read(places=None, strips=None, handle_rows=4, with_alpha=()):
+    """What check says it read from e2e.TestSkin's files once nothing stops the bar: places
+    {button: (x, y)} and strips {button: (width, frame width)} where they differ from the skin's,
+    and the files (by name without .bmp) that have alpha."""
+    def alpha(name):
+        return " with alpha" if name in with_alpha else ""
+    rows = "no row stays" if handle_rows == 0 else \
+        f"its bottom {handle_rows} {'row stays' if handle_rows == 1 else 'rows stay'}"
+    lines = [f"ok: {{skin}}\\bg.bmp: 200 x 28 pixels{alpha('bg')}; when hidden, {rows} on screen"]
+    for name in e2e.BUTTONS:
+        x, y = {**PLACES, **(places or {})}[name]
+        width, frame_width = (strips or {}).get(name, (48, 24))
+        lines.append(f"ok: {{skin}}\\{name}.bmp: {width} x 20 pixels{alpha(name)}, two frames of {frame_width} x 20; "
+                     f"the {name} button at ({x}, {y})")
+    return lines
 
 
 def holes(file, count, at):
@@ -143,10 +206,11 @@ def glass_bar(x, y):
 # An odd strip: the left 12 columns normal, one in the middle, the right 12 pressed.
 ODD = [e2e.NORMAL["prev"]] * 12 + [(250, 250, 0)] + [e2e.PRESSED["prev"]] * 12
 DARK = (1, 2, 3)
-BUTTONS_AT_1_1 = [(a, "(1, 1)", b, "(1, 1)") for i, a in enumerate(e2e.BUTTONS) for b in e2e.BUTTONS[i + 1:]]
+
+AT_1_1 = {name: (1, 1) for name in e2e.BUTTONS}
 
 CASES = {
-    "a_good_skin_has_nothing_to_report": Case([KEYED], 0),
+    "a_good_skin_says_what_it_read": Case([KEYED, *read()], 0),
     "broken_bitmaps_are_each_reported_as_the_bar_reports_them": Case([
         "error: File not found: {skin}\\bg.bmp",
         'error: Invalid picture: {skin}\\pause.bmp: it is not a BMP file (no "BM" at its start)',
@@ -166,25 +230,36 @@ CASES = {
         "error: {ini}: Overflow: the hidden position (handle -32760 twips minus bar height 420 twips) is "
         "outside -32768..32767.",
     ], 1, ini_keys(ops={"handle": "-2184"})),
-    "a_folder_that_is_not_there": Case(["error: {skin}: no such folder"], 1, folder="nosuch"),
-    "no_skin_ini_stacks_every_button_at_1_1": Case([
+    # The bar's words: it stops at the first file it reads from the folder.
+    "a_folder_that_is_not_there": Case(["error: File not found: {skin}\\bg.bmp"], 1, folder="nosuch"),
+    "a_comment_after_a_number_is_part_of_it": Case([
         KEYED,
+        type_mismatch("pos", "prevX", "8 ; moved") + ' Comments go on a line of their own: the bar reads '
+        '"; moved" as part of the value.',
+    ], 1, ini_keys(pos={"prevX": "8 ; moved"})),
+    "comments_on_their_own_lines_are_fine": Case([KEYED, *read()], 0, files={"skin.ini": ini_text(
+        "; moved from prevX=23\n[pos]\nprevX=8\nprevY=4\npauseX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\n"
+        "playY=4\nnextX=152\nnextY=4\n# rows left on screen\n[ops]\nhandle=4\n")}),
+    "no_skin_ini_is_one_line": Case([
+        KEYED, *read(AT_1_1, handle_rows=1),
         "warning: {ini}: no such file, so every key reads 1: each button sits at (1, 1) and the handle is "
         "1 pixel",
-    ] + overlaps(*BUTTONS_AT_1_1), 0, without_ini),
+    ], 0, without_ini),
+    # One line a slip: the misspelt pauseX says what pauseX reads as, and the overlap its default
+    # position makes goes unsaid.
     "keys_the_bar_never_reads_or_misses": Case([
-        KEYED,
+        KEYED, *read({"pause": (1, 4)}),
         "warning: {ini}, section [pos], key prevX: appears 2 times; the bar reads the first",
-        "warning: {ini}, section [pos], key pasueX: the bar never reads this key (did you mean pauseX?)",
+        "warning: {ini}, section [pos], key pasueX: the bar never reads this key (did you mean pauseX?): pauseX "
+        "is missing, so it reads 1",
         "warning: {ini}, section [pos], key x: the bar never reads this key (it reads x from settings.ini, "
         "not from the skin)",
         "warning: {ini}, section [opts]: the bar never reads this section (did you mean [ops]?)",
-        "warning: {ini}, section [pos], key pauseX: missing, so it reads 1",
-    ] + overlaps(("prev", "(8, 4)", "pause", "(1, 4)")), 0, files={"skin.ini": ini_text(
+    ], 0, files={"skin.ini": ini_text(
         "[pos]\nprevX=8\nprevY=4\npasueX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\nplayY=4\n"
         "nextX=152\nnextY=4\nx=5\nprevX=9\n[opts]\nhandle=2\n[ops]\nhandle=4\n")}),
     "an_odd_strip_and_buttons_off_the_bar_or_over_each_other": Case([
-        KEYED,
+        KEYED, *read({"stop": (60, 4), "play": (-40, 4), "next": (190, 4)}, {"prev": (25, 13)}),
         "warning: {skin}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its frames are not "
         "equal halves: the button is 13 pixels wide and its pressed frame shows only 12 columns of the "
         "strip",
@@ -194,8 +269,22 @@ CASES = {
         "partly outside the 200 x 28 background: it is cut off",
     ] + overlaps(("pause", "(44, 4)", "stop", "(60, 4)")), 0,
         moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
+    "a_strip_that_holds_one_frame": Case([
+        KEYED, *read(strips={"prev": (24, 12)}),
+        "warning: {skin}\\prev.bmp: it looks like one frame cut in two: its picture runs on across the middle "
+        "(columns 11 and 12), where the normal frame should end and the pressed one begin; put the two frames "
+        "side by side, each 12 pixels wide",
+    ], 0, files={"prev.bmp": strip_of(frame(24, e2e.NORMAL["prev"]))}),
+    "frames_of_different_widths": Case([
+        KEYED, *read(),
+        "warning: {skin}\\prev.bmp: its frames seem to meet at column 20, not in the middle at column 24: the "
+        "normal frame looks 20 pixels wide and the pressed one 28, but the bar shows halves of 24; make both "
+        "frames 24 pixels wide",
+    ], 0, files={"prev.bmp": strip_of(frame(20, e2e.NORMAL["prev"]), frame(28, e2e.PRESSED["prev"]))}),
+    "two_drawn_frames_of_one_width_are_fine": Case([KEYED, *read()], 0, files={
+        "prev.bmp": strip_of(frame(24, e2e.NORMAL["prev"]), frame(24, e2e.PRESSED["prev"]))}),
     "frames_that_cannot_be_seen_or_do_not_change": Case([
-        KEYED,
+        KEYED, *read(),
         "warning: {skin}\\bg.bmp: every pixel is pure magenta, so the whole background is see-through: "
         "only the buttons show, and there is nothing to double-click to end the bar",
         "warning: {skin}\\pause.bmp: the pressed frame is the same as the normal frame: holding the button "
@@ -208,35 +297,41 @@ CASES = {
                                          "stop.bmp": [e2e.MAGENTA] * 24 + [DARK] * 24,
                                          "play.bmp": [DARK] * 24 + [e2e.MAGENTA] * 24}),
     "pink_fringes_where_they_show": Case([
-        KEYED,
-        "warning: {skin}\\bg.bmp: " + pink(7, "(3, 0)"),
-        "warning: {skin}\\play.bmp: " + pink(9, "(4, 0)"),
+        KEYED, *read(),
+        "warning: {skin}\\bg.bmp: " + pink(7, "(3, 0)", RIM_45, 45, e2e.BG),
+        "warning: {skin}\\play.bmp: " + pink(9, "(4, 0)", RIM_60, 60, e2e.NORMAL["play"]),
         holes("play.bmp", 16, "(0, 0)"),  # the corner's see-through pixels show the desktop, too
     ], 0, pink_fringes),
+    "the_key_as_colour_reduction_writes_it": Case([
+        KEYED, *read(),
+        "warning: {skin}\\bg.bmp: 9 opaque pixels are nearly magenta (the first at (0, 0)): (254,0,254) is not "
+        "the key: the key is exactly 255,0,255; paint them 255,0,255 to see through, or a colour well away "
+        "from magenta",
+    ], 0, key_slip),
     # A button's see-through corner over the solid bar, and one over a cut-out of the bar, which is fine.
     "see_through_button_pixels_over_a_solid_bar": Case([
-        KEYED,
+        KEYED, *read(),
         holes("stop.bmp", 16, "(0, 0)"),
     ], 0, lambda skin: (skin.button_patches["stop"].append((0, 0, 4, 4, e2e.MAGENTA)),
                         skin.button_patches["prev"].append((0, 0, 4, 4, e2e.MAGENTA)),
                         skin.bg_patches.append((8, 4, 12, 8, e2e.MAGENTA)))),
     # With alpha in bg.bmp the same corner is blended over the glass, and nothing is reported.
-    "an_alpha_skin": Case([ALPHA], 0,
+    "an_alpha_skin": Case([ALPHA, *read(with_alpha={"bg"})], 0,
                           lambda skin: skin.button_patches["stop"].append((0, 0, 4, 4, e2e.MAGENTA)),
                           files={"bg.bmp": bmp_with_alpha(200, 28, glass_bar)}),
     "a_strip_with_alpha_in_a_colour_key_skin": Case([
-        KEYED,
+        KEYED, *read(with_alpha={"play"}),
         "warning: {skin}\\play.bmp: its alpha is not used: bg.bmp has none, so this is a colour-key skin, "
         "where only pure magenta is see-through",
     ], 0, files={"play.bmp": bmp_with_alpha(48, 20, lambda x, y: (*e2e.NORMAL["play"], 255 - x)
                                             if x < 24 else (*e2e.PRESSED["play"], 255))}),
     "a_handle_of_0": Case([
-        KEYED,
+        KEYED, *read(handle_rows=0),
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
         "hidden",
     ], 0, ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case([
-        KEYED,
+        KEYED, *read(handle_rows=28),
         'warning: {ini}, section [ops], key handle = "28": the bar is 28 pixels tall, so it never slides '
         "out of view",
     ], 0, ini_keys(ops={"handle": "28"})),
@@ -325,7 +420,7 @@ class CommandLine(unittest.TestCase):
         pictures = [self.session.dir / "same.png", self.session.dir / "same.BMP"]
         for picture in pictures:
             self.assertEqual(run(self.session, "preview", self.skin, e2e.windows_path(picture)),
-                             (0, [KEYED.format(skin=self.skin)]))
+                             (0, [line.format(skin=self.skin) for line in [KEYED, *read()]]))
         png, bmp_ = (read_picture(p) for p in pictures)
         self.assertEqual(png[:2], (200, 6 * (28 + GAP) + 4))
         self.assertEqual(png, bmp_)
@@ -338,7 +433,7 @@ class CommandLine(unittest.TestCase):
         out = self.session.dir / "alpha.png"
         given = e2e.windows_path(folder)
         self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)),
-                         (0, [ALPHA.format(skin=given)]))
+                         (0, [line.format(skin=given) for line in [ALPHA, *read(with_alpha={"bg"})]]))
         width, height, pixels = read_picture(out)
         self.assertEqual((width, height), (3 * 200 + 2 * GAP, 6 * (28 + GAP) + 4))
         at = lambda x, y: pixels[y * width + x]  # noqa: E731
@@ -357,10 +452,13 @@ class CommandLine(unittest.TestCase):
         for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):
             with self.subTest(skin=folder.name):
                 given = e2e.windows_path(folder)
-                kind = [(ALPHA if folder.name in ALPHA_SKINS else KEYED).format(skin=given)]
-                self.assertEqual(run(self.session, "check", given), (0, kind))
+                status, lines = run(self.session, "check", given)
+                # The kind, then what was read from each of the six pictures, and not one warning.
+                self.assertEqual((status, lines[:1], len(lines)),
+                                 (0, [(ALPHA if folder.name in ALPHA_SKINS else KEYED).format(skin=given)], 7))
+                self.assertEqual([line for line in lines if not line.startswith("ok: ")], [])
                 out = self.session.dir / f"{folder.name}.png"
-                self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)), (0, kind))
+                self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)), (0, lines))
                 picture = SOURCE / "docs" / f"skin-{folder.name}.png"
                 self.assertEqual(read_picture(out), read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
@@ -428,7 +526,8 @@ class PreviewMatchesTheBar(unittest.TestCase):
         self.assertEqual(self.status, 0, self.lines)
         ini = self.skin_folder + "\\skin.ini"
         self.assertEqual(self.lines, [
-            KEYED.format(skin=self.skin_folder),
+            *(line.format(skin=self.skin_folder) for line in [KEYED, *read(
+                {"pause": (40, 4), "stop": (80, 4), "play": (96, 4), "next": (188, 4)}, {"prev": (25, 13)})]),
             f"warning: {self.skin_folder}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its "
             "frames are not equal halves: the button is 13 pixels wide and its pressed frame shows only 12 "
             "columns of the strip",
