@@ -219,11 +219,11 @@ void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
     for (const auto& [part, fringe] : fringes) {
         const std::string& file = part == Source::kBackground ? bar.backgroundFile : bar.buttons[part].file;
         const int count = fringe.Count();
+        const long percent = std::min(99L, std::lround(fringe.tint * 100));  // all the way is the key
         Warn(issues, file + ": " + Plural(count, "pixel", "pixels") + " beside see-through ones " +
                          (count == 1 ? "is" : "are") + " tinted towards magenta (the first at " +
                          At(fringe.firstX, fringe.firstY) + ", " + Colour(fringe.colour) + ", lies " +
-                         std::to_string(static_cast<int>(std::lround(fringe.tint * 100))) +
-                         " % of the way from " + Colour(fringe.beside) +
+                         std::to_string(percent) + " % of the way from " + Colour(fringe.beside) +
                          " beside it to the key): " + (count == 1 ? "it shows" : "they show") +
                          " as a pink fringe; blend edges towards the bar's own colours, not towards magenta");
     }
