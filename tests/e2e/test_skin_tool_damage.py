@@ -106,7 +106,10 @@ class DamagedBitmaps(unittest.TestCase):
         folder = self.skin("whole", lambda path, width, height, pixel, damage:
                            bmpkinds.write(path, width, height, pixel, bmpkinds.DAMAGES[damage]))
         status, lines, given = self.check(folder)
-        self.assertEqual(lines, [KEYED.format(skin=given)])
+        # The kind, then what was read from each of the six pictures, and not one warning.
+        self.assertEqual(lines[:1], [KEYED.format(skin=given)])
+        self.assertEqual([line for line in lines if not line.startswith("ok: ")], [])
+        self.assertEqual(len(lines), 7)
         self.assertEqual(status, 0)
 
 
