@@ -33,8 +33,9 @@ constexpr int kKeySlip = 24;
 constexpr double kTintStep = 32;
 // A pixel beside see-through ones this far on the way is a pink fringe. From a quarter on, a grey
 // bar's rim has red and blue 64 levels above its green, as purple as (160,96,160): pink at a glance
-// against any desktop. Below it the tint of a one-pixel rim is lost to the eye, and is what the
-// bar's own anti-aliasing and gradients come to (the shipped skins' rims lie off the way).
+// against any desktop. Below it, at a tenth or a fifth, the tint of a one-pixel rim is hard to see,
+// and a pixel of the bar's own shades (a gradient, an anti-aliased outline) can lie that near the
+// way by chance. The shipped skins' rims lie off the way altogether.
 constexpr double kFringeTint = 0.25;
 
 // A note says what the tool found and changes nothing, the exit status included.
@@ -63,10 +64,10 @@ constexpr Rgb kPreviewDesktops[2] = {{236, 236, 236}, {24, 28, 36}};
 // Rows of the bar left on screen once it has slid up.
 [[nodiscard]] int HandleRows(const Bar& bar) noexcept;
 
-// Where the two frames of a strip are told apart, pixels that differ by more than this in a
-// channel (or one see-through, the other not) are unlike; two columns are alike when at most
-// kAlikeRows of their rows are unlike, with either moved up or down a row (a pressed frame often
-// sinks by one).
+// Colours that differ by more than this in a channel are unlike: a rim pixel alike one of the
+// picture's own away from see-through pixels is no fringe. Where the two frames of a strip are told
+// apart, a see-through pixel is unlike any other, and two columns are alike when at most kAlikeRows
+// of their rows are unlike, one moved up or down a row (a pressed frame often sinks by one).
 constexpr int kUnlike = 24;
 constexpr double kAlikeRows = 0.25;
 // Frames narrower or lower than this are too small to tell their ends from their middle.
