@@ -10,10 +10,12 @@ import pathlib
 import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 from typing import Callable, NamedTuple, Optional
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import bmpkinds  # noqa: E402
 import e2e  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
@@ -112,6 +114,18 @@ def strip_with_alpha(width, pixel):
     return struct.pack("<2sIHHI", b"BM", 14 + 124 + len(rows), 0, 0, 14 + 124) + header + rows
 
 
+def damaged(damage, button):
+    """A strip of `button` drawn by the bars although `damage` is in it."""
+    def make(_):
+        with tempfile.TemporaryDirectory() as folder:
+            path = pathlib.Path(folder) / "strip.bmp"
+            # A black row, which the table's damage stores past the colour table.
+            bmpkinds.write_damaged(path, 48, 20, lambda x, y: bmpkinds.BLACK if y == 19 else
+                                   e2e.NORMAL[button] if x < 24 else e2e.PRESSED[button], damage)
+            return path.read_bytes()
+    return make
+
+
 def ini_text(text):
     return text.replace("\n", "\r\n").encode("ascii")
 
@@ -134,6 +148,9 @@ CASES = {
     "bitmaps_with_a_wrong_size_and_bytes_after_the_pixels": Case(files={
         "bg.bmp": wrong_size_and_trailing_bytes, "play.bmp": wrong_size_and_trailing_bytes}),
     "missing_files": Case(files={"bg.bmp": None, "stop.bmp": None}),
+    "damaged_bitmaps_the_bars_draw_anyway": Case(files={
+        f"{button}.bmp": damaged(damage, button)
+        for button, damage in zip(e2e.BUTTONS, bmpkinds.DAMAGES)}),
     "broken_files": Case(files={"pause.bmp": b"just some text\r\n", "next.bmp": b"BM\x01\x02",
                                 "prev.bmp": lambda data: data[:-100], "play.bmp": b""}),
     "bad_numbers": Case(ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": "", "playX": " 12 "},
