@@ -1,9 +1,9 @@
 #include "mpris/Notify.h"
 
-#include <poll.h>
 
 #include <cstdint>
 
+#include "mpris/BusWaits.h"
 #include "mpris/SdBus.h"
 
 namespace notify {
@@ -23,14 +23,12 @@ struct Notifier::Impl {
     mpris::Bus bus;
     int onTheirWay = 0;
     std::uint32_t shown = 0;  // the server's id of the last notification, which the next replaces
-    linuxbar::EventLoop::Watch busFd;
-    linuxbar::EventLoop::Timer busDeadline;
+    mpris::BusWaits waits;
     linuxbar::EventLoop::Timer giveUp;  // sd-bus's own time-outs do not bound a bus that never answers
 
     Impl(linuxbar::EventLoop& loop, std::function<void()> settled)
         : onSettled(std::move(settled)),
-          busFd(loop, -1, 0, [this](short) { Process(); }),
-          busDeadline(loop, [this] { Process(); }),
+          waits(loop, [this] { Process(); }),
           giveUp(loop, [this] { Settle(); }) {}
 
     void Send(const std::string& summary, const std::string& body) noexcept {
@@ -85,20 +83,7 @@ struct Notifier::Impl {
             Rearm();
     }
 
-    void Rearm() noexcept {
-        if (!bus) {
-            busFd.Set(-1, 0);
-            busDeadline.Stop();
-            return;
-        }
-        const int events = sd->sd_bus_get_events(bus.get());
-        busFd.Set(sd->sd_bus_get_fd(bus.get()), events < 0 ? POLLIN : static_cast<short>(events));
-        std::uint64_t deadline = 0;  // CLOCK_MONOTONIC microseconds; UINT64_MAX for none
-        if (sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX)
-            busDeadline.Stop();
-        else
-            busDeadline.At(linuxbar::EventLoop::Time(std::chrono::microseconds(deadline)));
-    }
+    void Rearm() noexcept { waits.Rearm(sd, bus.get()); }
 
     // Done with the connection, whatever became of what was on its way.
     void Settle() noexcept {

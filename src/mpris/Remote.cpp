@@ -1,6 +1,5 @@
 #include "mpris/Remote.h"
 
-#include <poll.h>
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/PlayerChoice.h"
+#include "mpris/BusWaits.h"
 #include "mpris/SdBus.h"
 
 namespace mpris {
@@ -88,35 +88,16 @@ struct Remote::Impl {
     std::optional<linuxbar::EventLoop::Time> graceEnd;
 
     // Registered from the start, waiting on nothing until there is a bus.
-    linuxbar::EventLoop::Watch busFd;
-    linuxbar::EventLoop::Timer busDeadline;
+    BusWaits waits;
     linuxbar::EventLoop::Timer grace;  // armed while a deferred command waits for the survey
 
     Impl(std::string playerPrefix, linuxbar::EventLoop& loop)
-        : prefix(std::move(playerPrefix)),
-          busFd(loop, -1, 0, [this](short) { Process(); }),
-          busDeadline(loop, [this] { Process(); }),
-          grace(loop, [this] {
+        : prefix(std::move(playerPrefix)), waits(loop, [this] { Process(); }), grace(loop, [this] {
               TryDeferred();
               Rearm();
           }) {}
 
-    // What to wait for next, as sd-bus says after everything done with it.
-    void Rearm() noexcept {
-        if (!bus) {
-            busFd.Set(-1, 0);
-            busDeadline.Stop();
-            return;
-        }
-        const int events = sd->sd_bus_get_events(bus.get());
-        busFd.Set(sd->sd_bus_get_fd(bus.get()), events < 0 ? POLLIN : static_cast<short>(events));
-        // A deadline on CLOCK_MONOTONIC in microseconds, 0 for at once, UINT64_MAX for none.
-        std::uint64_t deadline = 0;
-        if (sd->sd_bus_get_timeout(bus.get(), &deadline) < 0 || deadline == UINT64_MAX)
-            busDeadline.Stop();
-        else
-            busDeadline.At(linuxbar::EventLoop::Time(std::chrono::microseconds(deadline)));
-    }
+    void Rearm() noexcept { waits.Rearm(sd, bus.get()); }
 
     void Connect() noexcept {
         if (tried) return;
