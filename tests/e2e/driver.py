@@ -141,6 +141,14 @@ class Driver(e2e.OnDesk):
     def shown_path(self, path):
         return e2e.windows_path(path)
 
+    def skin_tool(self, *args):
+        tool = os.environ.get("BRIVEL_SKIN")
+        if not tool:
+            raise RuntimeError("BRIVEL_SKIN is not set (run the end-to-end tests through CTest)")
+        given = [e2e.windows_path(a) if isinstance(a, pathlib.Path) else a for a in args]
+        result = self.desk.session.run([pathlib.Path(tool), *given], timeout=120)
+        return result.returncode, result.stdout.splitlines()
+
     def player(self):
         return Player(self.desk)
 

@@ -1,6 +1,7 @@
 """brivel-skin, the skin author's tool, under Wine: `check` on a table of broken skins against the
-exact lines it prints and its exit status; its command line; and `preview` against screenshots of
-the real bar showing the same skin (shown, each button held, hidden)."""
+exact lines it prints and its exit status; its command line; and what `preview` draws. (The preview
+against screenshots of the bar showing the same skin, on every shell, is
+tests/scenarios/test_skin_preview.py.)"""
 import os
 import pathlib
 import struct
@@ -462,110 +463,6 @@ class CommandLine(unittest.TestCase):
                 picture = SOURCE / "docs" / f"skin-{folder.name}.png"
                 self.assertEqual(read_picture(out), read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
-
-
-# ---- preview against the real bar --------------------------------------------------------------
-
-LEFT = 60
-
-
-class PreviewMatchesTheBar(unittest.TestCase):
-    """A skin with everything that is easy to draw wrong: see-through corners and a cut-out, an odd
-    strip, a button over another and one cut off by the bar's edge. The preview and screenshots of
-    the real bar agree pixel for pixel, shown, with each button held, and hidden."""
-    shared_desktop = True
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = cls.enterClassContext(e2e.Desktop())
-        skin = e2e.TestSkin(positions={"prev": (8, 4), "pause": (40, 4), "stop": (80, 4), "play": (96, 4),
-                                       "next": (188, 4)})
-        skin.bg_patches += [(0, 0, 3, 3, e2e.MAGENTA), (197, 25, 200, 28, e2e.MAGENTA)]
-        skin.button_patches["stop"] += [(0, 0, 6, 6, e2e.MAGENTA)]
-        folder = skin.write(cls.desk.app / "skins" / "t")
-        strip(folder / "prev.bmp", ODD)
-        e2e.write_ini(cls.desk.app / "settings.ini",
-                      {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
-        out = cls.desk.session.dir / "preview.png"
-        cls.skin_folder = e2e.windows_path(folder)
-        cls.status, cls.lines = run(cls.desk.session, "preview", cls.skin_folder, e2e.windows_path(out))
-        cls.width, cls.height, cls.pixels = read_picture(out) if out.exists() else (0, 0, [])
-        cls.desk.move(LEFT + 150, 26)  # on the bar's background: it stays shown
-        cls.desk.start()
-        cls.desk.wait_bar()
-
-    def row(self, index, rows=28):
-        """The preview's row `index` as the screen should show it with the bar at (LEFT, 0), its
-        first `rows` rows: {(x, y): colour}, see-through pixels showing the desktop's backdrop."""
-        top = index * (28 + GAP)
-        looks = {}
-        for y in range(rows):
-            for x in range(self.width):
-                colour = self.pixels[(top + y) * self.width + x]
-                at = (LEFT + x, y)
-                looks[at] = e2e.backdrop(*at) if colour == checker(x, top + y) else colour
-        return looks
-
-    def assert_screen_shows(self, looks, what):
-        xs = [x for x, _ in looks]
-        ys = [y for _, y in looks]
-        rect = [min(xs), min(ys), max(xs) + 1, max(ys) + 1]
-
-        def wrong():
-            shot = self.desk.screenshot(rect)
-            seen = {at: shot.pixel(*at) for at in looks}
-            return {at: (colour, seen[at]) for at, colour in looks.items() if seen[at] != colour}
-        try:
-            e2e.wait_for(lambda: not wrong(), 10, what)
-        except AssertionError:
-            found = wrong()
-            examples = "; ".join(f"{at} preview {w}, screen {g}" for at, (w, g) in list(found.items())[:5])
-            self.fail(f"{what}: {len(found)} pixels differ, e.g. {examples}")
-
-    def test_the_preview_is_drawn_with_the_skins_warnings(self):
-        self.assertEqual(self.status, 0, self.lines)
-        ini = self.skin_folder + "\\skin.ini"
-        self.assertEqual(self.lines, [
-            *(line.format(skin=self.skin_folder) for line in [KEYED, *read(
-                {"pause": (40, 4), "stop": (80, 4), "play": (96, 4), "next": (188, 4)}, {"prev": (25, 13)})]),
-            f"warning: {self.skin_folder}\\prev.bmp: the strip is 25 pixels wide, an odd number, so its "
-            "frames are not equal halves: the button is 13 pixels wide and its pressed frame shows only 12 "
-            "columns of the strip",
-            holes("stop.bmp", 36, "(0, 0)").format(skin=self.skin_folder),
-            f"warning: {ini}, section [pos], keys nextX, nextY: the next button at (188, 4), 24 x 20 "
-            "pixels, is partly outside the 200 x 28 background: it is cut off",
-            f"warning: {ini}, section [pos]: the stop button at (80, 4), 24 x 20 pixels, and the play "
-            "button at (96, 4), 24 x 20 pixels, overlap: play is drawn over stop",
-        ])
-        self.assertEqual((self.width, self.height), (200, 6 * (28 + GAP) + 4))
-        gap = {self.pixels[(28 + y) * self.width + x] for y in range(GAP) for x in range(self.width)}
-        self.assertEqual(gap, {GAP_COLOUR})
-
-    def test_shown_and_each_button_held(self):
-        self.assertEqual(self.status, 0, self.lines)
-        # Where to hold each button: inside the part of it that shows, on no see-through pixel.
-        holds = {"prev": (14, 14), "pause": (52, 14), "stop": (88, 16), "play": (110, 14), "next": (194, 14)}
-        self.assert_screen_shows(self.row(0), "the shown bar")
-        for index, name in enumerate(e2e.BUTTONS, start=1):
-            x, y = holds[name]
-            self.desk.press(LEFT + x, y)
-            try:
-                self.assert_screen_shows(self.row(index), f"the bar with {name} held")
-            finally:
-                self.desk.release()
-            self.desk.move(LEFT + 150, 26)
-            self.assert_screen_shows(self.row(0), f"the shown bar after {name}")
-
-    def test_hidden(self):
-        self.assertEqual(self.status, 0, self.lines)
-        try:
-            self.desk.move(LEFT + 100, 400)
-            e2e.wait_for(lambda: (b := self.desk.bar()) and b["rect"][1] == 4 - 28, 30, "the bar to hide")
-            self.assert_screen_shows(self.row(6, rows=4), "the hidden bar's strip")
-        finally:
-            self.desk.move(LEFT + 100, 2)
-            e2e.wait_for(lambda: (b := self.desk.bar()) and b["rect"][1] == 0, 30, "the bar to come back")
-            self.desk.move(LEFT + 150, 26)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """The X11 shell for the shared scenarios (tests/scenarios/shell.py says what a driver offers): the
 Linux bar on a desktop.Desktop, a stand-in MPRIS player on its bus, and its report, which goes to
 stderr and into a window of its own."""
+import os
 import pathlib
+import subprocess
 import sys
 
 from Xlib import X, error as xerror
@@ -69,6 +71,14 @@ class Driver(e2e.OnDesk):
 
     def shown_path(self, path):
         return str(path)
+
+    def skin_tool(self, *args):
+        tool = os.environ.get("BRIVEL_LINUX_SKIN")
+        if not tool:
+            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Linux end-to-end tests through CTest)")
+        result = subprocess.run([tool, *map(str, args)], env=self.desk.env, cwd=self.desk.dir,
+                                capture_output=True, text=True, timeout=60)
+        return result.returncode, result.stdout.splitlines()
 
     def player(self):
         return Player(self.desk)

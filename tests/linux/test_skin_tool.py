@@ -1,7 +1,7 @@
 """brivel-skin on Linux: its exit statuses; its errors, which are the Linux bar's own reports for the
-same skin; a skin named as settings.ini names one, found where the bar finds it; and its preview,
-against screenshots of the real Linux bar showing the same skin (shown, each button held, hidden),
-with an alpha skin's desktops, the BMP form of the picture and pictures that cannot be written.
+same skin; a skin named as settings.ini names one, found where the bar finds it; and its preview, with an
+alpha skin's desktops, the BMP form of the picture and pictures that cannot be written. (The
+preview against screenshots of the bar, on every shell, is tests/scenarios/test_skin_preview.py.)
 Every run sees only places of its own (desktop.isolated), never the machine's brivel."""
 import os
 import pathlib
@@ -282,96 +282,6 @@ class Preview(unittest.TestCase):
         for out, _ in rows[1:]:
             self.assertEqual(self.machine.run("preview", folder, out)[0], 0)
             self.assertGreater(out.stat().st_size, 64)
-
-
-# ---- preview against the real bar ----------------------------------------------------------------
-
-LEFT = 60
-ODD = [e2e.NORMAL["prev"]] * 12 + [(250, 250, 0)] + [e2e.PRESSED["prev"]] * 12  # 25 columns
-
-
-class PreviewMatchesTheBar(unittest.TestCase):
-    """A skin with what is easy to draw wrong: see-through corners and a cut-out, an odd strip (its
-    pressed frame ends in the button face), a button over another and one cut off by the bar's
-    edge. The preview of the skin, named as settings.ini names it, and screenshots of the Linux bar
-    agree pixel for pixel, shown, with each button held, and hidden."""
-    shared_desktop = True
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desk = cls.enterClassContext(desktop.Desktop())
-        skin = e2e.TestSkin(positions={"prev": (8, 4), "pause": (40, 4), "stop": (80, 4), "play": (96, 4),
-                                       "next": (188, 4)})
-        skin.bg_patches += [(0, 0, 3, 3, e2e.MAGENTA), (197, 25, 200, 28, e2e.MAGENTA)]
-        skin.button_patches["stop"] += [(0, 0, 6, 6, e2e.MAGENTA)]
-        folder = skin.write(cls.desk.config / "skins" / "t")
-        e2e.write_bmp(folder / "prev.bmp", len(ODD), 20, lambda x, y: ODD[x])
-        e2e.write_ini(cls.desk.config / "settings.ini",
-                      {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
-        out = cls.desk.dir / "preview.png"
-        cls.status, cls.lines = run_tool(cls.desk.env, "preview", "t", out, cwd=cls.desk.dir)
-        cls.width, cls.height, cls.pixels = read_picture(out) if out.exists() else (0, 0, [])
-        cls.desk.move(LEFT + 150, 26)  # on the bar's background: it stays shown
-        cls.desk.start()
-        cls.desk.wait_bar()
-
-    def row(self, index, rows=28):
-        """The preview's row `index` as the screen should show it with the bar at (LEFT, 0), its
-        first `rows` rows: {(x, y): colour}, see-through pixels showing the backdrop."""
-        top = index * (28 + GAP)
-        looks = {}
-        for y in range(rows):
-            for x in range(self.width):
-                colour = self.pixels[(top + y) * self.width + x]
-                at = (LEFT + x, y)
-                looks[at] = e2e.backdrop(*at) if colour == checker(x, top + y) else colour
-        return looks
-
-    def assert_screen_shows(self, looks, what):
-        xs, ys = [x for x, _ in looks], [y for _, y in looks]
-        rect = [min(xs), min(ys), max(xs) + 1, max(ys) + 1]
-
-        def wrong():
-            shot = self.desk.screenshot(rect)
-            return {at: (colour, shot.pixel(*at)) for at, colour in looks.items() if shot.pixel(*at) != colour}
-        try:
-            desktop.wait_for(lambda: not wrong(), 10, what)
-        except AssertionError:
-            found = wrong()
-            examples = "; ".join(f"{at} preview {w}, screen {g}" for at, (w, g) in list(found.items())[:5])
-            self.fail(f"{what}: {len(found)} pixels differ, e.g. {examples}")
-
-    def test_the_preview_is_drawn(self):
-        self.assertEqual(self.status, 0, self.lines)
-        self.assertIn(str(self.desk.config / "skins" / "t"), self.lines[0])
-        self.assertEqual((self.width, self.height), (200, 6 * (28 + GAP) + 4))
-
-    def test_shown_and_each_button_held(self):
-        self.assertEqual(self.status, 0, self.lines)
-        # Where to hold each button: inside the part of it that shows, on no see-through pixel.
-        holds = {"prev": (14, 14), "pause": (52, 14), "stop": (88, 16), "play": (110, 14), "next": (194, 14)}
-        self.assert_screen_shows(self.row(0), "the shown bar")
-        for index, name in enumerate(e2e.BUTTONS, start=1):
-            self.desk.press(LEFT + holds[name][0], holds[name][1])
-            try:
-                self.assert_screen_shows(self.row(index), f"the bar with {name} held")
-            finally:
-                self.desk.release()
-            self.desk.move(LEFT + 150, 26)
-            self.assert_screen_shows(self.row(0), f"the shown bar after {name}")
-
-    def test_hidden(self):
-        self.assertEqual(self.status, 0, self.lines)
-        try:
-            self.desk.move(LEFT + 100, 400)
-            desktop.wait_for(lambda: (b := self.desk.bar()) and desktop.rect(b)[1] == 4 - 28, 30,
-                             "the bar to hide")
-            self.assert_screen_shows(self.row(6, rows=4), "the hidden bar's strip")
-        finally:
-            self.desk.move(LEFT + 100, 2)
-            desktop.wait_for(lambda: (b := self.desk.bar()) and desktop.rect(b)[1] == 0, 30,
-                             "the bar to come back")
-            self.desk.move(LEFT + 150, 26)
 
 
 if __name__ == "__main__":

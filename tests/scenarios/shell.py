@@ -39,6 +39,8 @@ X11); its class Driver offers:
     screenshot(rect), stable_shot(rect) -> e2e.Shot
     move_log()                     records each position the bar's window takes from now on;
                                    its positions() stops and returns them, [(left, top), ...]
+    skin_tool(*args)               (exit status, lines printed) of the shell's brivel-skin, paths
+                                   (pathlib) spelt as the shell spells them
 
 A new shell passes these scenarios by adding its driver, and a CTest entry per scenario in its own
 CMakeLists.txt (brivel_e2e_tests).
