@@ -55,13 +55,6 @@ def bmp_with_alpha(width, height, pixel):
     return struct.pack("<2sIHHI", b"BM", 14 + 124 + len(rows), 0, 0, 14 + 124) + header + rows
 
 
-def read_picture(path):
-    from PIL import Image
-    with Image.open(path) as image:
-        rgb = image.convert("RGB")
-        return rgb.width, rgb.height, list(rgb.getdata())
-
-
 # ---- check: the table ------------------------------------------------------------------------
 
 class Case(NamedTuple):
@@ -73,29 +66,6 @@ class Case(NamedTuple):
     # Then: file name -> bytes to write, a list of colours for a strip (one a column), or None to delete.
     files: dict = {}
     folder: str = "t"  # the folder check is given, under the case's own
-
-
-def ini_keys(**sections):
-    def change(skin):
-        for section, keys in sections.items():
-            skin.ini[section].update(keys)
-    return change
-
-
-def moved(**positions):
-    def change(skin):
-        for name, (x, y) in positions.items():
-            skin.positions[name] = (x, y)
-            skin.ini["pos"][name + "X"], skin.ini["pos"][name + "Y"] = str(x), str(y)
-    return change
-
-
-def without_ini(skin):
-    skin.ini = None
-
-
-def see_through_everywhere(skin):
-    skin.bg_patches.append((0, 0) + skin.size + (e2e.MAGENTA,))
 
 
 def blend(colour, fraction):
@@ -147,10 +117,6 @@ def strip_of(*frames):
     out = BytesIO()
     image.save(out, "BMP")
     return out.getvalue()
-
-
-def ini_text(text):
-    return text.replace("\n", "\r\n").encode("ascii")
 
 
 def pink(count, at, colour, percent, beside):
@@ -224,28 +190,28 @@ CASES = {
         type_mismatch("pos", "stopY", ""),
         'error: Overflow in {ini}, section [ops], key handle = "99999": 1499985 twips is outside '
         "-32768..32767.",
-    ], 1, ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": ""}, ops={"handle": "99999"})),
+    ], 1, e2e.ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": ""}, ops={"handle": "99999"})),
     # -2184 px is -32760 twips; less the bar's 420 it does not fit.
     "a_hidden_position_that_overflows": Case([
         KEYED,
         "error: {ini}: Overflow: the hidden position (handle -32760 twips minus bar height 420 twips) is "
         "outside -32768..32767.",
-    ], 1, ini_keys(ops={"handle": "-2184"})),
+    ], 1, e2e.ini_keys(ops={"handle": "-2184"})),
     # The bar's words: it stops at the first file it reads from the folder.
     "a_folder_that_is_not_there": Case(["error: File not found: {skin}\\bg.bmp"], 1, folder="nosuch"),
     "a_comment_after_a_number_is_part_of_it": Case([
         KEYED,
-        type_mismatch("pos", "prevX", "8 ; moved") + ' Comments go on a line of their own: the bar reads '
-        '"; moved" as part of the value.',
-    ], 1, ini_keys(pos={"prevX": "8 ; moved"})),
-    "comments_on_their_own_lines_are_fine": Case([KEYED, *read()], 0, files={"skin.ini": ini_text(
-        "; moved from prevX=23\n[pos]\nprevX=8\nprevY=4\npauseX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\n"
+        type_mismatch("pos", "prevX", "8 ; e2e.moved") + ' Comments go on a line of their own: the bar reads '
+        '"; e2e.moved" as part of the value.',
+    ], 1, e2e.ini_keys(pos={"prevX": "8 ; e2e.moved"})),
+    "comments_on_their_own_lines_are_fine": Case([KEYED, *read()], 0, files={"skin.ini": e2e.ini_text(
+        "; e2e.moved from prevX=23\n[pos]\nprevX=8\nprevY=4\npauseX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\n"
         "playY=4\nnextX=152\nnextY=4\n# rows left on screen\n[ops]\nhandle=4\n")}),
     "no_skin_ini_is_one_line": Case([
         KEYED, *read(AT_1_1, handle_rows=1),
         "warning: {ini}: no such file, so every key reads 1: each button sits at (1, 1) and the handle is "
         "1 pixel",
-    ], 0, without_ini),
+    ], 0, e2e.without_ini),
     # One line a slip: the misspelt pauseX says what pauseX reads as, and the overlap its default
     # position makes goes unsaid.
     "keys_the_bar_never_reads_or_misses": Case([
@@ -256,7 +222,7 @@ CASES = {
         "warning: {ini}, section [pos], key x: the bar never reads this key (it reads x from settings.ini, "
         "not from the skin)",
         "warning: {ini}, section [opts]: the bar never reads this section (did you mean [ops]?)",
-    ], 0, files={"skin.ini": ini_text(
+    ], 0, files={"skin.ini": e2e.ini_text(
         "[pos]\nprevX=8\nprevY=4\npasueX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\nplayY=4\n"
         "nextX=152\nnextY=4\nx=5\nprevX=9\n[opts]\nhandle=2\n[ops]\nhandle=4\n")}),
     "an_odd_strip_and_buttons_off_the_bar_or_over_each_other": Case([
@@ -269,7 +235,7 @@ CASES = {
         "warning: {ini}, section [pos], keys nextX, nextY: the next button at (190, 4), 24 x 20 pixels, is "
         "partly outside the 200 x 28 background: it is cut off",
     ] + overlaps(("pause", "(44, 4)", "stop", "(60, 4)")), 0,
-        moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
+        e2e.moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
     "a_strip_that_holds_one_frame": Case([
         KEYED, *read(strips={"prev": (24, 12)}),
         "warning: {skin}\\prev.bmp: it looks like one frame cut in two: its picture runs on across the middle "
@@ -294,7 +260,7 @@ CASES = {
         "cannot be seen or clicked",
         "warning: {skin}\\play.bmp: the pressed frame is all pure magenta, so the button vanishes while "
         "held",
-    ], 0, see_through_everywhere, files={"pause.bmp": [DARK] * 48,
+    ], 0, e2e.see_through_everywhere, files={"pause.bmp": [DARK] * 48,
                                          "stop.bmp": [e2e.MAGENTA] * 24 + [DARK] * 24,
                                          "play.bmp": [DARK] * 24 + [e2e.MAGENTA] * 24}),
     "pink_fringes_where_they_show": Case([
@@ -330,12 +296,12 @@ CASES = {
         KEYED, *read(handle_rows=0),
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
         "hidden",
-    ], 0, ini_keys(ops={"handle": "0"})),
+    ], 0, e2e.ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case([
         KEYED, *read(handle_rows=28),
         'warning: {ini}, section [ops], key handle = "28": the bar is 28 pixels tall, so it never slides '
         "out of view",
-    ], 0, ini_keys(ops={"handle": "28"})),
+    ], 0, e2e.ini_keys(ops={"handle": "28"})),
 }
 
 
@@ -422,7 +388,7 @@ class CommandLine(unittest.TestCase):
         for picture in pictures:
             self.assertEqual(run(self.session, "preview", self.skin, e2e.windows_path(picture)),
                              (0, [line.format(skin=self.skin) for line in [KEYED, *read()]]))
-        png, bmp_ = (read_picture(p) for p in pictures)
+        png, bmp_ = (e2e.read_picture(p) for p in pictures)
         self.assertEqual(png[:2], (200, 6 * (28 + GAP) + 4))
         self.assertEqual(png, bmp_)
         with open(pictures[1], "rb") as f:
@@ -435,7 +401,7 @@ class CommandLine(unittest.TestCase):
         given = e2e.windows_path(folder)
         self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)),
                          (0, [line.format(skin=given) for line in [ALPHA, *read(with_alpha={"bg"})]]))
-        width, height, pixels = read_picture(out)
+        width, height, pixels = e2e.read_picture(out)
         self.assertEqual((width, height), (3 * 200 + 2 * GAP, 6 * (28 + GAP) + 4))
         at = lambda x, y: pixels[y * width + x]  # noqa: E731
         columns = [(0, None), (200 + GAP, LIGHT_DESKTOP), (2 * (200 + GAP), DARK_DESKTOP)]
@@ -461,7 +427,7 @@ class CommandLine(unittest.TestCase):
                 out = self.session.dir / f"{folder.name}.png"
                 self.assertEqual(run(self.session, "preview", given, e2e.windows_path(out)), (0, lines))
                 picture = SOURCE / "docs" / f"skin-{folder.name}.png"
-                self.assertEqual(read_picture(out), read_picture(picture),
+                self.assertEqual(e2e.read_picture(out), e2e.read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
 
 

@@ -38,13 +38,6 @@ def windows_tool():
     return pathlib.Path(os.environ["BRIVEL_SKIN"])
 
 
-def read_picture(path):
-    from PIL import Image
-    with Image.open(path) as image:
-        rgb = image.convert("RGB")
-        return rgb.width, rgb.height, list(rgb.getdata())
-
-
 # ---- the skins -----------------------------------------------------------------------------------
 
 class Case(NamedTuple):
@@ -54,21 +47,6 @@ class Case(NamedTuple):
     files: dict = {}
     folder: Optional[pathlib.Path] = None  # a folder of the repository instead of a skin of the case's own
     missing: bool = False  # the tools are given a folder that is not there
-
-
-def ini_keys(**sections):
-    def change(skin):
-        for section, keys in sections.items():
-            skin.ini[section].update(keys)
-    return change
-
-
-def moved(**positions):
-    def change(skin):
-        for name, (x, y) in positions.items():
-            skin.positions[name] = (x, y)
-            skin.ini["pos"][name + "X"], skin.ini["pos"][name + "Y"] = str(x), str(y)
-    return change
 
 
 def both(*changes):
@@ -81,14 +59,6 @@ def both(*changes):
 def glass(skin):
     """A half-transparent bar with see-through corners: an alpha skin."""
     skin.bg_alpha = lambda x, y: 0 if (x < 3 or x >= 197) and (y < 3 or y >= 25) else 128 if y < 14 else 255
-
-
-def without_ini(skin):
-    skin.ini = None
-
-
-def see_through(skin):
-    skin.bg_patches.append((0, 0) + skin.size + (e2e.MAGENTA,))
 
 
 def pink_fringes(skin):
@@ -126,10 +96,6 @@ def damaged(damage, button):
     return make
 
 
-def ini_text(text):
-    return text.replace("\n", "\r\n").encode("ascii")
-
-
 def wrong_size_and_trailing_bytes(data):
     return data[:2] + struct.pack("<I", 12345) + data[6:] + b"\0" * 37
 
@@ -153,19 +119,19 @@ CASES = {
         for button, damage in zip(e2e.BUTTONS, bmpkinds.DAMAGES)}),
     "broken_files": Case(files={"pause.bmp": b"just some text\r\n", "next.bmp": b"BM\x01\x02",
                                 "prev.bmp": lambda data: data[:-100], "play.bmp": b""}),
-    "bad_numbers": Case(ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": "", "playX": " 12 "},
+    "bad_numbers": Case(e2e.ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": "", "playX": " 12 "},
                                  ops={"handle": "99999"})),
-    "a_hidden_position_out_of_range": Case(ini_keys(ops={"handle": "-2184"})),
-    "fractions_and_negative_positions": Case(ini_keys(pos={"prevX": "7.5", "prevY": "-3", "nextX": "1e2"})),
-    "no_skin_ini": Case(without_ini),
-    "misspelt_misplaced_and_doubled_keys": Case(files={"skin.ini": ini_text(
+    "a_hidden_position_out_of_range": Case(e2e.ini_keys(ops={"handle": "-2184"})),
+    "fractions_and_negative_positions": Case(e2e.ini_keys(pos={"prevX": "7.5", "prevY": "-3", "nextX": "1e2"})),
+    "no_skin_ini": Case(e2e.without_ini),
+    "misspelt_misplaced_and_doubled_keys": Case(files={"skin.ini": e2e.ini_text(
         "stray=1\n[pos]\n; a note\n#d=1\n=5\n  \nprevX=8\nprevY=4\npasueX=44\npauseY=4\nstopX=80\n"
         "stopY=4\nplayX=116\nplayY=4\nnextX=152\nnextY=4\nx=5\nprevX=9\nflag\n[opts]\nhandle=2\n[POS]\n"
         "nextY=1\n[ops]\nhandle=4\n[gen]\nskin=t\n")}),
     "an_empty_skin_ini": Case(files={"skin.ini": b""}),
     "an_odd_strip_and_buttons_off_the_bar_or_over_each_other": Case(
-        moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
-    "frames_that_cannot_be_seen_or_do_not_change": Case(see_through, files={
+        e2e.moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
+    "frames_that_cannot_be_seen_or_do_not_change": Case(e2e.see_through_everywhere, files={
         "pause.bmp": [DARK] * 48, "stop.bmp": [e2e.MAGENTA] * 24 + [DARK] * 24,
         "play.bmp": [DARK] * 24 + [e2e.MAGENTA] * 24}),
     "pink_fringes_and_see_through_button_pixels": Case(pink_fringes),
@@ -173,8 +139,8 @@ CASES = {
         48, lambda x, y: (*e2e.NORMAL["play"], 255 - x) if x < 24 else (*e2e.PRESSED["play"], 255))}),
     "an_alpha_skin_with_an_odd_and_a_see_through_strip": Case(glass, files={
         "prev.bmp": ODD, "stop.bmp": [e2e.MAGENTA] * 48}),
-    "a_handle_of_0": Case(ini_keys(ops={"handle": "0"})),
-    "a_handle_as_tall_as_the_bar": Case(ini_keys(ops={"handle": "28"})),
+    "a_handle_of_0": Case(e2e.ini_keys(ops={"handle": "0"})),
+    "a_handle_as_tall_as_the_bar": Case(e2e.ini_keys(ops={"handle": "28"})),
     "a_folder_that_is_not_there": Case(missing=True),
 }
 
@@ -268,7 +234,7 @@ class Agree(unittest.TestCase):
         self.assertEqual(windows_preview[0], windows[0], "preview's exit status is check's")
         pictures = [out.with_suffix(".win.png"), out.with_suffix(".linux.png")]
         if windows[0] == 0:
-            win_picture, linux_picture = (read_picture(p) for p in pictures)
+            win_picture, linux_picture = (e2e.read_picture(p) for p in pictures)
             self.assertEqual(linux_picture[:2], win_picture[:2], "the previews' sizes")
             wrong = [i for i, (a, b) in enumerate(zip(linux_picture[2], win_picture[2])) if a != b]
             width = win_picture[0]
@@ -285,7 +251,7 @@ class Agree(unittest.TestCase):
         windows, linux = self.both(folder, "preview", out)
         self.assertEqual(linux, windows)
         self.assertEqual(windows[0], 0, windows)
-        win_picture, linux_picture = (read_picture(out.with_suffix(s)) for s in (".win.bmp", ".linux.bmp"))
+        win_picture, linux_picture = (e2e.read_picture(out.with_suffix(s)) for s in (".win.bmp", ".linux.bmp"))
         self.assertEqual(win_picture[:2], (201, 6 * (28 + 4) + 4))
         self.assertEqual(linux_picture, win_picture)
 

@@ -13,7 +13,6 @@ import sys
 import tempfile
 import unittest
 
-from PIL import Image
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import desktop  # noqa: E402
@@ -50,12 +49,6 @@ def run_tool(env, *args, cwd=None, limit_bytes=None, program=None):
     return result.returncode, result.stdout.splitlines()
 
 
-def read_picture(path):
-    with Image.open(path) as image:
-        rgb = image.convert("RGB")
-        return rgb.width, rgb.height, list(rgb.getdata())
-
-
 class Machine:
     """A user's machine in a folder: HOME and every XDG place inside it, no display, and copies of
     the tool and of the bar in app/, the program folder (whose skins/ is the last place looked in)."""
@@ -89,13 +82,6 @@ class Machine:
 
 # ---- check ---------------------------------------------------------------------------------------
 
-def ini_keys(**sections):
-    def change(skin):
-        for section, keys in sections.items():
-            skin.ini[section].update(keys)
-    return change
-
-
 # Skins the bar refuses, each for one reason: change(skin) before it is written, then file name ->
 # bytes (None deletes it).
 BROKEN = {
@@ -103,10 +89,10 @@ BROKEN = {
     "a text file for a bitmap": (None, {"pause.bmp": b"just some text\n"}),
     "a bitmap of 4 bytes": (None, {"next.bmp": b"BM\x01\x02"}),
     "a bitmap cut short": (None, {"stop.bmp": "cut"}),
-    "a position that is not a number": (ini_keys(pos={"prevX": "abc"}), {}),
-    "an empty position": (ini_keys(pos={"stopY": ""}), {}),
-    "a position too large": (ini_keys(pos={"nextX": "1e400"}), {}),
-    "a handle out of range": (ini_keys(ops={"handle": "99999"}), {}),
+    "a position that is not a number": (e2e.ini_keys(pos={"prevX": "abc"}), {}),
+    "an empty position": (e2e.ini_keys(pos={"stopY": ""}), {}),
+    "a position too large": (e2e.ini_keys(pos={"nextX": "1e400"}), {}),
+    "a handle out of range": (e2e.ini_keys(ops={"handle": "99999"}), {}),
 }
 
 
@@ -186,7 +172,7 @@ class Check(unittest.TestCase):
             out = m.dir / "found.png"
             status, lines = m.run("preview", name, out)
             self.assertEqual(status, 0, lines)
-            return read_picture(out)[0]
+            return e2e.read_picture(out)[0]
 
         def missing_is_reported_as_by_the_bar(settings):
             """A skin found nowhere: the bar's report, with `settings` naming it, or with no
@@ -239,7 +225,7 @@ class Preview(unittest.TestCase):
         pictures = [self.machine.dir / "same.png", self.machine.dir / "same.BMP"]
         for picture in pictures:
             self.assertEqual(self.machine.run("preview", folder, picture)[0], 0)
-        png, bmp = (read_picture(p) for p in pictures)
+        png, bmp = (e2e.read_picture(p) for p in pictures)
         self.assertEqual(png[:2], (199, 6 * (28 + GAP) + 4))
         self.assertEqual(png, bmp)
         with open(pictures[1], "rb") as f:
@@ -252,7 +238,7 @@ class Preview(unittest.TestCase):
         folder = skin.write(self.machine.dir / "alpha")
         out = self.machine.dir / "alpha.png"
         self.assertEqual(self.machine.run("preview", folder, out)[0], 0)
-        width, height, pixels = read_picture(out)
+        width, height, pixels = e2e.read_picture(out)
         self.assertEqual((width, height), (3 * 200 + 2 * GAP, 6 * (28 + GAP) + 4))
         at = lambda x, y: pixels[y * width + x]  # noqa: E731
         for left, desktop_colour in [(0, None), (200 + GAP, LIGHT_DESKTOP), (2 * (200 + GAP), DARK_DESKTOP)]:

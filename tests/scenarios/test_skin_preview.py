@@ -21,13 +21,6 @@ def checker(x, y):
     return CHECKER[(x // SQUARE + y // SQUARE) % 2]
 
 
-def read_picture(path):
-    from PIL import Image
-    with Image.open(path) as image:
-        rgb = image.convert("RGB")
-        return rgb.width, rgb.height, list(rgb.getdata())
-
-
 class PreviewMatchesTheBar(unittest.TestCase):
     shared_desktop = True
 
@@ -43,7 +36,7 @@ class PreviewMatchesTheBar(unittest.TestCase):
         e2e.write_ini(cls.d.folder / "settings.ini", {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
         out = cls.d.folder / "preview.png"
         cls.status, cls.lines = cls.d.skin_tool("preview", cls.skin, out)
-        cls.width, cls.height, cls.pixels = read_picture(out) if out.exists() else (0, 0, [])
+        cls.width, cls.height, cls.pixels = e2e.read_picture(out) if out.exists() else (0, 0, [])
         cls.d.move(LEFT + 150, 26)  # on the bar's background: it stays shown
         cls.d.start()
         cls.d.wait_bar()

@@ -224,6 +224,46 @@ class TestSkin:
         return [bar_left + x, bar_top + y, bar_left + x + self.frame[0], bar_top + y + self.frame[1]]
 
 
+
+# ---- changes to a TestSkin and the files around it, for the skin tool's tables ---------------------
+
+def ini_keys(**sections):
+    """A change setting skin.ini's keys: {section: {key: value}}."""
+    def change(skin):
+        for section, keys in sections.items():
+            skin.ini[section].update(keys)
+    return change
+
+
+def moved(**positions):
+    """A change putting buttons elsewhere, in the pictures' layout and in skin.ini: {name: (x, y)}."""
+    def change(skin):
+        for name, (x, y) in positions.items():
+            skin.positions[name] = (x, y)
+            skin.ini["pos"][name + "X"], skin.ini["pos"][name + "Y"] = str(x), str(y)
+    return change
+
+
+def without_ini(skin):
+    skin.ini = None
+
+
+def see_through_everywhere(skin):
+    skin.bg_patches.append((0, 0) + skin.size + (MAGENTA,))
+
+
+def ini_text(text):
+    """skin.ini's bytes as an editor on Windows saves them."""
+    return text.replace("\n", "\r\n").encode("ascii")
+
+
+def read_picture(path):
+    """(width, height, [(r, g, b), ...]) of a picture file, rows top first."""
+    from PIL import Image
+    with Image.open(path) as image:
+        rgb = image.convert("RGB")
+        return rgb.width, rgb.height, list(rgb.getdata())
+
 # ---- screenshots ---------------------------------------------------------------------------------
 
 class Shot:
