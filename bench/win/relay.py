@@ -5,7 +5,10 @@ import re
 
 SWP_NOMOVE = 0x2
 ALLOCATION = re.compile(r"alloc|free|^new|^delete|^_?Znw|^_?Zdl", re.I)
-LOOP_CALLS = {"GetMessageA", "GetMessageW", "TranslateMessage", "DispatchMessageA", "DispatchMessageW"}
+# The message loop's own calls; brivel's waits on its file watches with MsgWaitForMultipleObjectsEx
+# before each GetMessageA (the floors have no such waits).
+LOOP_CALLS = {"GetMessageA", "GetMessageW", "TranslateMessage", "DispatchMessageA", "DispatchMessageW",
+              "MsgWaitForMultipleObjectsEx"}
 
 TRACE_LINE = re.compile(r"^(\d+\.\d+):([0-9a-f]+):(Call|Ret ) (.*)$")
 WINDOW_PROC = re.compile(r"window proc ([0-9A-Fa-f]+) \(hwnd=([0-9A-Fa-f]+),msg=([^,]+),wp=([0-9a-fA-F]+),")

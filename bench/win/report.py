@@ -402,9 +402,10 @@ METHOD = """## How each figure is measured
 - **API calls per steady tick.** From the same traces: every call the program makes into a system
   DLL (a relay line whose return address is inside the exe's image) over its last 200 complete
   poll ticks, split into calls made inside the tick's handler, calls of the message loop
-  (`GetMessageA`, `TranslateMessage`, `DispatchMessageA`), and anything else (other messages
-  dispatched, other timers). The goal counts the handler's calls and anything else; the loop's
-  calls are listed separately (the floor's loop makes the same ones).
+  (`GetMessageA`, `TranslateMessage`, `DispatchMessageA`, and brivel's wait on its file watches,
+  `MsgWaitForMultipleObjectsEx`), and anything else (other messages dispatched, other timers). The
+  goal counts the handler's calls and anything else; the loop's calls are listed separately (the
+  floor's loop makes the same ones but the wait).
 - **Slide.** A relay trace of brivel while the pointer leaves the bar (to (700, 500)) and then
   comes over its strip (to (590, 2)). The bar's moves are its `SetWindowPos` calls that move it; a
   slide's duration runs from the `SetTimer` call of the tick that started the slide to the call

@@ -19,6 +19,15 @@ namespace {
 bool g_taskVisible = true;
 std::exception_ptr g_pendingError;
 
+// The waits of the message loop, and their objects in the same order, as the wait takes them.
+std::vector<LoopWait*> g_waits;
+std::vector<HANDLE> g_waitObjects;
+
+void CollectWaitObjects() noexcept {
+    g_waitObjects.clear();
+    for (const LoopWait* wait : g_waits) g_waitObjects.push_back(wait->Object());
+}
+
 // The window that received the last message and its object: timer ticks all go to one window,
 // so the lookup in the window's data is done once, not on every tick.
 HWND g_lastWindow = nullptr;
@@ -117,10 +126,41 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
     return buffer;
 }
 
+namespace {
+
+// Dispatches the messages that are there without waiting; false once the program is to end.
+bool DispatchWaiting(MSG& message) {
+    while (!g_pendingError && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return false;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return true;
+}
+
+}  // namespace
+
 int RunMessageLoop() {
     MSG message{};
     for (;;) {
         if (g_pendingError) std::rethrow_exception(std::exchange(g_pendingError, nullptr));
+        if (!g_waits.empty()) {
+            // One wait, then one GetMessage per message: under Wine that costs what GetMessage alone
+            // does (a peek, a wait, a peek), while emptying the queue with PeekMessage would cost one
+            // server call more on every poll tick (its last, empty peek leaves the queue's wake mask
+            // for the wait to set again). After a sent message alone, GetMessage waits for the next
+            // posted one before the objects are looked at again: in the bar, the poll's next tick.
+            const DWORD count = static_cast<DWORD>(g_waitObjects.size());
+            const DWORD woke = MsgWaitForMultipleObjectsEx(count, g_waitObjects.data(), INFINITE, QS_ALLINPUT,
+                                                           MWMO_INPUTAVAILABLE);
+            if (woke - WAIT_OBJECT_0 < count) {
+                g_waits[woke - WAIT_OBJECT_0]->Signalled();
+                // The messages that came meanwhile go first, so that objects signalled again and
+                // again (a folder written to all the time) never keep the windows waiting.
+                if (!DispatchWaiting(message)) break;
+                continue;
+            }
+        }
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got == 0 || got == -1) break;
         TranslateMessage(&message);
@@ -128,6 +168,21 @@ int RunMessageLoop() {
     }
     if (g_pendingError) std::rethrow_exception(std::exchange(g_pendingError, nullptr));
     return static_cast<int>(message.wParam);
+}
+
+LoopWait::LoopWait(HANDLE object, std::function<void()> signalled)
+    : object_(object), signalled_(std::move(signalled)) {
+    g_waitObjects.reserve(g_waits.size() + 1);  // what may fail, before anything changes
+    g_waits.push_back(this);
+    CollectWaitObjects();
+}
+
+LoopWait::~LoopWait() { Stop(); }
+
+void LoopWait::Stop() noexcept {
+    if (!std::exchange(waiting_, false)) return;
+    g_waits.erase(std::find(g_waits.begin(), g_waits.end(), this));
+    CollectWaitObjects();  // fewer than before: no allocation
 }
 
 // ---- Picture ---------------------------------------------------------------------------------
@@ -271,6 +326,13 @@ void Control::Height(float value) noexcept {
     height_ = value;
     Place();
 }
+void Control::Bounds(float left, float top, float width, float height) noexcept {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Place();
+}
 void Control::Visible(bool visible) noexcept { ShowWindow(hWnd(), visible ? SW_SHOWNA : SW_HIDE); }
 
 RECT TwipsRect::Pixels() const noexcept {
@@ -410,6 +472,22 @@ void Form::Picture(forms::Picture picture) noexcept {
     Redraw();
 }
 
+forms::Picture Form::TakePicture() noexcept {
+    forms::Picture taken = std::move(picture_);
+    Redraw();
+    return taken;
+}
+
+namespace {
+// A window that was given a colour key takes no per-pixel alpha until it is layered afresh, nor
+// one given per-pixel alpha a colour key.
+void LayerAfresh(HWND window) noexcept {
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    SetWindowLongA(window, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+    SetWindowLongA(window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+}
+}  // namespace
+
 void Form::AlphaPicture(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -423,10 +501,23 @@ void Form::AlphaPicture(int width, int height) {
     if (!alphaBitmap_ || !bits) throw RuntimeError("The system cannot make a bitmap of the bar.");
     alphaBits_ = static_cast<std::uint32_t*>(bits);
     alphaSize_ = {width, height};
-    // A window that was given a colour key takes no per-pixel alpha until it is layered afresh.
-    const LONG exStyle = GetWindowLongA(hWnd(), GWL_EXSTYLE);
-    SetWindowLongA(hWnd(), GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
-    SetWindowLongA(hWnd(), GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    LayerAfresh(hWnd());
+}
+
+void Form::TakeAlphaPicture(Form& other) noexcept {
+    const bool keyed = !Alpha();
+    alphaBitmap_ = std::move(other.alphaBitmap_);
+    alphaBits_ = std::exchange(other.alphaBits_, nullptr);
+    alphaSize_ = other.alphaSize_;
+    if (keyed) LayerAfresh(hWnd());
+    UpdateAlpha();
+}
+
+void Form::DropAlphaPicture() noexcept {
+    if (!Alpha()) return;
+    alphaBitmap_.reset();
+    alphaBits_ = nullptr;
+    LayerAfresh(hWnd());
 }
 
 void Form::UpdateAlpha() noexcept {
@@ -518,6 +609,12 @@ void Image::Picture(forms::Picture picture) noexcept {
     width_ = static_cast<float>(picture_.WidthPx() * Screen::TwipsPerPixelX());
     height_ = static_cast<float>(picture_.HeightPx() * Screen::TwipsPerPixelY());
     container_.Redraw();
+}
+
+forms::Picture Image::TakePicture() noexcept {
+    forms::Picture taken = std::move(picture_);
+    container_.Redraw();
+    return taken;
 }
 
 void Image::Draw(HDC dc) const noexcept {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,32 @@ using numbers::Number;
                                             const std::string& key);
 
 // Runs the window messages until the program ends; a fatal error raised in an event is
-// rethrown here, so it is reported like one raised during start-up.
+// rethrown here, so it is reported like one raised during start-up. Between messages it also waits
+// on the kernel objects of the LoopWaits there are.
 int RunMessageLoop();
+
+// A kernel object the message loop waits on beside the window messages, and what it does once the
+// object is signalled: between messages, never inside one. It waits from its making until Stop or
+// its end. A handler may make and end other waits, never end its own (Stop it instead); it must
+// leave its object unsignalled, or stop, so that the loop does not come straight back to it.
+class LoopWait {
+public:
+    LoopWait(HANDLE object, std::function<void()> signalled);
+    ~LoopWait();
+    LoopWait(const LoopWait&) = delete;
+    LoopWait& operator=(const LoopWait&) = delete;
+    // The loop no longer waits on the object.
+    void Stop() noexcept;
+
+    // For the loop.
+    [[nodiscard]] HANDLE Object() const noexcept { return object_; }
+    void Signalled() { signalled_(); }
+
+private:
+    HANDLE object_;
+    std::function<void()> signalled_;
+    bool waiting_ = true;
+};
 
 // At most `mostBytes` of the file at `path`, or why not: the picture::Reader of every Windows
 // program of ours, so the bar and the skin tool read a picture's file alike.
@@ -122,6 +147,8 @@ public:
     void Top(float value) noexcept;
     void Width(float value) noexcept;
     void Height(float value) noexcept;
+    // All four at once: one move of the window.
+    void Bounds(float left, float top, float width, float height) noexcept;
     void Visible(bool visible) noexcept;
 
 protected:
@@ -139,6 +166,8 @@ class Container : public Control {
 public:
     void Add(Image& image) { images_.push_back(&image); }
     void Redraw() noexcept;
+    // One of its images has been pressed and not yet released.
+    [[nodiscard]] bool Pressing() const noexcept { return pressed_ != nullptr; }
 
 protected:
     // The images in the order they were added, the last on top.
@@ -164,6 +193,8 @@ private:
 class Form : public Container {
 public:
     void Picture(forms::Picture picture) noexcept;
+    // Its picture, which it no longer shows.
+    [[nodiscard]] forms::Picture TakePicture() noexcept;
     void Show() noexcept;
     // Destroys the window and ends the message loop.
     void Unload() noexcept;
@@ -176,6 +207,10 @@ public:
     [[nodiscard]] bool Alpha() const noexcept { return alphaBits_ != nullptr; }
     [[nodiscard]] std::uint32_t* AlphaPixels() noexcept { return alphaBits_; }
     void UpdateAlpha() noexcept;
+    // Shows the per-pixel alpha picture `other` has made, which it no longer has.
+    void TakeAlphaPicture(Form& other) noexcept;
+    // Back from per-pixel alpha to a plain layered window, which a colour key can be given again.
+    void DropAlphaPicture() noexcept;
 
 protected:
     explicit Form(const char* caption);
@@ -224,6 +259,8 @@ public:
     void Left(float value) noexcept;
     void Top(float value) noexcept;
     void Picture(forms::Picture picture) noexcept;
+    // Its picture, which it no longer shows.
+    [[nodiscard]] forms::Picture TakePicture() noexcept;
     [[nodiscard]] bool Visible() const noexcept { return visible_; }
 
     // For the container: drawing the image where it is.

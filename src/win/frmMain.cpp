@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "core/Layout.h"
+#include "core/Reload.h"
 #include "win/MakeAlwaysOnTop.h"
 #include "win/Slim.h"
+#include "win/Trans.h"
 
 namespace {
 constexpr UINT_PTR kSlideDownId = 1;
@@ -49,6 +51,45 @@ int frmMain::IndexOf(const forms::Image& image) noexcept {
 void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
                          startup::Skin& skin) {
     Slim::TrimWorkingSet(hWnd());
+    TakeSkin(host, screen, settingsFile, skin);
+    Top(0);
+    MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
+    // Polling begins only now, so no tick ever sees the bar half set up.
+    PosTimer.Enabled(true);
+}
+
+void frmMain::Form_Reload(frmMain& loaded) noexcept {
+    // The window stays, moved and given the new pictures: one made anew would take the focus, and
+    // the old one, having had it, takes its time to go (two seconds under Wine without a window
+    // manager).
+    const AutoHide::State slide = SlideState();
+    // The pictures first; they are drawn at the next paint, by when everything is in place.
+    Picture(loaded.TakePicture());
+    Testbox.Picture(loaded.Testbox.TakePicture());
+    for (int i = 0; i < buttons::kCount; ++i) {
+        const ButtonControls to = Button(i), from = loaded.Button(i);
+        to.pic.Picture(from.pic.TakePicture());
+        to.box.Bounds(from.box.Left(), from.box.Top(), from.box.Width(), from.box.Height());
+    }
+    HandleHeight = loaded.HandleHeight;
+    Padding = loaded.Padding;
+    HiddenTop = loaded.HiddenTop;
+    AlphaBar = std::move(loaded.AlphaBar);
+    const AutoHide::State carried = reload::Carry(loaded.BarGeometry(), slide);
+    Bounds(loaded.Left(), carried.top, loaded.Width(), loaded.Height());
+    Apply(carried);
+    const bool alpha = AlphaBar.AlphaSkin();
+    if (alpha) {
+        TakeAlphaPicture(loaded);
+    } else if (Alpha()) {
+        DropAlphaPicture();
+        Trans::MakeTransparent(hWnd());
+    }
+    for (int i = 0; i < buttons::kCount; ++i) Button(i).box.Visible(!alpha);
+}
+
+void frmMain::TakeSkin(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
+                       startup::Skin& skin) {
     // The handle height from skin.ini, then back to settings.ini for the margin; the hidden position.
     startup::Finish(host, screen, settingsFile, skin);
     HandleHeight = *skin.handle;
@@ -58,10 +99,12 @@ void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, con
         startup::Place(skin, screen, AlphaBar);
         ShowAlphaSkin();
     }
-    Top(0);
-    MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
-    // Polling begins only now, so no tick ever sees the bar half set up.
-    PosTimer.Enabled(true);
+}
+
+bool frmMain::ButtonHeld() const noexcept {
+    // An alpha skin's presses go to the window itself; a colour-key skin's to the buttons' containers.
+    return Pressing() || Next.Pressing() || Play.Pressing() || Stop.Pressing() || Pause.Pressing() ||
+           Prev.Pressing();
 }
 
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "forms/Forms_win.h"
-#include "win/cls_Winamp.h"
 #include "core/AutoHide.h"
 #include "core/Compose.h"
 #include "core/Startup.h"
+#include "forms/Forms_win.h"
+#include "win/cls_Winamp.h"
 
 class frmMain final : public forms::Form, private forms::MouseEvents {
 public:
@@ -18,6 +18,17 @@ public:
     // Finishes start-up once the skin is loaded and laid out; the window is still hidden.
     void Form_Start(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
                     startup::Skin& skin);
+    // Form_Start's part for a bar that is loaded to be taken over and never shows: the rest of the
+    // skin's numbers (startup::Finish), and an alpha skin's picture.
+    void TakeSkin(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
+                  startup::Skin& skin);
+    // Shows the skin of `loaded` (a bar loaded by TakeSkin) in place of its own, all at once, and
+    // leaves `loaded` without it; the slide carries over to the new geometry (reload::Carry).
+    void Form_Reload(frmMain& loaded) noexcept;
+
+    // A button is pressed and not yet released.
+    [[nodiscard]] bool ButtonHeld() const noexcept;
+    [[nodiscard]] AutoHide::State SlideState() const noexcept;
 
     // Buttons: a clipping container one frame wide and the image with the two-frame strip.
     forms::PictureBox Next, Play, Stop, Pause, Prev;
@@ -55,7 +66,6 @@ private:
     void SlideDown_Timer();
     void SlideUp_Timer();
     [[nodiscard]] AutoHide::Geometry BarGeometry() const noexcept;
-    [[nodiscard]] AutoHide::State SlideState() const noexcept;
     void Apply(const AutoHide::State& state) noexcept;
 
     bool Hidden = false;

@@ -14,17 +14,22 @@ namespace {
 
 // The core's start-up, on the forms layer: INI values through ReadWrite (so that the current INI
 // file follows the order of the reads), pictures loaded into the bar's own controls, and every
-// failure fatal.
+// failure thrown, so that nothing of this bar is left. The skin's folder goes to the watch, when
+// there is one, before anything is read from it.
 class Host final : public startup::Host {
 public:
-    Host(frmMain& form, std::string appDir)
-        : startup::Host(&forms::CDbl), form_(form), appDir_(std::move(appDir)) {}
+    Host(frmMain& form, std::string appDir, SkinWatch* watch)
+        : startup::Host(&forms::CDbl), form_(form), appDir_(std::move(appDir)), watch_(watch) {}
 
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
         ReadWrite::SetIniPath(file);
         return ReadWrite::ReadIni(section, key);
     }
-    std::string SkinFolder(const std::string& name) override { return appDir_ + "skins\\" + name + "\\"; }
+    std::string SkinFolder(const std::string& name) override {
+        std::string folder = appDir_ + "skins\\" + name + "\\";
+        if (watch_) watch_->Skin(folder);
+        return folder;
+    }
     std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
         using forms::Picture;
         composer::Pixels pixels = forms::LoadPixels(path);
@@ -58,29 +63,25 @@ private:
 
     frmMain& form_;
     std::string appDir_;
+    SkinWatch* watch_;
 };
 
-}  // namespace
-
-void Main(Program& program) {
+// A new bar, loaded and laid out, hidden: the whole of start-up but the showing, or what of it a
+// bar loaded again to be taken over needs. `skinFolder` is where its skin came from.
+std::unique_ptr<frmMain> Load(const Program& program, bool again, std::string& skinFolder) {
     using forms::Screen::TwipsPerPixelX;
     using forms::Screen::TwipsPerPixelY;
 
-    forms::App::TaskVisible(false);
-    std::string AppDir = forms::App::Path();
-    if (AppDir.empty() || AppDir.back() != '\\') AppDir += '\\';
-    ReadWrite::SetIniFile("settings.ini");
-    const std::string settings = ReadWrite::IniFile;
-
-    program.Form = std::make_unique<frmMain>();
-    frmMain& form = *program.Form;
+    auto made = std::make_unique<frmMain>();
+    frmMain& form = *made;
     Trans::MakeTransparent(form.hWnd());
 
     // settings.ini names the skin; its bitmaps go into the window and the images as they load; then
     // the bar's left edge, and from skin.ini the buttons' places.
-    Host host(form, AppDir);
+    Host host(form, program.AppDir, program.Watch.get());
     const startup::Screen screen{TwipsPerPixelX(), TwipsPerPixelY()};
-    startup::Skin skin = startup::LoadSkin(host, screen, settings);
+    startup::Skin skin = startup::LoadSkin(host, screen, program.Settings);
+    skinFolder = skin.folder;
 
     form.Width(skin.background.width);
     form.Height(skin.background.height);
@@ -92,8 +93,50 @@ void Main(Program& program) {
     for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Left(*skin.buttons[i].left);
     for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Top(*skin.buttons[i].top);
 
-    form.Form_Start(host, screen, settings, skin);
-    form.Show();
+    if (again)
+        form.TakeSkin(host, screen, program.Settings, skin);
+    else
+        form.Form_Start(host, screen, program.Settings, skin);
+    return made;
+}
+
+}  // namespace
+
+void Main(Program& program) {
+    forms::App::TaskVisible(false);
+    std::string AppDir = forms::App::Path();
+    if (AppDir.empty() || AppDir.back() != '\\') AppDir += '\\';
+    ReadWrite::SetIniFile("settings.ini");
+    program.AppDir = AppDir;
+    program.Settings = ReadWrite::IniFile;
+
+    std::string skinFolder;
+    program.Form = Load(program, false, skinFolder);
+    // Before the bar shows: a file saved once it shows is seen.
+    program.Watch = std::make_unique<SkinWatch>(AppDir, [&program] { Reload(program); });
+    program.Watch->Skin(skinFolder);
+    program.Form->Show();
+}
+
+void Reload(Program& program) {
+    frmMain& form = *program.Form;
+    if (!form.hWnd()) return;  // the bar has ended: the program is about to
+    // A press ends with the pictures it began with, and its release sends the command.
+    if (form.ButtonHeld()) {
+        program.Watch->Later();
+        return;
+    }
+    std::unique_ptr<frmMain> loaded;
+    try {
+        std::string skinFolder;
+        loaded = Load(program, true, skinFolder);
+    } catch (const forms::RuntimeError& error) {
+        // The one failure the bar lives through: the skin it shows is whole, and stays.
+        program.Report.Show(error.what());
+        return;
+    }
+    form.Form_Reload(*loaded);
+    program.Report.Close();  // what it said no longer holds
 }
 
 }  // namespace gen_brivel

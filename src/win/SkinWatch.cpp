@@ -1,0 +1,70 @@
+#include "win/SkinWatch.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "core/Reload.h"
+
+namespace {
+
+constexpr bool kIgnoreCase = true;       // the system's names
+constexpr LONGLONG kTicksPerMs = 10000;  // a waitable timer counts in 100 ns
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The folder above `path`, ending in its separator; false at a root.
+bool Up(std::string& path) {
+    std::string::size_type end = path.size();
+    while (end > 0 && IsSeparator(path[end - 1])) --end;
+    while (end > 0 && !IsSeparator(path[end - 1])) --end;
+    if (end == 0) return false;
+    path.resize(end);
+    return true;
+}
+
+}  // namespace
+
+SkinWatch::SkinWatch(std::string settingsFolder, std::function<void()> load)
+    : settingsFolder_(std::move(settingsFolder)), load_(std::move(load)) {
+    // Auto-reset: the loop's wait on it ends its signal.
+    quiet_.reset(CreateWaitableTimerA(nullptr, FALSE, nullptr));
+    if (quiet_) quietWait_ = std::make_unique<forms::LoopWait>(quiet_.get(), [this] { load_(); });
+}
+
+void SkinWatch::Skin(const std::string& folder) {
+    skinFolder_ = folder;
+    // The program's folder does not go while the program runs from it; were it to, a later load
+    // watches it again.
+    if (!settings_ || !settings_->Watching())
+        settings_ = forms::FolderWatch::Open(settingsFolder_, [this](std::optional<std::string_view> name) {
+            Changed(!name || reload::Matters(*name, true, false, kIgnoreCase));
+        });
+    // A new watch each time, even of the same folder: one deleted and made again is another folder.
+    // The new one is there before the old one goes, so no change between them is lost.
+    std::unique_ptr<forms::FolderWatch> watch =
+        forms::FolderWatch::Open(folder, [this](std::optional<std::string_view> name) {
+            Changed(!name || reload::Matters(*name, false, true, kIgnoreCase));
+        });
+    // A folder made above it may be on the skin's way: a load then looks again.
+    for (std::string above = folder; !watch && Up(above);)
+        watch = forms::FolderWatch::Open(above, [this, above](std::optional<std::string_view> name) {
+            Changed(!name || IsFolder(above + std::string(*name)));
+        });
+    skin_ = std::move(watch);
+}
+
+void SkinWatch::Later() noexcept { Changed(true); }
+
+void SkinWatch::Changed(bool matters) noexcept {
+    if (!matters || !quiet_) return;
+    // Set again by every change: the load comes once the files have been left alone that long.
+    LARGE_INTEGER due{};
+    due.QuadPart = -reload::kQuietMs * kTicksPerMs;  // negative: from now
+    SetWaitableTimer(quiet_.get(), &due, 0, nullptr, nullptr, FALSE);
+}

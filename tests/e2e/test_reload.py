@@ -1,0 +1,212 @@
+"""The bar follows its skin and settings.ini as they are edited: a save loads them again as at
+start, whatever it changes; a load that fails leaves the old skin on screen and says why in the
+start-up's report box, which takes nothing away from the running bar; a later good save loads."""
+import os
+import pathlib
+import sys
+import time
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import e2e  # noqa: E402
+from driver import Driver, Player  # noqa: E402
+
+LEFT = 60
+HANDLE = 4
+ON_BAR = (LEFT + 10, 14)  # the background left of the first button
+AWAY = (700, 500)
+ORANGE = (250, 130, 20)
+DEADLINE = 30  # a load comes kQuietMs after the last change; this is for a machine busy with others
+
+
+def settings(skin="t", x=LEFT):
+    return {"gen": {"skin": skin, "padding": "8"}, "pos": {"x": str(x)}}
+
+
+def repaint(folder, name, colour, skin=None):
+    """Writes the button's strip again with its normal frame in `colour`, as an editor saves it:
+    the file cut short, then written."""
+    w, h = (skin or e2e.TestSkin()).frame
+    e2e.write_bmp(folder / f"{name}.bmp", 2 * w, h, lambda x, y: colour if x < w else e2e.PRESSED[name])
+
+
+class Bar:
+    """A desktop with the test skin's bar at LEFT, the pointer on it; its skin folder `folder`."""
+
+    def __init__(self, test_case, skin=None, pointer=ON_BAR):
+        self.d = test_case.enterContext(Driver())
+        self.desk = self.d.desk
+        self.skin = skin or e2e.TestSkin()
+        self.folder = self.skin.write(self.desk.app / "skins" / "t")
+        self.settings = self.desk.app / "settings.ini"
+        e2e.write_ini(self.settings, settings())
+        self.desk.move(*pointer)
+        self.desk.start()
+        self.desk.wait_bar()
+
+    def window(self):
+        """The bar's window, or None while a load has made another beside it."""
+        windows = self.desk.windows()
+        return windows[0] if len(windows) == 1 else None
+
+    def rect(self):
+        window = self.window()
+        return window and window["rect"]
+
+    def shows(self, name, colour, left=LEFT):
+        rect = self.skin.button_rect(name, left)
+        return self.desk.screenshot(rect).colours(rect) == {colour}
+
+    def wait_shows(self, name, colour, left=LEFT):
+        e2e.wait_for(lambda: self.shows(name, colour, left), DEADLINE, f"{name} showing {colour}")
+
+    def wait_top(self, top):
+        e2e.wait_for(lambda: (self.rect() or [0, None])[1] == top, DEADLINE, f"the bar's top at {top}")
+
+    def looks_whole(self, skin, left=LEFT):
+        """The top of the screen shows `skin` at `left` and nothing else."""
+        rect = [0, 0, left + skin.size[0] + 40, skin.size[1] + 10]
+        shot = self.desk.stable_shot(rect)
+        found = e2e.mismatches(shot, lambda x, y: skin.looks(x, y, left))
+        return not found or e2e.describe(found)
+
+
+class EditsLoad(unittest.TestCase):
+    def test_a_button_picture_saved_shows(self):
+        bar = Bar(self)
+        repaint(bar.folder, "play", ORANGE)
+        bar.wait_shows("play", ORANGE)
+        # Saved the other way editors save: a copy written beside it, renamed over it.
+        w, h = bar.skin.frame
+        e2e.write_bmp(bar.folder / "play.tmp", 2 * w, h, lambda x, y: (90, 20, 160) if x < w else (0, 0, 0))
+        os.replace(bar.folder / "play.tmp", bar.folder / "play.bmp")
+        bar.wait_shows("play", (90, 20, 160))
+        self.assertTrue(bar.d.desk.running())
+        self.assertFalse(bar.desk.dialogs())
+
+    def test_a_new_x_moves_the_bar_and_the_new_skin_it_names_loads_and_is_watched(self):
+        bar = Bar(self, pointer=(LEFT + 150, 2))  # over the bar where it is and where it goes
+        e2e.write_ini(bar.settings, settings(x=LEFT + 100))
+        e2e.wait_for(lambda: (bar.rect() or [None])[0] == LEFT + 100, DEADLINE, "the bar at its new x")
+        self.assertIs(bar.looks_whole(bar.skin, LEFT + 100), True)
+
+        # Another skin: taller, its buttons elsewhere.
+        other = e2e.TestSkin(size=(240, 40), positions={n: (10 + 44 * i, 12) for i, n in enumerate(e2e.BUTTONS)})
+        other.bg_patches.append((0, 0, 240, 6, (20, 90, 60)))
+        other.write(bar.desk.app / "skins" / "o")
+        e2e.write_ini(bar.settings, settings(skin="o", x=LEFT))
+        e2e.wait_for(lambda: bar.rect() == [LEFT, 0, LEFT + 240, 40], DEADLINE, "the other skin's bar")
+        bar.skin = other
+        self.assertIs(bar.looks_whole(other), True)
+        # Its folder is the one watched now, the old one no longer.
+        repaint(bar.folder, "stop", ORANGE)
+        repaint(bar.desk.app / "skins" / "o", "next", (90, 20, 160), other)
+        bar.wait_shows("next", (90, 20, 160))
+        self.assertTrue(bar.shows("stop", e2e.NORMAL["stop"]))
+
+
+class BrokenFiles(unittest.TestCase):
+    """A save that breaks the skin: the old skin stays and runs, the box says what the start-up's
+    would; the next good save loads and takes the box away."""
+
+    def test_a_bad_number_and_a_cut_bitmap_keep_the_old_skin_and_are_reported(self):
+        bar = Bar(self)
+        player = Player(bar.desk)
+        repaint(bar.folder, "play", ORANGE)
+        bar.wait_shows("play", ORANGE)
+        skin_ini = e2e.windows_path(bar.folder / "skin.ini")
+        bg = e2e.windows_path(bar.folder / "bg.bmp")
+        good_bg = (bar.folder / "bg.bmp").read_bytes()
+        faults = {
+            "a bad number": (lambda: e2e.write_ini(bar.folder / "skin.ini", {**bar.skin.ini, "pos": {
+                **bar.skin.ini["pos"], "prevX": "abc"}}),
+                f'Type mismatch in {skin_ini}, section [pos], key prevX = "abc": not a number.'),
+            "a cut bitmap": (lambda: (bar.folder / "bg.bmp").write_bytes(good_bg[:len(good_bg) // 2]),
+                             f"Invalid picture: {bg}: the pixel data runs past the end of the file"),
+        }
+        for what, (breaking, report) in faults.items():
+            with self.subTest(what):
+                # Broken together with a new picture, which must not show: nothing of a failed load does.
+                repaint(bar.folder, "play", e2e.NORMAL["play"])
+                breaking()
+                text = bar.d.wait_report().text
+                self.assertTrue(text.startswith(report), text)
+                self.assertIs(bar.looks_whole(orange_play(bar.skin)), True)
+                # The box holds nothing up: the bar slides away and back, and its buttons work.
+                bar.desk.move(*AWAY)
+                bar.wait_top(HANDLE - bar.skin.size[1])
+                bar.desk.move(LEFT + 20, 1)
+                bar.wait_top(0)
+                bar.desk.click(*centre(bar.skin, "next"))
+                self.assertEqual(player.wait_received(1)[-1:], ["next"])
+                # Mended: the skin as saved loads, and the report goes.
+                bar.skin.write(bar.folder)
+                bar.wait_shows("play", e2e.NORMAL["play"])
+                e2e.wait_for(lambda: not bar.desk.dialogs(), DEADLINE, "the report to go")
+                self.assertIs(bar.looks_whole(bar.skin), True)
+                repaint(bar.folder, "play", ORANGE)
+                bar.wait_shows("play", ORANGE)
+                player.log.write_text("ready\n")
+
+    def test_the_report_is_the_start_ups_and_closing_it_leaves_the_bar_running(self):
+        bar = Bar(self)
+        e2e.write_ini(bar.settings, settings(skin="nosuch"))
+        text = bar.d.wait_report().text
+        self.assertEqual(text, "File not found: " + e2e.windows_path(bar.desk.app / "skins" / "nosuch" / "bg.bmp"))
+        bar.d.close_report(0)
+        self.assertTrue(bar.desk.running())
+        self.assertIs(bar.looks_whole(bar.skin), True)
+        # The same files, at start: the same box, and that bar ends.
+        first = bar.desk.process
+        second = bar.desk.start()
+        self.assertEqual(bar.d.wait_report(), ("brivel", text))
+        bar.d.close_report(0)
+        self.assertEqual(bar.desk.wait_exit(), 1)
+        bar.desk.process = first
+        self.assertTrue(bar.desk.running())
+        del second
+        # The skin's folder comes: it loads.
+        other = e2e.TestSkin()
+        other.bg_patches.append((0, 0, 200, 28, ORANGE))
+        other.write(bar.desk.app / "skins" / "nosuch")
+        e2e.wait_for(lambda: bar.looks_whole(other) is True, DEADLINE, "the skin that came")
+        self.assertFalse(bar.desk.dialogs())
+
+
+def orange_play(skin):
+    skin = e2e.TestSkin(skin.size, skin.frame, skin.positions)
+    skin.button_patches["play"].append((0, 0) + skin.frame + (ORANGE,))
+    return skin
+
+
+def centre(skin, name):
+    left, top, right, bottom = skin.button_rect(name, LEFT)
+    return (left + right) // 2, (top + bottom) // 2
+
+
+class SlidesCarryOver(unittest.TestCase):
+    def test_a_hidden_bar_stays_hidden_at_its_new_hidden_top(self):
+        bar = Bar(self, pointer=AWAY)
+        bar.wait_top(HANDLE - 28)
+        bar.skin.ini["ops"]["handle"] = "10"
+        e2e.write_ini(bar.folder / "skin.ini", bar.skin.ini)
+        bar.wait_top(10 - 28)
+        time.sleep(0.5)  # a few poll ticks: it stays
+        self.assertEqual(bar.rect()[1], 10 - 28)
+        bar.desk.move(LEFT + 20, 8)  # on the new, taller strip
+        bar.wait_top(0)
+
+    def test_a_shown_bar_stays_shown_while_the_pointer_is_near(self):
+        bar = Bar(self)
+        repaint(bar.folder, "prev", ORANGE)
+        bar.wait_shows("prev", ORANGE)
+        time.sleep(0.5)
+        self.assertEqual(bar.rect()[1], 0)
+        # A new x leaves the pointer far from the bar: it slides up from where it is.
+        e2e.write_ini(bar.settings, settings(x=LEFT + 400))
+        bar.wait_top(HANDLE - 28)
+        self.assertEqual(bar.rect()[0], LEFT + 400)
+
+
+if __name__ == "__main__":
+    unittest.main()
