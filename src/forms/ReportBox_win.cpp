@@ -9,9 +9,9 @@ namespace forms {
 namespace {
 
 constexpr UINT kStyle = MB_OK | MB_ICONSTOP;  // a fatal report's
-// How long Close waits for a box to go, in steps: it never holds the program up for longer.
-constexpr DWORD kCloseStepMs = 10;
-constexpr int kCloseSteps = 300;
+// How long Close tries to reach a box's thread, in steps: it never holds the program up longer.
+constexpr DWORD kPostStepMs = 10;
+constexpr int kPostSteps = 100;
 
 DWORD WINAPI ShowReport(void* parameter) {
     const std::unique_ptr<std::string> text(static_cast<std::string*>(parameter));
@@ -44,12 +44,13 @@ bool ReportBox::Showing() const noexcept {
 
 void ReportBox::Close() noexcept {
     if (!thread_) return;
-    // WM_QUIT ends a message box's loop, as it ends any modal loop. Until the box's thread has its
-    // message queue the post fails, so it is posted again until the thread ends. A box that will
-    // not go is left to itself.
-    for (int step = 0; step < kCloseSteps && Showing(); ++step) {
-        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-        WaitForSingleObject(thread_.get(), kCloseStepMs);
+    // WM_QUIT ends a message box's loop, as it ends any modal loop. In the first moments of its
+    // life the box's thread has no message queue to post to, so the post is tried again. The thread
+    // then ends by itself, once its box has gone: nothing waits for that (under Wine without a
+    // window manager, a window that had the focus takes two seconds to go).
+    for (int step = 0; step < kPostSteps && Showing(); ++step) {
+        if (PostThreadMessageA(threadId_, WM_QUIT, 0, 0)) break;
+        Sleep(kPostStepMs);
     }
     thread_.reset();
 }

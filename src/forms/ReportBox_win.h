@@ -19,7 +19,7 @@ public:
 
     // Shows `text` in place of the report showing; a report of the same text stays as it is.
     void Show(const std::string& text);
-    // Takes the report away, if one shows.
+    // Takes the report away, if one shows, without waiting for it to go.
     void Close() noexcept;
     [[nodiscard]] bool Showing() const noexcept;
 

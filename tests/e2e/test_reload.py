@@ -3,12 +3,17 @@ start, whatever it changes; a load that fails leaves the old skin on screen and 
 start-up's report box, which takes nothing away from the running bar; a later good save loads."""
 import os
 import pathlib
+import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))
 import e2e  # noqa: E402
+import test_alpha  # noqa: E402
+from bench.win.exe import image_size  # noqa: E402
+from bench.win.relay import Trace  # noqa: E402
 from driver import Driver, Player  # noqa: E402
 
 LEFT = 60
@@ -31,17 +36,18 @@ def repaint(folder, name, colour, skin=None):
 
 
 class Bar:
-    """A desktop with the test skin's bar at LEFT, the pointer on it; its skin folder `folder`."""
+    """A desktop with the test skin's bar at `left`, the pointer on it; its skin folder `folder`.
+    `start(desk)` starts it, by default as Desktop.start does."""
 
-    def __init__(self, test_case, skin=None, pointer=ON_BAR):
+    def __init__(self, test_case, skin=None, pointer=ON_BAR, left=LEFT, start=None):
         self.d = test_case.enterContext(Driver())
         self.desk = self.d.desk
         self.skin = skin or e2e.TestSkin()
         self.folder = self.skin.write(self.desk.app / "skins" / "t")
         self.settings = self.desk.app / "settings.ini"
-        e2e.write_ini(self.settings, settings())
+        e2e.write_ini(self.settings, settings(x=left))
         self.desk.move(*pointer)
-        self.desk.start()
+        (start or e2e.Desktop.start)(self.desk)
         self.desk.wait_bar()
 
     def window(self):
@@ -62,6 +68,10 @@ class Bar:
 
     def wait_top(self, top):
         e2e.wait_for(lambda: (self.rect() or [0, None])[1] == top, DEADLINE, f"the bar's top at {top}")
+
+    def skin_centre(self, name, left=LEFT):
+        l, t, r, b = self.skin.button_rect(name, left)
+        return (l + r) // 2, (t + b) // 2
 
     def looks_whole(self, skin, left=LEFT):
         """The top of the screen shows `skin` at `left` and nothing else."""
@@ -137,7 +147,7 @@ class BrokenFiles(unittest.TestCase):
                 bar.wait_top(HANDLE - bar.skin.size[1])
                 bar.desk.move(LEFT + 20, 1)
                 bar.wait_top(0)
-                bar.desk.click(*centre(bar.skin, "next"))
+                bar.desk.click(*bar.skin_centre("next"))
                 self.assertEqual(player.wait_received(1)[-1:], ["next"])
                 # Mended: the skin as saved loads, and the report goes.
                 bar.skin.write(bar.folder)
@@ -179,9 +189,33 @@ def orange_play(skin):
     return skin
 
 
-def centre(skin, name):
-    left, top, right, bottom = skin.button_rect(name, LEFT)
-    return (left + right) // 2, (top + bottom) // 2
+class SkinKinds(unittest.TestCase):
+    def test_a_colour_key_bar_becomes_an_alpha_bar_and_back_and_its_buttons_work(self):
+        left = test_alpha.LEFT
+        bar = Bar(self, pointer=(left + 130, 30), left=left)  # on both skins' backgrounds
+        player = Player(bar.desk)
+        test_alpha.write_skin(bar.desk.app / "skins" / "a")
+        e2e.write_ini(bar.settings, settings(skin="a", x=left))
+        e2e.wait_for(lambda: bar.rect() == [left, 0, left + test_alpha.SIZE[0], test_alpha.SIZE[1]], DEADLINE,
+                     "the alpha skin's bar")
+        window = bar.window()
+        self.assertTrue(window["layered"])
+        self.assertIsNone(window["key"])  # per-pixel alpha: no colour key to read back
+        self.assertFalse(any(box["visible"] for box in e2e.buttons(window)))
+        shot = bar.desk.stable_shot([0, 0, left + test_alpha.SIZE[0] + 20, test_alpha.SIZE[1] + 10])
+        wrong = test_alpha.differences(shot)
+        self.assertFalse(wrong, f"{len(wrong)} pixels differ, e.g. {wrong[:4]}")
+        bar.desk.click(*test_alpha.centre("play"))  # found in the picture's pixels now
+        self.assertEqual(player.wait_received(1), ["play"])
+
+        e2e.write_ini(bar.settings, settings(skin="t", x=left))
+        e2e.wait_for(lambda: bar.rect() == [left, 0, left + 200, 28], DEADLINE, "the colour-key bar")
+        window = bar.window()
+        self.assertEqual((window["key"], window["lwa"]), (list(e2e.MAGENTA), 1))  # LWA_COLORKEY
+        self.assertTrue(all(box["visible"] for box in e2e.buttons(window)))
+        self.assertIs(bar.looks_whole(bar.skin, left), True)
+        bar.desk.click(*bar.skin_centre("stop", left))
+        self.assertEqual(player.wait_received(2), ["play", "stop"])
 
 
 class SlidesCarryOver(unittest.TestCase):
@@ -206,6 +240,48 @@ class SlidesCarryOver(unittest.TestCase):
         e2e.write_ini(bar.settings, settings(x=LEFT + 400))
         bar.wait_top(HANDLE - 28)
         self.assertEqual(bar.rect()[0], LEFT + 400)
+
+
+class Idle(unittest.TestCase):
+    TICKS = 100
+
+    def test_with_its_files_watched_a_still_bar_only_polls(self):
+        def start_traced(desk):
+            env = dict(desk.session.env, WINEDEBUG="+timestamp,+loaddll,+relay")
+            out = self.enterContext(open(desk.session.dir / "trace.txt", "wb"))
+            desk.process = subprocess.Popen(["wine", str(desk.app / "brivel.exe")], env=env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=out)
+
+        bar = Bar(self, pointer=AWAY, start=start_traced)
+        bar.wait_top(HANDLE - 28)
+        time.sleep(0.3)  # the slide's last tick
+        trace = bar.desk.session.dir / "trace.txt"
+        mark = trace.stat().st_size
+
+        def polled():
+            with open(trace, "rb") as f:
+                f.seek(mark)
+                return f.read().count(b"Call user32.GetCursorPos(") > self.TICKS + 1
+        # The trace slows every call down: a deadline, not a time.
+        e2e.wait_for(polled, DEADLINE, f"{self.TICKS} poll ticks", interval=0.2)
+        still = bar.desk.session.dir / "still.txt"
+        still.write_bytes(trace.read_bytes())
+        # The watch was there all along: the next save loads.
+        repaint(bar.folder, "next", ORANGE)
+        bar.desk.move(LEFT + 20, 1)
+        bar.wait_shows("next", ORANGE)
+
+        steady = Trace(still, "brivel.exe", image_size(bar.desk.app / "brivel.exe")).steady(self.TICKS)
+        self.assertIsNotNone(steady, "too few poll ticks in the trace")
+        self.assertEqual(set(steady["signatures"]), {("GetCursorPos",)})
+        self.assertEqual(dict(steady["others"]), {}, "calls or messages besides the poll's")
+        # One wait and one message a tick: the loop neither spins nor peeks. (The first and the last
+        # tick's calls may fall either side of the window: the trace's times are whole milliseconds.)
+        loop = dict(steady["loop"])
+        self.assertEqual(set(loop), {"MsgWaitForMultipleObjectsEx", "GetMessageA", "TranslateMessage",
+                                     "DispatchMessageA"})
+        for call, count in loop.items():
+            self.assertLessEqual(abs(count - steady["ticks"]), 1, f"{call} {count} times in {steady['ticks']} ticks")
 
 
 if __name__ == "__main__":

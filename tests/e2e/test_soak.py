@@ -1,5 +1,6 @@
 """A long day at the bar, made short: hundreds of slides and button presses with a real pointer
-against the stand-in player, with the bar's process measured from outside before and after.
+against the stand-in player, and hundreds of saves that load the skin again, with the bar's process
+measured from outside before and after.
 
 Each round brings the bar down over one button's column, presses that button and sends the
 pointer away until the bar has slid up again. The figures are read after a warm-up and again at
@@ -26,6 +27,9 @@ WARMUP = 50
 ROUNDS = 500
 HIDDEN_TOP = 4 - 28  # the test skin's handle minus its height
 AWAY = (700, 500)
+LOADS_WARMUP = 9
+LOADS = 90
+LOADS_CYCLE = ("a", "missing", "t")  # Bar's skin is "t"
 # A slide takes about 50 ms; the deadline is for a machine busy with other tests.
 STATE_DEADLINE = 10
 
@@ -61,6 +65,10 @@ def bar_process(desk):
     if len(found) != 1:
         raise AssertionError(f"{len(found)} processes run {exe}")
     return found[0]
+
+
+def thread_count(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
 
 
 def usage(desk, pid):
@@ -104,23 +112,56 @@ class Soak(unittest.TestCase):
             after = usage(desk, pid)
             self.assertEqual(player.wait_commands(len(sent)), sent)
             self.assertTrue(desk.running())
-
             print(f"\n{ROUNDS} rounds (slide down, press, slide up) in {elapsed:.1f} s, after {WARMUP} "
                   f"to warm up")
-            used, grown = set(), []
-            for key, (what, bound) in FIGURES.items():
-                if not before.get(key) and not after.get(key):
-                    print(f"  {what}: reads {before.get(key)}, not counted")
-                    continue
-                used.add(key)
-                growth = after[key] - before[key]
-                print(f"  {what}: {before[key]} -> {after[key]} ({growth:+d}; {growth / ROUNDS:+.2f} a "
-                      f"press, {growth / elapsed:+.2f} a second)")
-                if growth > bound:
-                    grown.append(f"{what} by {growth}")
-            self.assertEqual(grown, [], f"grew beyond {MEMORY_BOUND} bytes or {OBJECT_BOUND} objects")
-            self.assertTrue(used & set(MEMORY), "no figure of the bar's memory could be read")
-            self.assertTrue(used & set(OBJECTS), "no count of the bar's handles could be read")
+            self.compare(before, after, ROUNDS, elapsed, "a press")
+
+    def test_hundreds_of_loads_of_the_skin_again_leave_the_process_as_it_was(self):
+        # Each round saves settings.ini naming the next skin of LOADS_CYCLE: a colour-key skin, an
+        # alpha one (their bitmaps, windows and watches made and let go), and one that is not there
+        # (a load that fails, with its report box, which the next good load takes away). A round
+        # ends once the bar is back to its own threads: a report box has a thread of its own, which
+        # under Wine without a window manager ends two seconds after the box is taken away, and
+        # boxes going at once would raise the heap's high-water mark (once, not with every load).
+        with e2e.Desktop() as desk:
+            bar = Bar(desk)
+            alpha_skin().write(desk.app / "skins" / "a")
+            pid = bar_process(desk)
+            threads = thread_count(pid)
+            self.loads(desk, bar, LOADS_WARMUP, pid, threads)
+            before = usage(desk, pid)
+            started = time.monotonic()
+            self.loads(desk, bar, LOADS, pid, threads)
+            elapsed = time.monotonic() - started
+            after = usage(desk, pid)
+            self.assertTrue(desk.running())
+            print(f"\n{LOADS} loads in {elapsed:.1f} s, after {LOADS_WARMUP} to warm up")
+            self.compare(before, after, LOADS, elapsed, "a load")
+
+    def compare(self, before, after, rounds, elapsed, unit):
+        used, grown = set(), []
+        for key, (what, bound) in FIGURES.items():
+            if not before.get(key) and not after.get(key):
+                print(f"  {what}: reads {before.get(key)}, not counted")
+                continue
+            used.add(key)
+            growth = after[key] - before[key]
+            print(f"  {what}: {before[key]} -> {after[key]} ({growth:+d}; {growth / rounds:+.2f} {unit}, "
+                  f"{growth / elapsed:+.2f} a second)")
+            if growth > bound:
+                grown.append(f"{what} by {growth}")
+        self.assertEqual(grown, [], f"grew beyond {MEMORY_BOUND} bytes or {OBJECT_BOUND} objects")
+        self.assertTrue(used & set(MEMORY), "no figure of the bar's memory could be read")
+        self.assertTrue(used & set(OBJECTS), "no count of the bar's handles could be read")
+
+    def loads(self, desk, bar, rounds, pid, threads):
+        for i in range(rounds):
+            skin = LOADS_CYCLE[i % len(LOADS_CYCLE)]
+            e2e.write_ini(desk.app / "settings.ini",
+                          {"gen": {"skin": skin, "padding": "8"}, "pos": {"x": str(Bar.BAR_LEFT)}})
+            own = threads + (skin == "missing")  # and the box's
+            e2e.wait_for(lambda: loaded(desk, skin) and thread_count(pid) == own, STATE_DEADLINE,
+                         f"the skin {skin!r} in round {i}", interval=0.02)
 
     def day(self, desk, bar, rounds, sent):
         for i in range(rounds):
@@ -132,6 +173,16 @@ class Soak(unittest.TestCase):
             desk.x(["xdotool", "mousemove", x, y, "click", "--delay", 0, 1, "mousemove", *AWAY])
             sent.append(IDS[name])
             wait_top(desk, HIDDEN_TOP, f"the bar to slide up in round {i}")
+
+
+def loaded(desk, skin):
+    """Whether the bar shows what loading `skin` of LOADS_CYCLE leads to."""
+    reported = bool(desk.dialogs())
+    if skin == "missing":
+        return reported
+    windows = desk.windows()
+    keyed = len(windows) == 1 and windows[0]["key"] == list(e2e.MAGENTA)
+    return not reported and len(windows) == 1 and keyed == (skin == "t")
 
 
 def wait_top(desk, top, what):
