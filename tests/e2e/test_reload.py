@@ -3,6 +3,7 @@ start, whatever it changes; a load that fails leaves the old skin on screen and 
 start-up's report box, which takes nothing away from the running bar; a later good save loads."""
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import time
@@ -28,11 +29,12 @@ def settings(skin="t", x=LEFT):
     return {"gen": {"skin": skin, "padding": "8"}, "pos": {"x": str(x)}}
 
 
-def repaint(folder, name, colour, skin=None):
-    """Writes the button's strip again with its normal frame in `colour`, as an editor saves it:
-    the file cut short, then written."""
+def repaint(folder, name, colour, skin=None, pressed=None):
+    """Writes the button's strip again with its normal frame in `colour` (and its pressed one in
+    `pressed`), as an editor saves it: the file cut short, then written."""
     w, h = (skin or e2e.TestSkin()).frame
-    e2e.write_bmp(folder / f"{name}.bmp", 2 * w, h, lambda x, y: colour if x < w else e2e.PRESSED[name])
+    pressed = pressed or e2e.PRESSED[name]
+    e2e.write_bmp(folder / f"{name}.bmp", 2 * w, h, lambda x, y: colour if x < w else pressed)
 
 
 class Bar:
@@ -93,6 +95,18 @@ class EditsLoad(unittest.TestCase):
         bar.wait_shows("play", (90, 20, 160))
         self.assertTrue(bar.d.desk.running())
         self.assertFalse(bar.desk.dialogs())
+
+    def test_a_press_under_way_ends_with_the_pictures_it_began_with_and_the_load_follows(self):
+        bar = Bar(self)
+        player = Player(bar.desk)
+        bar.desk.press(*bar.skin_centre("play"))
+        bar.wait_shows("play", e2e.PRESSED["play"])
+        repaint(bar.folder, "play", ORANGE, pressed=(90, 20, 160))
+        time.sleep(1)  # well past the quiet time
+        self.assertTrue(bar.shows("play", e2e.PRESSED["play"]))
+        bar.desk.release()
+        self.assertEqual(player.wait_received(1), ["play"])
+        bar.wait_shows("play", ORANGE)
 
     def test_a_new_x_moves_the_bar_and_the_new_skin_it_names_loads_and_is_watched(self):
         bar = Bar(self, pointer=(LEFT + 150, 2))  # over the bar where it is and where it goes
@@ -178,9 +192,17 @@ class BrokenFiles(unittest.TestCase):
         # The skin's folder comes: it loads.
         other = e2e.TestSkin()
         other.bg_patches.append((0, 0, 200, 28, ORANGE))
-        other.write(bar.desk.app / "skins" / "nosuch")
+        folder = other.write(bar.desk.app / "skins" / "nosuch")
         e2e.wait_for(lambda: bar.looks_whole(other) is True, DEADLINE, "the skin that came")
         self.assertFalse(bar.desk.dialogs())
+        # Put in place of a new copy, as an unpacked skin is: deleted, then made again.
+        shutil.rmtree(folder)
+        self.assertEqual(bar.d.wait_report().text, text)
+        other.bg_patches.append((0, 0, 200, 6, (20, 90, 60)))
+        staged = other.write(bar.desk.session.dir / "nosuch")
+        shutil.copytree(staged, folder)
+        e2e.wait_for(lambda: bar.looks_whole(other) is True, DEADLINE, "the copy")
+        e2e.wait_for(lambda: not bar.desk.dialogs(), DEADLINE, "the report to go")
 
 
 def orange_play(skin):
