@@ -13,7 +13,7 @@ constexpr LONGLONG kTicksPerMs = 10000;  // a waitable timer counts in 100 ns
 
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

@@ -93,7 +93,7 @@ class EditsLoad(unittest.TestCase):
         e2e.write_bmp(bar.folder / "play.tmp", 2 * w, h, lambda x, y: (90, 20, 160) if x < w else (0, 0, 0))
         os.replace(bar.folder / "play.tmp", bar.folder / "play.bmp")
         bar.wait_shows("play", (90, 20, 160))
-        self.assertTrue(bar.d.desk.running())
+        self.assertTrue(bar.desk.running())
         self.assertFalse(bar.desk.dialogs())
 
     def test_a_press_under_way_ends_with_the_pictures_it_began_with_and_the_load_follows(self):
@@ -115,7 +115,8 @@ class EditsLoad(unittest.TestCase):
         self.assertIs(bar.looks_whole(bar.skin, LEFT + 100), True)
 
         # Another skin: taller, its buttons elsewhere.
-        other = e2e.TestSkin(size=(240, 40), positions={n: (10 + 44 * i, 12) for i, n in enumerate(e2e.BUTTONS)})
+        other = e2e.TestSkin(size=(240, 40),
+                             positions={n: (10 + 44 * i, 12) for i, n in enumerate(e2e.BUTTONS)})
         other.bg_patches.append((0, 0, 240, 6, (20, 90, 60)))
         other.write(bar.desk.app / "skins" / "o")
         e2e.write_ini(bar.settings, settings(skin="o", x=LEFT))
@@ -161,8 +162,9 @@ class BrokenFiles(unittest.TestCase):
                 bar.wait_top(HANDLE - bar.skin.size[1])
                 bar.desk.move(LEFT + 20, 1)
                 bar.wait_top(0)
+                sent = len(player.lines())
                 bar.desk.click(*bar.skin_centre("next"))
-                self.assertEqual(player.wait_received(1)[-1:], ["next"])
+                self.assertEqual(player.wait_received(sent + 1)[sent:], ["next"])
                 # Mended: the skin as saved loads, and the report goes.
                 bar.skin.write(bar.folder)
                 bar.wait_shows("play", e2e.NORMAL["play"])
@@ -170,25 +172,23 @@ class BrokenFiles(unittest.TestCase):
                 self.assertIs(bar.looks_whole(bar.skin), True)
                 repaint(bar.folder, "play", ORANGE)
                 bar.wait_shows("play", ORANGE)
-                player.log.write_text("ready\n")
 
     def test_the_report_is_the_start_ups_and_closing_it_leaves_the_bar_running(self):
         bar = Bar(self)
         e2e.write_ini(bar.settings, settings(skin="nosuch"))
         text = bar.d.wait_report().text
-        self.assertEqual(text, "File not found: " + e2e.windows_path(bar.desk.app / "skins" / "nosuch" / "bg.bmp"))
+        self.assertEqual(text, "File not found: " + e2e.windows_path(bar.desk.app / "skins/nosuch/bg.bmp"))
         bar.d.close_report(0)
         self.assertTrue(bar.desk.running())
         self.assertIs(bar.looks_whole(bar.skin), True)
         # The same files, at start: the same box, and that bar ends.
         first = bar.desk.process
-        second = bar.desk.start()
+        bar.desk.start()
         self.assertEqual(bar.d.wait_report(), ("brivel", text))
         bar.d.close_report(0)
         self.assertEqual(bar.desk.wait_exit(), 1)
         bar.desk.process = first
         self.assertTrue(bar.desk.running())
-        del second
         # The skin's folder comes: it loads.
         other = e2e.TestSkin()
         other.bg_patches.append((0, 0, 200, 28, ORANGE))
@@ -288,6 +288,17 @@ class Idle(unittest.TestCase):
         e2e.wait_for(polled, DEADLINE, f"{self.TICKS} poll ticks", interval=0.2)
         still = bar.desk.session.dir / "still.txt"
         still.write_bytes(trace.read_bytes())
+        # Files it does not read, beside the ones it does: it wakes to look at their names, and
+        # loads nothing.
+        mark = trace.stat().st_size
+        (bar.folder / "notes.txt").write_text("a skin of flat colours\n")
+        e2e.write_ini(bar.desk.app / "other.ini", settings(x=400))
+        time.sleep(1)  # well past the quiet time
+        with open(trace, "rb") as f:
+            f.seek(mark)
+            after = f.read()
+        self.assertIn(b"Call KERNEL32.ReadDirectoryChangesW(", after)
+        self.assertNotIn(b"GetPrivateProfileStringA(", after)
         # The watch was there all along: the next save loads.
         repaint(bar.folder, "next", ORANGE)
         bar.desk.move(LEFT + 20, 1)
@@ -303,7 +314,8 @@ class Idle(unittest.TestCase):
         self.assertEqual(set(loop), {"MsgWaitForMultipleObjectsEx", "GetMessageA", "TranslateMessage",
                                      "DispatchMessageA"})
         for call, count in loop.items():
-            self.assertLessEqual(abs(count - steady["ticks"]), 1, f"{call} {count} times in {steady['ticks']} ticks")
+            self.assertLessEqual(abs(count - steady["ticks"]), 1,
+                                 f"{call} {count} times in {steady['ticks']} ticks")
 
 
 if __name__ == "__main__":
