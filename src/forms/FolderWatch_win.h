@@ -44,7 +44,7 @@ private:
     bool pending_ = false;
     // FILE_NOTIFY_INFORMATION records, which must be DWORD-aligned. Changes that do not fit are
     // counted as lost, which reloads all the same.
-    DWORD records_[1024] = {};
+    DWORD records_[256] = {};
     std::unique_ptr<LoopWait> wait_;
 };
 
