@@ -52,7 +52,7 @@ struct Damage {
     bool tableIntoPixels = false;
     std::uint32_t coloursClaimed = 0;  // the header's own count; 0 when it gives none
     std::uint32_t coloursHeld = 0;
-    enum class Profile { None, Embedded, Linked } profile = Profile::None;  // never applied
+    enum class Profile { Absent, Embedded, Linked } profile = Profile::Absent;  // never applied
 
     // Pixels whose palette index lies past the colour table: drawn black.
     std::uint64_t pastTable = 0;

@@ -12,7 +12,7 @@ const std::uint64_t kMostBytesRead = bmp::kMaxPixelBytes + (1u << 20);
 namespace {
 
 Loaded Invalid(const std::string& path, const std::string& reason) {
-    return {std::nullopt, "Invalid picture: " + path + ": " + reason, {}};
+    return {std::nullopt, "Invalid picture: " + path + ": " + reason, {}, {}};
 }
 
 std::string Number(std::uint64_t n) { return std::to_string(n); }
@@ -68,7 +68,7 @@ std::vector<std::string> Describe(const bmp::Damage& d, const bmp::Layout& l) {
     if (d.noEndMark)
         out.push_back("the RLE stream has no end mark: the bars read it to its last row and stop there; " +
                       std::string(kSaveAgain));
-    if (d.profile != bmp::Damage::Profile::None)
+    if (d.profile != bmp::Damage::Profile::Absent)
         out.push_back(std::string(d.profile == bmp::Damage::Profile::Embedded
                                       ? "an embedded colour profile"
                                       : "a linked colour profile (the name of a profile's file)") +
@@ -95,14 +95,14 @@ Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& file)
         return std::all_of(alpha.begin(), alpha.end(), [v](std::uint8_t a) { return a == v; });
     };
     if (!uniform(0) && !uniform(255)) pixels.alpha = std::move(alpha);
-    return {std::move(pixels), {}, Describe(damage, checked.layout)};
+    return {std::move(pixels), {}, damage, checked.layout};
 }
 
 Loaded Load(const std::string& path, Reader read) {
     const FileBytes file = read(path, kMostBytesRead);
     switch (file.outcome) {
         case FileBytes::Outcome::NotFound:
-            return {std::nullopt, "File not found: " + path, {}};
+            return {std::nullopt, "File not found: " + path, {}, {}};
         case FileBytes::Outcome::Folder:
             return Invalid(path, "it is a folder");
         case FileBytes::Outcome::Unreadable:
@@ -111,6 +111,11 @@ Loaded Load(const std::string& path, Reader read) {
             break;
     }
     return FromBytes(path, file.bytes);
+}
+
+std::vector<std::string> DamageNotes(const Loaded& loaded) {
+    if (!loaded.pixels) return {};
+    return Describe(loaded.damage, loaded.layout);
 }
 
 }  // namespace picture

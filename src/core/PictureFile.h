@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BmpCheck.h"
 #include "core/Compose.h"
 
 namespace picture {
@@ -27,14 +28,19 @@ struct Loaded {
     std::optional<composer::Pixels> pixels;
     // When there are no pixels: "File not found: <path>" or "Invalid picture: <path>: <reason>".
     std::string report;
-    // With pixels: what is wrong in a file that is drawn all the same, each a sentence saying
-    // where, for the skin tool to warn of. The bars draw it as it is.
-    std::vector<std::string> damage;
+    // With pixels: what is wrong in a file that is drawn all the same, for the skin tool to warn
+    // of (DamageNotes). The bars draw it as it is.
+    bmp::Damage damage;
+    bmp::Layout layout;
 };
 
 // The checked bytes decoded, top row first.
 [[nodiscard]] Loaded FromBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The file read and then FromBytes.
 [[nodiscard]] Loaded Load(const std::string& path, Reader read);
+
+// One sentence for each kind of damage in a loaded picture, saying where and what to do. Apart
+// from loading, so that the bars, which never say them, do not carry the words.
+[[nodiscard]] std::vector<std::string> DamageNotes(const Loaded& loaded);
 
 }  // namespace picture

@@ -43,7 +43,7 @@ public:
             errors_.push_back({Severity::Error, loaded.report});
             return std::nullopt;
         }
-        for (const std::string& damage : loaded.damage)
+        for (const std::string& damage : picture::DamageNotes(loaded))
             warnings_.push_back({Severity::Warning, path + ": " + damage});
         const startup::Size size{loaded.pixels->width, loaded.pixels->height};
         (part == startup::kBackground ? bar_.background : bar_.buttons[part].strip) =

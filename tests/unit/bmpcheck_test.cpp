@@ -241,21 +241,21 @@ TEST(BmpCheck, NotesAColourTableThatRunsIntoThePixelsAndAColourProfile) {
     Header v4 = Kind(108, 24);
     v4.colourSpace = bmpfiles::kProfileEmbedded;  // only a Windows 5 header holds a profile
     const Case cases[] = {
-        {"a whole table", Picture(Kind(40, 8)), false, 0, 0, Profile::None},
-        {"a short table it says is short", Picture(fewColours), false, 0, 0, Profile::None},
-        {"pixels after a gap", Build(gap, Bytes(100 + 2 * 8, 0)), false, 0, 0, Profile::None},
-        {"more colours than 8 bits index, all there", Picture(oversized), false, 0, 0, Profile::None},
-        {"16 claimed, 4 there", longer(bmpfiles::ShortTable(Kind(40, 8), 16, 4)), true, 16, 4, Profile::None},
+        {"a whole table", Picture(Kind(40, 8)), false, 0, 0, Profile::Absent},
+        {"a short table it says is short", Picture(fewColours), false, 0, 0, Profile::Absent},
+        {"pixels after a gap", Build(gap, Bytes(100 + 2 * 8, 0)), false, 0, 0, Profile::Absent},
+        {"more colours than 8 bits index, all there", Picture(oversized), false, 0, 0, Profile::Absent},
+        {"16 claimed, 4 there", longer(bmpfiles::ShortTable(Kind(40, 8), 16, 4)), true, 16, 4, Profile::Absent},
         {"256 by the bit count, 4 there", longer(bmpfiles::ShortTable(Kind(40, 8), 0, 4)), true, 0, 4,
-         Profile::None},
+         Profile::Absent},
         {"300 claimed, 200 there", longer(bmpfiles::ShortTable(Kind(40, 8), 300, 200)), true, 300, 200,
-         Profile::None},
+         Profile::Absent},
         {"OS/2, 252 of 256 there", longer(bmpfiles::ShortTable(Kind(12, 8), 0, 252)), true, 0, 252,
-         Profile::None},
-        {"1 bit, 1 of 2 there", longer(bmpfiles::ShortTable(Kind(40, 1), 0, 1)), true, 0, 1, Profile::None},
-        {"RLE4, 3 of 4 there", longer(bmpfiles::ShortTable(Kind(40, 4, 2), 4, 3)), true, 4, 3, Profile::None},
+         Profile::Absent},
+        {"1 bit, 1 of 2 there", longer(bmpfiles::ShortTable(Kind(40, 1), 0, 1)), true, 0, 1, Profile::Absent},
+        {"RLE4, 3 of 4 there", longer(bmpfiles::ShortTable(Kind(40, 4, 2), 4, 3)), true, 4, 3, Profile::Absent},
         {"pixels right after the header", longer(bmpfiles::ShortTable(Kind(40, 8), 0, 0)), true, 0, 0,
-         Profile::None},
+         Profile::Absent},
         {"an embedded profile",
          Picture(bmpfiles::WithProfile(Kind(40, 24), bmpfiles::kProfileEmbedded, Bytes(64, 7))), false, 0, 0,
          Profile::Embedded},
@@ -263,8 +263,8 @@ TEST(BmpCheck, NotesAColourTableThatRunsIntoThePixelsAndAColourProfile) {
          Picture(bmpfiles::WithProfile(Kind(40, 24), bmpfiles::kProfileLinked, {'a', '.', 'i', 'c', 'c', 0})),
          false, 0, 0, Profile::Linked},
         {"sRGB", Picture(bmpfiles::WithProfile(Kind(40, 8), bmpfiles::kSrgb, {})), false, 0, 0,
-         Profile::None},
-        {"'MBED' in a Windows 4 header", Picture(v4), false, 0, 0, Profile::None},
+         Profile::Absent},
+        {"'MBED' in a Windows 4 header", Picture(v4), false, 0, 0, Profile::Absent},
     };
     for (const Case& c : cases) {
         const bmp::Result result = CheckBytes(c.bytes);

@@ -62,7 +62,7 @@ bmp::Damage DamageOf(const Bytes& bytes) {
 }
 
 bool Nothing(const bmp::Damage& d) {
-    return !d.tableIntoPixels && d.profile == bmp::Damage::Profile::None && d.pastTable == 0 &&
+    return !d.tableIntoPixels && d.profile == bmp::Damage::Profile::Absent && d.pastTable == 0 &&
            d.rowsPastEnd == 0 && !d.pastTop && !d.noEndMark;
 }
 

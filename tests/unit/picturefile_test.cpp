@@ -194,7 +194,7 @@ TEST(PictureFile, DamageDrawnAllTheSameIsOneSentenceAKind) {
         g_file = {Outcome::Read, c.bytes};
         const picture::Loaded loaded = picture::Load("/s/bg.bmp", &Give);
         ASSERT_TRUE(loaded.pixels) << c.name << ": " << loaded.report;
-        EXPECT_EQ(loaded.damage, c.damage) << c.name;
+        EXPECT_EQ(picture::DamageNotes(loaded), c.damage) << c.name;
     }
 }
 
