@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "BmpFiles.h"
+#include "Strips.h"
 #include "core/IniRules.h"
 
 namespace {
+
+using striptest::Beside;
 
 using SkinRules::Pixels;
 using SkinRules::Rgb;
@@ -126,13 +129,6 @@ Pixels Frame(int w, Rgb face) {
             const bool edge = x == 0 || y == 0 || x == w - 1 || y == p.height - 1 || dx * dx + dy * dy > 1;
             p.at(x, y) = edge ? kOutline : face;
         }
-    return p;
-}
-
-Pixels Beside(const Pixels& a, const Pixels& b) {
-    Pixels p(a.width + b.width, a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < p.width; ++x) p.at(x, y) = x < a.width ? a.at(x, y) : b.at(x - a.width, y);
     return p;
 }
 

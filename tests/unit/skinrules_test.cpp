@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Strips.h"
+
 namespace {
+
+using striptest::Beside;
 
 using SkinRules::Bar;
 using SkinRules::Pixels;
@@ -208,13 +212,6 @@ Pixels WithBars(const std::vector<std::pair<int, int>>& bars) {
     for (const auto& [from, to] : bars)
         for (int y = 3; y < 9; ++y)
             for (int x = from; x < to; ++x) p.at(x, y) = kGlyph;
-    return p;
-}
-
-Pixels Beside(const Pixels& a, const Pixels& b) {
-    Pixels p(a.width + b.width, a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < p.width; ++x) p.at(x, y) = x < a.width ? a.at(x, y) : b.at(x - a.width, y);
     return p;
 }
 

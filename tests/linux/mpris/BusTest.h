@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,5 +140,13 @@ inline void RunAWhile(EventLoop& loop) {
 
 // Nothing the code under test has registered would wake the loop but its descriptor: no reply is awaited.
 inline bool Idle(const EventLoop& loop) { return !loop.NextDeadline(); }
+
+// The lines of a stand-in's log, as far as it has written them.
+inline std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 }  // namespace bustest

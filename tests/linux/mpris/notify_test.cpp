@@ -58,12 +58,7 @@ public:
     }
     bool Ready() const { return ready_; }
     void Hang() { process_.Stop(); }
-    Lines Log() const {
-        Lines lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    Lines Log() const { return bustest::ReadLines(log_); }
 
 private:
     fs::path log_;

@@ -53,12 +53,7 @@ public:
     void Resume() { process_.Continue(); }
 
     // The calls it has received so far, one a line.
-    Lines Log() const {
-        Lines lines;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    Lines Log() const { return bustest::ReadLines(log_); }
 
 private:
     static inline int started_ = 0;
