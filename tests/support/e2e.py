@@ -490,10 +490,13 @@ class Desktop:
             line = self.inspector.stdout.readline()
             if not line:
                 raise RuntimeError(f"the inspector ended while answering {command!r}")
-            line = line.decode("utf-8").strip()
+            line = line.decode("utf-8", "replace").strip()
             if line == ".":
                 return lines
-            lines.append(json.loads(line))
+            # Wine's services, started with the inspector, may write to the pipe they were lent;
+            # the inspector's own answers are one JSON object a line.
+            if line.startswith("{"):
+                lines.append(json.loads(line))
 
     def windows(self):
         """Every top-level brivelForm window, shown or not, with its descendants in "children"."""
