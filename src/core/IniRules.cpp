@@ -17,15 +17,6 @@ std::string_view Trim(std::string_view text) noexcept {
     return text;
 }
 
-char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 // The first kMaxValue bytes; a UTF-8 character that would straddle the cut goes whole.
 std::string_view Cut(std::string_view value) noexcept {
     if (value.size() <= kMaxValue) return value;
@@ -41,6 +32,14 @@ std::string_view Cut(std::string_view value) noexcept {
 }
 
 }  // namespace
+
+bool SameName(std::string_view a, std::string_view b) noexcept {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
 
 void Profile::BeginSection(std::string_view name) { sections_.push_back({std::string(Trim(name)), {}}); }
 

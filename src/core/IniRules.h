@@ -24,6 +24,10 @@ constexpr std::string_view kMissing = "1";
 // The most a value reads as, in bytes (a UTF-8 character is never split).
 constexpr std::size_t kMaxValue = 254;
 
+// Whether two names are the same without regard to ASCII case, as Windows compares INI and file
+// names.
+[[nodiscard]] bool SameName(std::string_view a, std::string_view b) noexcept;
+
 class Profile {
 public:
     // The parser's part, in file order: each section header as it appears, with the text between

@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "core/Buttons.h"
+#include "core/IniRules.h"
 
 namespace reload {
 
 namespace {
 
-char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Same(std::string_view a, std::string_view b, bool ignoreCase) noexcept {
-    if (!ignoreCase) return a == b;
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return ignoreCase ? ini::SameName(a, b) : a == b;
 }
 
 }  // namespace

@@ -104,13 +104,8 @@ Result LoadHere(const std::string& given) {
     if (given.find('/') != std::string::npos || KindOf(given) == Platform::Kind::Folder)
         return Load(posix, given);
     const places::Paths paths = places::Find(linuxbar::ThisProgram(), &posixfs::Exists);
-    const std::string folder = places::SkinFolder(paths, given, &posixfs::Exists);
-    if (posixfs::Exists(folder)) return Load(posix, folder);
-    // Found nowhere: the bar's own report, on the first file it would miss where it looks first.
-    Result result;
-    const std::string background = places::Join(folder, "bg.bmp");
-    result.issues.push_back({SkinRules::Severity::Error, picture::Load(background, posix.Reader()).report});
-    return result;
+    // Found nowhere, this is where the bar looks first, and Load gives the bar's report for it.
+    return Load(posix, places::SkinFolder(paths, given, &posixfs::Exists));
 }
 
 }  // namespace SkinLoad
