@@ -5,7 +5,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
                  wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
                  clang libclang-rt-dev llvm libsystemd-dev dbus-daemon
                  libx11-dev libxext-dev libxi-dev xautomation python3-xlib picom
-                 dpkg-dev file desktop-file-utils pkg-config libpng-dev)
+                 dpkg-dev file desktop-file-utils pkg-config libpng-dev
+                 libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev sway grim)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
 # to dpkg's architectures. clang, libclang-rt-dev and llvm: libFuzzer, and the sanitizers' symbolizer.
 # libsystemd-dev is sd-bus for the Linux bar's player remote; dbus-daemon gives its tests private buses.
@@ -14,7 +15,10 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # picom is the compositing manager the tests of alpha skins blend them with.
 # dpkg-dev's dpkg-shlibdeps finds the .deb's dependencies, and CPack's Debian generator needs file;
 # pkg-config finds sd-bus for the Linux bench's floors. libpng-dev: the Linux brivel-skin writes its
-# PNG previews with libpng (the bar never links it).
+# PNG previews with libpng (the bar never links it). The Wayland shell is on libwayland-client, its
+# protocol code made by wayland-scanner (libwayland-bin) from the XML of wayland-protocols and, for
+# the wlroots protocols (layer-shell, virtual pointer), of librust-wayland-protocols-dev, the one
+# package that ships theirs; its tests run it under a headless sway and take pictures with grim.
 
 brivel_install_packages() {
   local missing=() p
