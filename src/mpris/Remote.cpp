@@ -22,6 +22,8 @@ constexpr std::uint64_t kCallTimeoutUsec = 1'000'000;  // a player that takes lo
 // to come, once the names are in. A healthy player answers within milliseconds; one that has not
 // by then may have hung, and waiting for its time-out would hold the click back a second.
 constexpr std::chrono::milliseconds kSurveyGrace{50};
+// The most commands kept while the first look lasts: more than anyone clicks in its 50 ms.
+constexpr std::size_t kMostDeferred = 16;
 constexpr const char* kBusService = "org.freedesktop.DBus";
 constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
@@ -82,7 +84,7 @@ struct Remote::Impl {
     bool surveying = false;                    // ListNames or its follow-up questions unanswered
     int surveyReplies = 0;                     // replies the survey still waits for
     bool surveyFailed = false;                 // ListNames went unanswered: look again on the next command
-    std::optional<Command> deferred;           // given while surveying
+    std::vector<Command> deferred;             // given while surveying, in order
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
     // Till when a command given during the survey waits for its answers; set once ListNames is answered.
     std::optional<linuxbar::EventLoop::Time> graceEnd;
@@ -166,7 +168,7 @@ struct Remote::Impl {
     // A command given during the first look goes as soon as the answers in hand settle the choice,
     // or once the grace is over, whichever comes first; before the names are in, it waits.
     void TryDeferred() noexcept try {
-        if (!deferred || !graceEnd) return;
+        if (deferred.empty() || !graceEnd) return;
         const bool mayWait = surveying && linuxbar::EventLoop::Clock::now() < *graceEnd;
         const std::optional<std::string> target = ChoosePlayerNow(List(), prefix, mayWait);
         if (!target) {
@@ -174,11 +176,10 @@ struct Remote::Impl {
             return;
         }
         grace.Stop();
-        const Command command = *deferred;
-        deferred.reset();
-        SendTo(*target, command);
+        for (const Command command : deferred) SendTo(*target, command);
+        deferred.clear();
     } catch (...) {
-        deferred.reset();  // out of memory while choosing: lost, like one to a player that has hung
+        deferred.clear();  // out of memory while choosing: lost, like those to a player that has hung
     }
 
     void SendTo(const std::string& target, Command command) noexcept {
@@ -202,7 +203,7 @@ struct Remote::Impl {
         players.clear();
         pending.clear();
         surveying = false;
-        deferred.reset();
+        deferred.clear();
         graceEnd.reset();
         grace.Stop();
     }
@@ -334,7 +335,9 @@ struct Remote::Impl {
         if (!bus) return;
         if (surveyFailed) Survey();
         if (surveying) {
-            deferred = command;
+            // Quick clicks during the first look each count; a look that never ends keeps the first
+            // few, not a growing list.
+            if (deferred.size() < kMostDeferred) deferred.push_back(command);
             TryDeferred();
             return;
         }

@@ -38,9 +38,9 @@ public:
     void Connect() noexcept;
 
     // Connects if that has not been done, then sends the command to the chosen player and returns
-    // at once; no player, nothing sent. A command given during the first look at the bus waits
-    // until the answers in hand settle the choice (core/PlayerChoice.h, ChoosePlayerNow), or for a
-    // short grace at most once the names are in: never for a player's time-out.
+    // at once; no player, nothing sent. Commands given during the first look at the bus wait, in
+    // order, until the answers in hand settle the choice (core/PlayerChoice.h, ChoosePlayerNow), or
+    // for a short grace at most once the names are in: never for a player's time-out.
     void Execute(Command command) noexcept;
 
     // The bus's descriptor, -1 when there is no bus.

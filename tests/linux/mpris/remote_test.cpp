@@ -329,12 +329,15 @@ TEST_F(RemoteOnABus, APlayerThatQuitsAndComesBackIsFoundAgain) {
     EXPECT_EQ(second.Log(), Lines{"Next"});
 }
 
-TEST_F(RemoteOnABus, ACommandGivenBeforeTheFirstLookWaitsForIt) {
+TEST_F(RemoteOnABus, CommandsGivenBeforeTheFirstLookWaitForItAndGoInOrder) {
     StandIn& player = Start("early", {"--status", "Paused"});
     Remote remote("", loop_);
     remote.Execute(Command::Play);  // connects: the player list is not in yet
-    ASSERT_TRUE(RunUntil(loop_, [&] { return !player.Log().empty(); }));
-    EXPECT_EQ(player.Log(), Lines{"Play"});
+    remote.Execute(Command::Next);  // quick clicks, before the first look is over
+    remote.Execute(Command::Next);
+    remote.Execute(Command::Stop);
+    ASSERT_TRUE(RunUntil(loop_, [&] { return player.Log().size() >= 4; })) << "commands were lost";
+    EXPECT_EQ(player.Log(), (Lines{"Play", "Next", "Next", "Stop"}));
 }
 
 TEST_F(RemoteOnABus, TheBusIsTakenOnlyWhenFirstUsed) {
