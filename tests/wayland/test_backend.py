@@ -17,6 +17,7 @@ CHOICES = {
     "a_compositor_without_the_layer_shell": ("bare", None, "x11"),
     "a_wayland_display_that_is_not_there": ("missing", None, "x11"),
     "no_wayland_display": (None, None, "x11"),
+    "an_empty_backend_as_none": ("sway", "", "wayland"),
 }
 
 

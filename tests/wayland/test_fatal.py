@@ -16,7 +16,6 @@ CANNOT_START = {
     "wayland_forced_and_the_display_is_not_there": ({"BRIVEL_BACKEND": "wayland",
                                                      "WAYLAND_DISPLAY": "wayland-none"}, "...wayland-none..."),
     "an_unknown_backend": ({"BRIVEL_BACKEND": "mir"}, '...BRIVEL_BACKEND...mir...'),
-    "an_empty_backend": ({"BRIVEL_BACKEND": ""}, "...BRIVEL_BACKEND..."),
 }
 
 
