@@ -10,18 +10,22 @@ and grim's pictures of the output.
         desk.start()                   # with WAYLAND_DEBUG=client: desk.trace() reads its requests
 
 sway refuses to run as root: as root, it runs as nobody, in folders of its own that nobody owns;
-the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER besides desktop.py's
+the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER, BRIVEL_WL_PICTURE and BRIVEL_WL_BARE besides desktop.py's
 variables (CTest sets them).
 """
 import os
 import pathlib
+import queue
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "linux"))
+# After the scenarios' folder, when a driver loads this: test modules there share names with its.
+sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "linux"))
 import desktop  # noqa: E402
 from desktop import e2e, wait_for  # noqa: E402
 
@@ -35,6 +39,19 @@ _UNPRIVILEGED = ("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups
 
 def clean_env():
     return {k: v for k, v in os.environ.items() if not k.startswith(FOREIGN)}
+
+
+def _blank_cursor_theme(icons, name, size=24):
+    """A cursor theme whose every cursor is one transparent pixel: sway's pixman renderer draws the
+    cursor into the output's pixels, where it would differ from the skin in grim's pictures."""
+    # Xcursor: the file header and its one table entry, then the image chunk (ARGB pixels).
+    image_type = 0xFFFD0002
+    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1) + struct.pack("<III", image_type, size, 28)
+    chunk = struct.pack("<IIIIIIIII", 36, image_type, size, 1, 1, 1, 0, 0, 0) + struct.pack("<I", 0)
+    cursors = icons / name / "cursors"
+    cursors.mkdir(parents=True)
+    for cursor in ("default", "left_ptr", "text", "pointer", "hand2"):
+        (cursors / cursor).write_bytes(header + chunk)
 
 
 def _give_to_nobody(folder):
@@ -57,18 +74,20 @@ class Sway:
             self.runtime.mkdir(mode=0o700)
             ready = self.runtime / "ready"
             w, h = screen
+            _blank_cursor_theme(self.dir / "icons", "blank")
             # Startup commands run once the output is configured: the file marks sway ready.
             (self.dir / "config").write_text(
                 f"output HEADLESS-1 resolution {w}x{h} position 0 0\n"
                 "xwayland disable\n"
                 "focus_follows_mouse no\n"
+                "seat * xcursor_theme blank 24\n"
                 f"exec touch {ready}\n")
             as_root = os.geteuid() == 0
             if as_root:
                 self.dir.chmod(0o755)
                 _give_to_nobody(self.dir)
             env = {"PATH": "/usr/bin:/bin", "HOME": str(self.dir), "XDG_RUNTIME_DIR": str(self.runtime),
-                   **SWAY_ENV}
+                   "XCURSOR_PATH": str(self.dir / "icons"), **SWAY_ENV}
             self.log = self.dir / "sway.log"
             with open(self.log, "wb") as log:
                 self.process = subprocess.Popen(
@@ -94,6 +113,26 @@ class Sway:
                 self.process.kill()
                 self.process.wait(timeout=30)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class BareCompositor:
+    """A Wayland server with no shell (tests/wayland/clients/bare_compositor.cpp) in a runtime folder
+    of its own under `folder`: a compositor the bar reaches but cannot put its surface on."""
+
+    def __init__(self, folder):
+        self.runtime = pathlib.Path(folder) / "bare-runtime"
+        self.runtime.mkdir(mode=0o700)
+        self.process = subprocess.Popen([desktop._env("BRIVEL_WL_BARE")], env={"XDG_RUNTIME_DIR": str(self.runtime)},
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        socket = self.process.stdout.readline().strip()
+        if not socket:
+            raise RuntimeError("the bare compositor did not start")
+        self.env = {"WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": str(self.runtime)}
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self.process.stdout.close()
 
 
 class Pointer:
@@ -126,6 +165,63 @@ class Pointer:
         self.process.stderr.close()
 
 
+def picture(width, height, pixel):
+    """The raw RGB bytes wl_picture shows: pixel(x, y) -> (r, g, b), rows top first."""
+    return bytes(c for y in range(height) for x in range(width) for c in pixel(x, y))
+
+
+def backdrop_picture(width, height):
+    """e2e.backdrop's checkerboard over the screen, built from its two kinds of rows."""
+    period = 2 * e2e.BACKDROP_SQUARE
+    rows = [bytes(c for x in range(width) for c in e2e.backdrop(x, y)) for y in range(period)]
+    return b"".join(rows[y % period] for y in range(height))
+
+
+class Surface:
+    """A picture of the test's own on a layer of the layer shell at rect [left, top, right, bottom]
+    (tests/wayland/clients/picture.cpp), shown once made, and the presses it receives: the window
+    beneath the bar, or the backdrop on the background layer."""
+
+    def __init__(self, desk, rect, pixels, layer="bottom"):
+        left, top, right, bottom = rect
+        self.rect = list(rect)
+        path = desk.dir / f"picture-{len(list(desk.dir.glob('picture-*')))}.rgb"
+        path.write_bytes(pixels)
+        self.process = subprocess.Popen(
+            [desktop._env("BRIVEL_WL_PICTURE"), layer, str(left), str(top), str(right - left), str(bottom - top),
+             str(path)], env=desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True)
+        if self.process.stdout.readline().strip() != "shown":
+            raise RuntimeError(f"the {layer} surface did not show: {self.process.stderr.read()}")
+        self.presses = []
+        self._lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self._lines.put(line.split())
+
+    def read(self):
+        """[(x, y), ...] of the presses so far, in screen pixels."""
+        while not self._lines.empty():
+            word, _button, x, y = self._lines.get()
+            if word == "press":
+                self.presses.append((int(x), int(y)))
+        return self.presses
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=30)
+        self.process.stderr.close()
+
+
+def catcher(desk, rect, colour=(0x40, 0x40, 0x40)):
+    """desktop.Catcher's kind on Wayland: a flat surface beneath the bar, on the bottom layer."""
+    w, h = rect[2] - rect[0], rect[3] - rect[1]
+    return desk.own(Surface(desk, rect, bytes(colour) * (w * h), "bottom"))
+
+
 class WaylandDesktop(desktop.Desktop):
     """desktop.Desktop's bus, folders and bar, on a headless sway instead of an X display, its
     pointer the virtual one. The bar runs with WAYLAND_DEBUG=client: its stderr holds the trace of
@@ -142,7 +238,8 @@ class WaylandDesktop(desktop.Desktop):
         self.pointer_client = self.own(Pointer(self.env))
 
     def _set_backdrop(self):
-        pass
+        w, h = self.screen
+        self.own(Surface(self, (0, 0, w, h), backdrop_picture(w, h), "background"))
 
     # -- the pointer -------------------------------------------------------------------------------
 
