@@ -177,7 +177,7 @@ class Driver(e2e.OnDesk):
     def skin_tool(self, *args):
         tool = os.environ.get("BRIVEL_LINUX_SKIN")
         if not tool:
-            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Wayland end-to-end tests through CTest)")
+            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Wayland tests through CTest)")
         result = subprocess.run([tool, *map(str, args)], env=self.desk.env, cwd=self.desk.dir,
                                 capture_output=True, text=True, timeout=60)
         return result.returncode, result.stdout.splitlines()
