@@ -218,7 +218,11 @@ class Driver(e2e.OnDesk):
         return [left + r, top, right - r, bottom - r]
 
     def bar_exists(self):
-        return self.trace is not None and self.running() and self.trace.update().layer is not None
+        if self.trace is None:
+            return False
+        trace = self.trace.update()
+        # A bar that has ended took its surface with it: whether it made one at all is what counts.
+        return trace.layer is not None if self.running() else trace.created
 
     def report_shown(self):
         return bool(self._reports())
