@@ -126,7 +126,9 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        foreign = ("DBUS_", "XDG_", "LC_", "LANG")  # the developer's session and locale stay out
+        # The developer's session, locale and Wayland compositor stay out: with WAYLAND_DISPLAY set,
+        # the bar would show on that compositor instead of this display.
+        foreign = ("DBUS_", "XDG_", "LC_", "LANG", "WAYLAND_")
         self.env = {k: v for k, v in os.environ.items() if not k.startswith(foreign)}
         self.env["DISPLAY"] = self.display
         self.x = xdisplay.Display(self.display)
@@ -209,9 +211,11 @@ class Desktop:
     # -- brivel ------------------------------------------------------------------------------------
 
     def start(self, env=None):
+        """Starts the bar with the desktop's variables changed by env (None removes one)."""
+        env = {k: v for k, v in {**self.env, **(env or {})}.items() if v is not None}
         self.stderr_path = self.dir / f"stderr-{len(list(self.dir.glob('stderr-*')))}.txt"
         with open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([self.app / "brivel"], env={**self.env, **(env or {})},
+            self.process = subprocess.Popen([self.app / "brivel"], env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
         return self.process
 

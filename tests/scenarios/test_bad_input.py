@@ -172,6 +172,8 @@ def report(d, case, folder):
 
 class BadInput(unittest.TestCase):
     def check(self, case, nth):
+        if case.dpi not in Driver.SCREENS.values():
+            self.skipTest(f"this shell is tested on no screen at {case.dpi} dpi")
         d = self.enterContext(Driver(shell.screen_at(case.dpi)))
         skin, folder = write_case(d, case)
         if case.message is None:
@@ -189,8 +191,9 @@ class BadInput(unittest.TestCase):
         self.assertEqual(shown.title, "brivel")
         wanted = report(d, case, folder)
         self.assertTrue(shell.matches(wanted, shown.text), f"the report {shown.text!r} is not {wanted!r}")
-        self.assertTrue(d.running(), "brivel ended before the report was closed")
-        d.close_report(nth)
+        if d.REPORT_HOLDS:
+            self.assertTrue(d.running(), "brivel ended before the report was closed")
+            d.close_report(nth)
         self.assertEqual(d.wait_exit(), 1)
 
 
