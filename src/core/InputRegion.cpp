@@ -6,9 +6,11 @@
 namespace region {
 
 int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept {
-    if (paddingTwips <= 0 || !(twipsPerPixelX > 0)) return 0;
-    const double pixels = std::ceil(paddingTwips / twipsPerPixelX);
-    return pixels >= kMaxRing ? kMaxRing : static_cast<int>(pixels);
+    // As far as the near test reaches past the bar's right edge, which is as far as it reaches
+    // anywhere: its upper bound is inclusive.
+    // anywhere: its upper bound is inclusive. At least the pixel past that edge, which the screen's
+    // top row keeps near a shown bar whatever the margin.
+    return std::clamp(NearReach(paddingTwips, twipsPerPixelX).after, 1, kMaxRing);
 }
 
 Reach NearReach(std::int16_t paddingTwips, double twipsPerPixel) noexcept {
@@ -81,8 +83,22 @@ std::vector<composer::Rect> Widen(const std::vector<composer::Rect>& solid, int 
 
 std::vector<composer::Rect> Shown(const Mask& mask, std::int16_t paddingTwips, double twipsPerPixelX,
                                   double twipsPerPixelY) {
-    return Widen(Runs(mask), mask.width, mask.height, Ring(paddingTwips, twipsPerPixelX),
-                 NearReach(paddingTwips, twipsPerPixelX), NearReach(paddingTwips, twipsPerPixelY));
+    const std::vector<composer::Rect> runs = Runs(mask);
+    const int ring = Ring(paddingTwips, twipsPerPixelX);
+    std::vector<composer::Rect> region = Widen(runs, mask.width, mask.height, ring,
+                                               NearReach(paddingTwips, twipsPerPixelX),
+                                               NearReach(paddingTwips, twipsPerPixelY));
+    // On the screen's top row a shown bar keeps the pointer whatever the margin (AutoHide::Poll):
+    // right of a solid pixel of the bar's top row, and on the pixel past it. A margin of a twip or
+    // more has taken that row already.
+    if (NearReach(paddingTwips, twipsPerPixelY).before >= 0) return region;
+    const composer::Rect surface{0, 0, mask.width + 2 * ring, mask.height + ring};
+    for (const composer::Rect& r : runs)
+        if (r.top == 0) {
+            const composer::Rect row = composer::Intersection({ring + r.left + 1, 0, ring + r.right + 1, 1}, surface);
+            if (!row.Empty()) region.push_back(row);
+        }
+    return region;
 }
 
 std::vector<composer::Rect> Hidden(int width, int height, int handle, std::int16_t paddingTwips,

@@ -15,7 +15,9 @@ namespace region {
 // The widest ring: a margin of up to 32767 twips asks no more of the compositor than this.
 constexpr int kMaxRing = 4096;
 
-// The ring's width: ceil(padding / twipsPerPixelX), at least 0, at most kMaxRing.
+// The ring's width: the pixels the near test reaches past the bar's edge, the last one counted
+// (floor(padding / twipsPerPixelX) + 1), at least 1 (the top row's rule takes the pixel past the
+// edge whatever the margin), at most kMaxRing.
 [[nodiscard]] int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept;
 
 // How far the near test reaches past a run of pixels [a, b), in whole pixels: it takes [a - before,
@@ -46,7 +48,8 @@ struct Mask {
 [[nodiscard]] std::vector<composer::Rect> Widen(const std::vector<composer::Rect>& solid, int width,
                                                 int height, int ring, Reach x, Reach y);
 
-// The input region of a bar shown: its solid pixels with their margin.
+// The input region of a bar shown: its solid pixels with their margin, and on the screen's top row
+// what keeps it shown there.
 [[nodiscard]] std::vector<composer::Rect> Shown(const Mask& mask, std::int16_t paddingTwips,
                                                 double twipsPerPixelX, double twipsPerPixelY);
 // Of a bar hidden: the strip (its bottom `handle` rows, full width, whatever their pixels) with

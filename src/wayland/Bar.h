@@ -4,7 +4,8 @@
 // shared-memory buffer of premultiplied pixels, with the five buttons sending their commands.
 //
 // The surface, which the tests find the bar by:
-//   R      = ceil(padding twips / twips per pixel), at least 0, at most region::kMaxRing
+//   R      = floor(padding twips / twips per pixel) + 1, at least 1, at most region::kMaxRing: the
+//            last pixel the near test (or the top row's rule) takes past the bar's edge
 //            (region::Ring; 15 twips a pixel here, see ScreenTwips)
 //   width  = the bar's width + 2 R, height = the bar's height + R
 //   left margin = the bar's x in pixels - R; top margin = the bar's top (the surface's top is

@@ -34,17 +34,18 @@ bool InRegion(const std::vector<Rect>& rects, int x, int y) {
     return false;
 }
 
-TEST(InputRegion, TheRingIsTheMarginInWholePixelsRoundedUp) {
+TEST(InputRegion, TheRingReachesTheLastPixelTheMarginTakes) {
     struct Case {
         std::int16_t padding;
         double perPixel;
         int ring;
     };
     const Case cases[] = {
-        {0, 15, 0},       {-15, 15, 0},      {-32768, 15, 0},  {1, 15, 1},    {15, 15, 1},
-        {16, 15, 2},      {120, 15, 8},      {135, 12, 12},    {32767, 15, 2185},
+        {0, 15, 1},  // no margin: the pixel past the bar's edge is still near
+        {-5, 15, 1},      {-15, 15, 1},      {-32768, 15, 1},  {1, 15, 1},    {15, 15, 2},
+        {16, 15, 2},      {120, 15, 9},      {135, 12, 12},    {32767, 15, 2185},
         {32767, 1, region::kMaxRing},  // a margin wider than any screen asks for no more
-        {30, 0, 0},                    // no screen
+        {30, 0, 1},                    // no screen
     };
     for (const Case& c : cases)
         EXPECT_EQ(region::Ring(c.padding, c.perPixel), c.ring) << c.padding << " twips at " << c.perPixel;
@@ -103,8 +104,9 @@ TEST(InputRegion, RunsOfARowAndTheSameRunsBelowMakeOneRectangle) {
 }
 
 // The region of a shown bar against the auto-hide rules themselves: a surface pixel is in it when
-// it is one of the bar's solid pixels, or when the near test puts it near one of them (each solid
-// pixel taken as a bar of its own), and it is on the surface.
+// it is one of the bar's solid pixels, or when the rules keep a shown bar of that one pixel down
+// with the pointer there (the near test, and on the top row the top row's rule), and it is on the
+// surface.
 TEST(InputRegion, AShownBarTakesThePointerWhereTheNearTestPutsItNearASolidPixel) {
     const std::vector<std::vector<std::string>> masks = {
         {".##.", "####", "#..#", ".##."},
@@ -133,8 +135,11 @@ TEST(InputRegion, AShownBarTakesThePointerWhereTheNearTestPutsItNearASolidPixel)
                                                                static_cast<float>(perPixel),
                                                                static_cast<float>(perPixel),
                                                                padding, 0, perPixel, perPixel};
+                                const AutoHide::State shown{static_cast<float>(by * perPixel), false, false, false};
                                 near |= (x == ring + bx && y == by) ||
-                                        AutoHide::IsNear(pixel, static_cast<float>(by * perPixel), x, y);
+                                        AutoHide::IsNear(pixel, shown.top, x, y) ||
+                                        (by == 0 && AutoHide::Poll(pixel, shown, x, y) ==
+                                                        AutoHide::PollAction::Nothing);
                             }
                         EXPECT_EQ(InRegion(shown, x, y), near && onSurface)
                             << rows[0] << "... padding " << padding << " at " << perPixel << ": (" << x << ", "
@@ -151,13 +156,14 @@ TEST(InputRegion, AHiddenBarTakesThePointerOverItsStripAndItsMargin) {
         std::vector<Rect> region;
     };
     const std::vector<Case> cases = {
-        // 200 x 28 at 15 twips a pixel: the strip is rows 24 to 27 at x 8 (the ring's 8 pixels).
-        {"a margin of 8 pixels", 200, 28, 4, 120, {{1, 17, 216, 36}}},
-        {"no margin", 200, 28, 4, 0, {{0, 24, 200, 28}}},  // what is near past it is off the surface
-        {"a negative margin", 200, 28, 4, -60, {{0, 24, 200, 28}}},
+        // 200 x 28 at 15 twips a pixel: the strip is rows 24 to 27 at x 9 (the ring's 9 pixels).
+        {"a margin of 8 pixels", 200, 28, 4, 120, {{2, 17, 218, 37}}},
+        // The strip's own pixels, and what is near: not its first column and row, the ones past it.
+        {"no margin", 200, 28, 4, 0, {{1, 24, 201, 28}, {2, 25, 202, 29}}},
+        {"a negative margin", 200, 28, 4, -60, {{1, 24, 201, 28}}},  // its own pixels alone
         {"a margin of half a pixel", 200, 28, 4, 7, {{1, 24, 202, 29}}},  // a ring of 1
         {"no strip", 200, 28, 0, 120, {}},
-        {"a strip taller than the bar", 20, 10, 30, 15, {{1, 0, 22, 11}}},
+        {"a strip taller than the bar", 20, 10, 30, 15, {{2, 0, 24, 12}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Describe(region::Hidden(c.width, c.height, c.handle, c.padding, 15, 15)), Describe(c.region))

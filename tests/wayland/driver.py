@@ -5,7 +5,8 @@ and notification server on its bus.
 The bar is one layer surface; where the compositor puts it is read from the requests the bar sends
 (libwayland's WAYLAND_DEBUG trace: the compositor's input, written by libwayland, not by brivel),
 and grim's pictures show what the screen holds. The surface is the bar plus a see-through ring of R
-pixels on its left, right and bottom, R being the settings' hover margin in pixels, rounded up.
+pixels on its left, right and bottom, R being how far the settings' hover margin reaches past the
+bar: its whole pixels, and the one past them (the near test's far bound is inclusive).
 
 A report is a desktop notification with the one "brivel: <text>" line on stderr: nothing shows on
 the screen and nothing holds the program, which ends with 1 on its own."""
@@ -108,7 +109,9 @@ class BarTrace:
 
 
 def ring(settings_files):
-    """R for the first of the settings files that exists: its [gen] padding, pixels, rounded up."""
+    """R for the first of the settings files that exists: how far past the bar its [gen] padding
+    reaches, the last pixel counted (the near test's far bound is inclusive); at least that pixel,
+    which the top row keeps near a shown bar whatever the margin."""
     text = None
     for path in settings_files:
         if path.is_file():
@@ -130,7 +133,7 @@ def ring(settings_files):
         pixels = float(value)
     except ValueError:
         return None  # the bar reports it; there is no ring to know
-    return min(MAX_RING, max(0, math.ceil(round(pixels * 15) / 15)))
+    return min(MAX_RING, max(1, math.floor(round(pixels * 15) / 15) + 1))
 
 
 class MoveLog:

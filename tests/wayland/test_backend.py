@@ -46,7 +46,7 @@ class Choice(unittest.TestCase):
                 self.assertIsNone(desk.bar(), "an X window instead of the layer surface, or beside it")
                 # Up or down: sway has no pointer here to keep it down.
                 left, top, right, bottom = trace.surface_rect()
-                self.assertEqual((left, right, bottom - top), (LEFT - 8, LEFT + 200 + 8, 28 + 8))
+                self.assertEqual((left, right, bottom - top), (LEFT - 9, LEFT + 200 + 9, 28 + 9))
 
 
 for _name, _row in CHOICES.items():

@@ -9,7 +9,8 @@ from driver import shell
 from wayland_desk import e2e
 
 LEFT = 60
-RING = 8
+PADDING = 8
+RING = PADDING + 1  # the pixel past the margin is near too
 SUMMARY = "brivel keeps the skin it shows"
 
 
@@ -18,7 +19,7 @@ class Reload(unittest.TestCase):
         with driver.Driver() as d:
             old = e2e.TestSkin()
             folder = old.write(d.folder / "skins" / "t")
-            settings = {"gen": {"skin": "t", "padding": str(RING)}, "pos": {"x": str(LEFT)}}
+            settings = {"gen": {"skin": "t", "padding": str(PADDING)}, "pos": {"x": str(LEFT)}}
             e2e.write_ini(d.folder / "settings.ini", settings)
             d.move(LEFT + 150, 14)  # on the bar, old and new alike
             d.start()

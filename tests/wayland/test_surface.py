@@ -1,5 +1,5 @@
 """The bar's layer surface as the compositor gets it, and what shows and what takes a press on it:
-the surface is the bar plus a see-through ring the width of the hover margin, and pure magenta is
+the surface is the bar plus a see-through ring as wide as the hover margin reaches, and pure magenta is
 neither drawn nor clickable, so a press there reaches the surface beneath."""
 import unittest
 
@@ -37,7 +37,7 @@ class LayerSurface(unittest.TestCase):
             sent = {}
             for _, message, args in requests(d, "zwlr_layer_surface_v1"):
                 sent[message] = args
-            ring = 8  # 7.2 px rounded up
+            ring = 8  # 7.2 px: 7 whole pixels, and the one past them that the near test takes
             self.assertEqual(sent["set_size"], f"{201 + 2 * ring}, {29 + ring}")
             self.assertEqual(sent["set_margin"], f"0, 0, 0, {LEFT - ring}")
             self.assertEqual(int(sent["set_anchor"]), 1 | 4)  # top | left
