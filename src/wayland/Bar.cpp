@@ -15,13 +15,11 @@
 #include "core/Reload.h"
 #include "core/Twips.h"
 #include "posix/Fatal.h"
+#include "posix/SlideTimer.h"
 
 namespace wlbar {
 
 namespace {
-
-// Every 10 ms, as the X11 bar's slide.
-constexpr std::chrono::milliseconds kSlideTick{10};
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
@@ -378,14 +376,6 @@ void Bar::Button(void* data, wl_pointer*, uint32_t, uint32_t time, uint32_t code
 
 // -- the rules -------------------------------------------------------------------------------------
 
-void Bar::SetTimer(bool running) {
-    if (running == slide_.Armed()) return;  // a running slide keeps its schedule
-    if (running)
-        slide_.Every(kSlideTick);
-    else
-        slide_.Stop();
-}
-
 void Bar::Apply(const MotionDriven::Effects& effects) {
     // Raising means nothing here: the top layer is above every window already. What a slide
     // down's start changes is the input region, which Place() follows.
@@ -395,7 +385,7 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
         marginChanged_ = true;
     }
     if (marginChanged_ || ShownRegion() != regionShown_) Place();
-    SetTimer(driver_.Sliding());
+    linuxbar::SlideWhile(slide_, driver_.Sliding());
     if (effects.lookAgain) LookAtPointer();
 }
 
@@ -462,7 +452,7 @@ void Bar::Reload(linuxbar::Setup next) {
     } else if (configured_) {
         DrawWhole();
     }
-    SetTimer(driver_.Sliding());
+    linuxbar::SlideWhile(slide_, driver_.Sliding());
     malloc_trim(0);   // the old skin's pixels and the reading of the new one
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }

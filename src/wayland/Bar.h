@@ -84,7 +84,6 @@ private:
 
     void Apply(const MotionDriven::Effects& effects);
     void LookAtPointer();
-    void SetTimer(bool running);
     // True when the press ends the bar.
     bool Press(unsigned button, std::uint32_t time);
     void Release(unsigned button);

@@ -17,14 +17,11 @@
 #include "core/Reload.h"
 #include "core/Twips.h"
 #include "posix/Fatal.h"
+#include "posix/SlideTimer.h"
 
 namespace linuxbar {
 
 namespace {
-
-// The Windows bar's 2 ms timers tick at the system's pace, every 10 ms or more; a slide steps as
-// often here.
-constexpr std::chrono::milliseconds kSlideTick{10};
 
 constexpr unsigned kAnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
 
@@ -287,14 +284,6 @@ void Bar::ShowFrame(int held) {
     }
 }
 
-void Bar::SetTimer(bool running) {
-    if (running == slide_.Armed()) return;  // a running slide keeps its schedule
-    if (running)
-        slide_.Every(kSlideTick);
-    else
-        slide_.Stop();
-}
-
 void Bar::Apply(const MotionDriven::Effects& effects) {
     if (effects.raise) {
         // A compositor that came or went without a word is caught before the bar comes down.
@@ -305,7 +294,7 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
         const int top = TopPixels();
         if (top != shownTop_) XMoveWindow(display_, surface_.window.get(), left_, shownTop_ = top);
     }
-    SetTimer(driver_.Sliding());
+    SlideWhile(slide_, driver_.Sliding());
     if (effects.lookAgain) LookAtPointer();
 }
 
@@ -402,7 +391,7 @@ void Bar::Reload(Setup next) {
     driver_ = MotionDriven::Driver(setup_.geometry, reload::Carry(setup_.geometry, driver_.State()));
     Measure();
     Remake(PaintFor());
-    SetTimer(driver_.Sliding());
+    SlideWhile(slide_, driver_.Sliding());
     malloc_trim(0);   // the old skin's pixels and the reading of the new one
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }

@@ -71,7 +71,6 @@ private:
     // Pointer motion and crossings say only that the pointer moved: where to comes from here.
     void LookAtPointer();
     void Apply(const MotionDriven::Effects& effects);
-    void SetTimer(bool running);
     // True when the press ends the bar.
     bool Press(const XButtonEvent& event);
     void Release(const XButtonEvent& event);

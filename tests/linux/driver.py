@@ -16,6 +16,16 @@ from desktop import e2e  # noqa: E402
 CALLS = {"Previous": "prev", "Pause": "pause", "Stop": "stop", "Play": "play", "Next": "next"}
 
 
+def skin_tool(desk, *args):
+    """(exit status, lines) of the Linux brivel-skin run in the desktop's places."""
+    tool = os.environ.get("BRIVEL_LINUX_SKIN")
+    if not tool:
+        raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Linux end-to-end tests through CTest)")
+    result = subprocess.run([tool, *map(str, args)], env=desk.env, cwd=desk.dir, capture_output=True,
+                            text=True, timeout=60)
+    return result.returncode, result.stdout.splitlines()
+
+
 class Player:
     def __init__(self, desk):
         self.player = desk.own(desktop.Player(desk))
@@ -74,12 +84,7 @@ class Driver(e2e.OnDesk):
         return str(path)
 
     def skin_tool(self, *args):
-        tool = os.environ.get("BRIVEL_LINUX_SKIN")
-        if not tool:
-            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Linux end-to-end tests through CTest)")
-        result = subprocess.run([tool, *map(str, args)], env=self.desk.env, cwd=self.desk.dir,
-                                capture_output=True, text=True, timeout=60)
-        return result.returncode, result.stdout.splitlines()
+        return skin_tool(self.desk, *args)
 
     def player(self):
         return Player(self.desk)

@@ -12,10 +12,8 @@ A report is a desktop notification with the one "brivel: <text>" line on stderr:
 the screen and nothing holds the program, which ends with 1 on its own."""
 import importlib.util
 import math
-import os
 import pathlib
 import re
-import subprocess
 import sys
 
 # After the scenarios' own folder: its test modules bear the same names as this folder's.
@@ -180,12 +178,7 @@ class Driver(e2e.OnDesk):
         return str(path)
 
     def skin_tool(self, *args):
-        tool = os.environ.get("BRIVEL_LINUX_SKIN")
-        if not tool:
-            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Wayland tests through CTest)")
-        result = subprocess.run([tool, *map(str, args)], env=self.desk.env, cwd=self.desk.dir,
-                                capture_output=True, text=True, timeout=60)
-        return result.returncode, result.stdout.splitlines()
+        return x11_driver.skin_tool(self.desk, *args)
 
     def player(self):
         return x11_driver.Player(self.desk)
