@@ -30,6 +30,7 @@ BUTTONS = ("prev", "pause", "stop", "play", "next")
 # Where each file the desktop and the README count on must be, as a path inside the package.
 PLACES = {
     "usr/bin/brivel": "the program, on PATH",
+    "usr/bin/brivel-x11": "the X11 bar, which brivel starts from its own folder",
     "usr/share/applications/brivel.desktop": "the menu entry",
     "usr/share/brivel/autostart/brivel.desktop": "the autostart entry to copy into ~/.config/autostart",
     "etc/xdg/brivel/settings.ini": "every user's settings until they have their own in ~/.config/brivel",
@@ -40,7 +41,7 @@ PLACES = {
     "usr/bin/brivel-skin": "the skin author's tool, on PATH",
     "usr/share/man/man1/brivel-skin.1.gz": "the skin tool's manual page",
 }
-PROGRAMS = ("usr/bin/brivel", "usr/bin/brivel-skin")
+PROGRAMS = ("usr/bin/brivel", "usr/bin/brivel-x11", "usr/bin/brivel-skin")
 
 
 def run(argv, **kwargs):
@@ -106,7 +107,8 @@ class Contents(Extracted):
         # And the one the bar loads itself when a button is first pressed, from the system's library
         # folder.
         later = "libsystemd.so.0"
-        self.assertIn(later.encode(), (self.root / "usr/bin/brivel").read_bytes())
+        for bar in ("usr/bin/brivel", "usr/bin/brivel-x11"):
+            self.assertIn(later.encode(), (self.root / bar).read_bytes(), bar)
         needed[later] = "usr/bin/brivel"
         beside_libc = pathlib.Path(paths["libc.so.6"]).parent / later
         if beside_libc.exists():
@@ -129,9 +131,13 @@ class Contents(Extracted):
                 self.assertTrue(owners & depends,
                                 f"{name} comes from {owners}; Depends is {sorted(depends)}")
 
-    def test_only_the_skin_tool_links_libpng(self):
-        names, _ = self.needed("usr/bin/brivel")
-        self.assertEqual([name for name in names if name.startswith(("libpng", "libz"))], [])
+    def test_only_the_skin_tool_links_libpng_and_each_bar_only_its_window_system(self):
+        for bar, own, other in (("usr/bin/brivel", "libwayland-client", "libX"),
+                                ("usr/bin/brivel-x11", "libX11", "libwayland")):
+            with self.subTest(bar):
+                names, _ = self.needed(bar)
+                self.assertEqual([name for name in names if name.startswith(("libpng", "libz", other))], [])
+                self.assertTrue(any(name.startswith(own) for name in names), names)
 
     def test_each_file_is_where_the_system_looks_for_it(self):
         files = tree(self.root)
@@ -163,8 +169,9 @@ class Contents(Extracted):
         # With $XDG_DATA_DIRS unset the bar looks in brivel/skins of the share folder it names.
         self.assertEqual(SKINS_DIR, DATA_DIR + "/brivel/skins")
         self.assertTrue((self.root / SKINS_DIR.lstrip("/") / "default" / "bg.bmp").is_file())
-        self.assertTrue(DATA_DIR.encode() + b"\0" in (self.root / "usr/bin/brivel").read_bytes(),
-                        f"the program does not name {DATA_DIR}: it is not built for the package's folders")
+        for bar in ("usr/bin/brivel", "usr/bin/brivel-x11"):
+            self.assertTrue(DATA_DIR.encode() + b"\0" in (self.root / bar).read_bytes(),
+                            f"{bar} does not name {DATA_DIR}: it is not built for the package's folders")
 
     def test_desktop_entries_are_valid_and_start_the_packaged_program(self):
         icons = self.root / "usr/share/icons/hicolor"
@@ -314,7 +321,7 @@ class Runs(Extracted):
         (size, expected) = skin_expectation(self.root / SKINS_DIR.lstrip("/") / skin)
         runtime = home / "run"
         runtime.mkdir(mode=0o700)
-        env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")}
+        env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY", "WAYLAND_DISPLAY")}
         screen = Screen()
         try:
             screen.move(left + size[0] // 2, 1)  # the pointer rests on the bar: it stays shown

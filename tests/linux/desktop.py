@@ -43,6 +43,14 @@ def _env(name):
     return value
 
 
+def install_bar(folder):
+    """The bar's programs copied into `folder`: brivel, and brivel-x11 beside it, which brivel
+    starts where X11 shows the bar."""
+    program = pathlib.Path(_env("BRIVEL_LINUX"))
+    shutil.copy2(program, folder / "brivel")
+    shutil.copy2(program.with_name("brivel-x11"), folder / "brivel-x11")
+
+
 def isolated(folder):
     """The variables that say where a Linux bar looks for its files, all inside `folder`, so that
     nothing of the machine's brivel or of the developer's own settings is seen."""
@@ -77,7 +85,7 @@ class Desktop:
             self._start_bus()
             self.app = self.dir / "app"
             self.app.mkdir()
-            shutil.copy2(_env("BRIVEL_LINUX"), self.app / "brivel")
+            install_bar(self.app)
             self.config = self.dir / "config" / "brivel"
             self.config.mkdir(parents=True)
             (self.dir / "home").mkdir()

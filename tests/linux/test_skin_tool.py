@@ -66,7 +66,7 @@ class Machine:
         self.app.mkdir(parents=True)
         self.tool = self.app / "brivel-skin"
         shutil.copy2(tool_path(), self.tool)
-        shutil.copy2(os.environ["BRIVEL_LINUX"], self.app / "brivel")
+        desktop.install_bar(self.app)
 
     def run(self, *args, cwd=None, limit_bytes=None):
         return run_tool(self.env, *args, cwd=cwd or self.dir, limit_bytes=limit_bytes, program=self.tool)

@@ -1,0 +1,40 @@
+#pragma once
+// What both Linux programs (brivel on a layer-shell compositor, brivel-x11 on X11) run around their
+// bar: the loop, the player remote, the notifier and the loading again of an edited skin.
+#include <string>
+#include <utility>
+
+#include "mpris/Notify.h"
+#include "mpris/Remote.h"
+#include "posix/EventLoop.h"
+#include "posix/Reloader.h"
+#include "posix/Startup.h"
+
+namespace linuxbar {
+
+// The summary of the notification that a changed skin or settings.ini could not be loaded.
+inline constexpr const char* kKeptSkin = "brivel keeps the skin it shows";
+
+// The bar that `make(setup, remote, loop)` gives, run with what every shell shares until it ends;
+// `screen` gives the screen's twips per pixel for each load again.
+template <typename Make, typename Screen>
+int RunBar(Setup setup, Screen screen, Make make) {
+    EventLoop loop;
+    mpris::Remote remote(setup.player, loop);
+    notify::Notifier notifier(loop);
+    const Sources sources = setup.sources;
+    auto bar = make(std::move(setup), remote, loop);
+    // The skin and settings followed as they are edited; a load that fails leaves the bar as it was.
+    const Reloader reloader(loop, sources,
+                            {
+                                screen,
+                                [&](Setup next) {
+                                    remote.SetPlayer(next.player);
+                                    bar.Reload(std::move(next));
+                                },
+                                [&notifier](const std::string& report) { notifier.Send(kKeptSkin, report); },
+                            });
+    return bar.Run();
+}
+
+}  // namespace linuxbar
