@@ -1,7 +1,7 @@
 """bench/results-linux.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
-from bench.shared.stats import median_min_max as _median_min_max, ratio
+from bench.shared.stats import median_min_max as _median_min_max
 from bench.shared.table import Table, triple
 
 TICK_MS = 10.0  # the bar's slide tick
@@ -40,11 +40,7 @@ def write(R, args, bar, floors, alpha=None):
     floor_a, floor_b, floor_c = floors
     table = Table("–")
 
-    def row(figure, values_b, values_f, floor_name, goal=None, limit=None, digits=1):
-        mb, mf = median_min_max(values_b), median_min_max(values_f)
-        r = ratio(mb[0] if mb else None, mf[0] if mf else None)
-        ok = None if limit is None else (r is not None and r <= limit)
-        table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits)
+    row = table.against
 
     def launch_rows(L, program, suffix=""):
         b, a = L[program.name], L[floor_a.name]
