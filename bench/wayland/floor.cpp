@@ -51,50 +51,6 @@ constexpr std::uint32_t kLayerShellVersion = 1;  // all a surface anchored with 
 constexpr std::uint32_t kSeatVersion = 5;
 constexpr std::uint32_t kOpaque = 0xFF000000;
 
-struct Globals {
-    wl_compositor* compositor = nullptr;
-    wl_shm* shm = nullptr;
-    zwlr_layer_shell_v1* layerShell = nullptr;
-    wl_seat* seat = nullptr;
-};
-
-template <typename T>
-T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
-        std::uint32_t wanted) {
-    return static_cast<T*>(wl_registry_bind(registry, name, interface, offered < wanted ? offered : wanted));
-}
-
-void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-            std::uint32_t version) {
-    auto& g = *static_cast<Globals*>(data);
-    if (!std::strcmp(interface, wl_compositor_interface.name))
-        g.compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
-    else if (!std::strcmp(interface, wl_shm_interface.name))
-        g.shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
-        g.layerShell = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version,
-                                                 kLayerShellVersion);
-#ifdef FLOOR_CLICK
-    else if (!std::strcmp(interface, wl_seat_interface.name) && !g.seat)
-        g.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
-#endif
-}
-void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
-const wl_registry_listener kRegistry{Global, GlobalRemove};
-
-struct Layer {
-    zwlr_layer_surface_v1* surface = nullptr;
-    bool configured = false;
-    bool closed = false;
-};
-void Configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
-               std::uint32_t) {
-    zwlr_layer_surface_v1_ack_configure(surface, serial);
-    static_cast<Layer*>(data)->configured = true;
-}
-void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<Layer*>(data)->closed = true; }
-const zwlr_layer_surface_v1_listener kLayerListener{Configure, Closed};
-
 #ifdef FLOOR_CLICK
 struct Click {
     sd_bus* bus = nullptr;
@@ -134,6 +90,56 @@ void SeatName(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeatListener{Capabilities, SeatName};
 #endif
 
+struct Globals {
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    wl_seat* seat = nullptr;
+#ifdef FLOOR_CLICK
+    Click* click = nullptr;  // hears the seat from its first event on
+#endif
+};
+
+template <typename T>
+T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
+        std::uint32_t wanted) {
+    return static_cast<T*>(wl_registry_bind(registry, name, interface, offered < wanted ? offered : wanted));
+}
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t version) {
+    auto& g = *static_cast<Globals*>(data);
+    if (!std::strcmp(interface, wl_compositor_interface.name))
+        g.compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
+    else if (!std::strcmp(interface, wl_shm_interface.name))
+        g.shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+    else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
+        g.layerShell = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version,
+                                                 kLayerShellVersion);
+#ifdef FLOOR_CLICK
+    else if (!std::strcmp(interface, wl_seat_interface.name) && !g.seat) {
+        g.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+        wl_seat_add_listener(g.seat, &kSeatListener, g.click);
+    }
+#endif
+}
+void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+const wl_registry_listener kRegistry{Global, GlobalRemove};
+
+struct Layer {
+    zwlr_layer_surface_v1* surface = nullptr;
+    bool configured = false;
+    bool closed = false;
+};
+void Configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
+               std::uint32_t) {
+    zwlr_layer_surface_v1_ack_configure(surface, serial);
+    static_cast<Layer*>(data)->configured = true;
+}
+void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<Layer*>(data)->closed = true; }
+const zwlr_layer_surface_v1_listener kLayerListener{Configure, Closed};
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +152,11 @@ int main(int argc, char** argv) {
     Owned<wl_display, wl_display_disconnect> display(wl_display_connect(nullptr));
     if (!display) return 1;
     Globals g;
+#ifdef FLOOR_CLICK
+    Click click;
+    click.player = argc > 4 ? argv[4] : "org.mpris.MediaPlayer2.stand_in";
+    g.click = &click;
+#endif
     Owned<wl_registry, wl_registry_destroy> registry(wl_display_get_registry(display.get()));
     wl_registry_add_listener(registry.get(), &kRegistry, &g);
     if (wl_display_roundtrip(display.get()) < 0 || !g.compositor || !g.shm || !g.layerShell) return 1;
@@ -208,12 +219,9 @@ int main(int argc, char** argv) {
     timerfd_settime(timer.get(), 0, &every10ms, nullptr);
 #endif
 #ifdef FLOOR_CLICK
-    Click click;
-    click.player = argc > 4 ? argv[4] : "org.mpris.MediaPlayer2.stand_in";
     if (sd_bus_open_user(&click.bus) < 0) click.bus = nullptr;
     std::unique_ptr<sd_bus, sd_bus* (*)(sd_bus*)> bus(click.bus, sd_bus_flush_close_unref);
     Owned<wl_seat, wl_seat_destroy> seat(g.seat);
-    if (seat) wl_seat_add_listener(seat.get(), &kSeatListener, &click);
 #endif
 
     const int displayFd = wl_display_get_fd(display.get());
