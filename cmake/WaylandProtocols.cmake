@@ -1,3 +1,4 @@
+include_guard(GLOBAL)
 # Wayland protocol code for the clients of this project, generated at build time by wayland-scanner
 # from the protocol XML that Debian installs: xdg-shell and the other stable and staging protocols
 # from wayland-protocols, and the wlroots protocols (layer-shell, virtual pointer, screencopy) from

@@ -123,6 +123,7 @@ class Driver(e2e.OnDesk):
     # Windows tells the double-click, not the bar; Wine's box is SM_CXDOUBLECLK (4 px) wide, and a
     # second press must be less than half of it from the first.
     DOUBLE_CLICK_REACH = 1
+    REPORT_HOLDS = True  # a window, until closed
     SEP = "\\"
     CODE_PAGE = "cp1252"
 

@@ -126,7 +126,9 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
-        foreign = ("DBUS_", "XDG_", "LC_", "LANG")  # the developer's session and locale stay out
+        # The developer's session, locale and Wayland compositor stay out: with WAYLAND_DISPLAY set,
+        # the bar would show on that compositor instead of this display.
+        foreign = ("DBUS_", "XDG_", "LC_", "LANG", "WAYLAND_")
         self.env = {k: v for k, v in os.environ.items() if not k.startswith(foreign)}
         self.env["DISPLAY"] = self.display
         self.x = xdisplay.Display(self.display)

@@ -49,6 +49,7 @@ class Driver(e2e.OnDesk):
     GRACE = 0.5
     END_GRACE = 0.7
     DOUBLE_CLICK_REACH = 2  # the bar's own rule (core/DoubleClick.h)
+    REPORT_HOLDS = True  # a window, until closed
     SEP = "/"
     CODE_PAGE = "utf-8"  # file names are bytes, and the settings' bytes name them
     # The ways a report closes: any key, or a click on it.

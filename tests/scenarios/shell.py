@@ -28,7 +28,11 @@ X11); its class Driver offers:
     report_shown()                 whether a report shows
     wait_report() -> e2e.Report    the report shown instead of a bar, once it is there; the
                                    driver checks that it has the shell's form for reports
-    close_report(nth)              closes it in the nth of the ways the shell offers
+    REPORT_HOLDS                   whether a report holds the program until it is closed (a
+                                   window does; a desktop notification does not: the program
+                                   ends on its own once it has sent it)
+    close_report(nth)              closes it in the nth of the ways the shell offers (only
+                                   where REPORT_HOLDS)
     console()                      what the program wrote beyond its windows, or None for a shell
                                    that has no such channel
     move(x, y), press(x, y, button=1), release(button=1), click(x, y, button=1),

@@ -189,8 +189,9 @@ class BadInput(unittest.TestCase):
         self.assertEqual(shown.title, "brivel")
         wanted = report(d, case, folder)
         self.assertTrue(shell.matches(wanted, shown.text), f"the report {shown.text!r} is not {wanted!r}")
-        self.assertTrue(d.running(), "brivel ended before the report was closed")
-        d.close_report(nth)
+        if d.REPORT_HOLDS:
+            self.assertTrue(d.running(), "brivel ended before the report was closed")
+            d.close_report(nth)
         self.assertEqual(d.wait_exit(), 1)
 
 

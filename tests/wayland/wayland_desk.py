@@ -1,0 +1,278 @@
+"""End-to-end harness of the Wayland bar: the real brivel under a headless sway of its own (no
+GPU, no input devices, one 1024x768 output), with the session bus, stand-ins and folders of
+tests/linux/desktop.py, a virtual pointer of our own (sway has none until a client makes one),
+and grim's pictures of the output.
+
+    with wayland_desk.WaylandDesktop() as desk:
+        e2e.TestSkin().write(desk.config / "skins" / "t")
+        e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})
+        desk.move(60, 5)
+        desk.start()                   # with WAYLAND_DEBUG=client: desk.trace() reads its requests
+
+sway refuses to run as root: as root, it runs as nobody, in folders of its own that nobody owns;
+the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER and BRIVEL_WL_PICTURE besides desktop.py's
+variables (CTest sets them).
+"""
+import os
+import pathlib
+import queue
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "linux"))
+import desktop  # noqa: E402
+from desktop import e2e, wait_for  # noqa: E402
+
+SCREEN = (1024, 768)
+# What the test sessions inherit of the developer's: no session, display, compositor or locale.
+FOREIGN = ("DBUS_", "XDG_", "LC_", "LANG", "WAYLAND_", "DISPLAY", "SWAYSOCK", "WLR_")
+# What sway needs, unprivileged or not: no GPU (pixman draws), no devices, no X.
+SWAY_ENV = {"WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+_UNPRIVILEGED = ("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups")
+
+
+def clean_env():
+    return {k: v for k, v in os.environ.items() if not k.startswith(FOREIGN)}
+
+
+def _blank_cursor_theme(icons, name, size=24):
+    """A cursor theme whose every cursor is one transparent pixel: sway's pixman renderer draws the
+    cursor into the output's pixels, where it would differ from the skin in grim's pictures."""
+    # Xcursor: the file header and its one table entry, then the image chunk (ARGB pixels).
+    image_type = 0xFFFD0002
+    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1) + struct.pack("<III", image_type, size, 28)
+    chunk = struct.pack("<IIIIIIIII", 36, image_type, size, 1, 1, 1, 0, 0, 0) + struct.pack("<I", 0)
+    cursors = icons / name / "cursors"
+    cursors.mkdir(parents=True)
+    for cursor in ("default", "left_ptr", "text", "pointer", "hand2"):
+        (cursors / cursor).write_bytes(header + chunk)
+
+
+def _give_to_nobody(folder):
+    import pwd
+    import grp
+    uid, gid = pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid
+    for path in [folder, *folder.rglob("*")]:
+        os.chown(path, uid, gid)
+
+
+class Sway:
+    """A headless sway in a folder of its own, from the moment its startup commands have run (its
+    output is there) until close(). env holds what a client needs to connect."""
+
+    def __init__(self, screen=SCREEN):
+        self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-sway-"))
+        self.process = None
+        try:
+            self.runtime = self.dir / "runtime"
+            self.runtime.mkdir(mode=0o700)
+            ready = self.runtime / "ready"
+            w, h = screen
+            _blank_cursor_theme(self.dir / "icons", "blank")
+            # Startup commands run once the output is configured: the file marks sway ready.
+            (self.dir / "config").write_text(
+                f"output HEADLESS-1 resolution {w}x{h} position 0 0\n"
+                "xwayland disable\n"
+                "focus_follows_mouse no\n"
+                "seat * xcursor_theme blank 24\n"
+                f"exec touch {ready}\n")
+            as_root = os.geteuid() == 0
+            if as_root:
+                self.dir.chmod(0o755)
+                _give_to_nobody(self.dir)
+            env = {"PATH": "/usr/bin:/bin", "HOME": str(self.dir), "XDG_RUNTIME_DIR": str(self.runtime),
+                   "XCURSOR_PATH": str(self.dir / "icons"), **SWAY_ENV}
+            self.log = self.dir / "sway.log"
+            with open(self.log, "wb") as log:
+                self.process = subprocess.Popen(
+                    [*(_UNPRIVILEGED if as_root else ()), "sway", "-c", str(self.dir / "config")],
+                    env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            wait_for(lambda: ready.exists() or self.process.poll() is not None, 30, "sway to start")
+            if self.process.poll() is not None:
+                raise RuntimeError(f"sway ended with {self.process.returncode}: {self.log.read_text()[-2000:]}")
+            sockets = [p.name for p in self.runtime.glob("wayland-*") if not p.name.endswith(".lock")]
+            if len(sockets) != 1:
+                raise RuntimeError(f"sway's runtime folder holds {sockets}")
+            self.env = {"WAYLAND_DISPLAY": sockets[0], "XDG_RUNTIME_DIR": str(self.runtime)}
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=30)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Pointer:
+    """The virtual pointer (tests/wayland/clients/virtual_pointer.cpp): each command answered once
+    the compositor has handled it."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen([desktop._env("BRIVEL_WL_POINTER")], env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("ready"):
+            raise RuntimeError(f"the virtual pointer did not start: {self.process.stderr.read()}")
+        self.position = None
+
+    def send(self, *commands):
+        for command in commands:
+            self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        for command in commands:
+            answer = self.process.stdout.readline().strip()
+            if answer != "ok":
+                raise RuntimeError(f"the virtual pointer answered {answer!r} to {command!r}")
+            if command.startswith("move "):
+                self.position = tuple(int(v) for v in command.split()[1:])
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+def picture(width, height, pixel):
+    """The raw RGB bytes wl_picture shows: pixel(x, y) -> (r, g, b), rows top first."""
+    return bytes(c for y in range(height) for x in range(width) for c in pixel(x, y))
+
+
+def backdrop_picture(width, height):
+    """e2e.backdrop's checkerboard over the screen, built from its two kinds of rows."""
+    period = 2 * e2e.BACKDROP_SQUARE
+    rows = [bytes(c for x in range(width) for c in e2e.backdrop(x, y)) for y in range(period)]
+    return b"".join(rows[y % period] for y in range(height))
+
+
+class Surface:
+    """A picture of the test's own on a layer of the layer shell at rect [left, top, right, bottom]
+    (tests/wayland/clients/picture.cpp), shown once made, and the presses it receives: the window
+    beneath the bar, or the backdrop on the background layer."""
+
+    def __init__(self, desk, rect, pixels, layer="bottom"):
+        left, top, right, bottom = rect
+        self.rect = list(rect)
+        path = desk.dir / f"picture-{len(list(desk.dir.glob('picture-*')))}.rgb"
+        path.write_bytes(pixels)
+        self.process = subprocess.Popen(
+            [desktop._env("BRIVEL_WL_PICTURE"), layer, str(left), str(top), str(right - left), str(bottom - top),
+             str(path)], env=desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True)
+        if self.process.stdout.readline().strip() != "shown":
+            raise RuntimeError(f"the {layer} surface did not show: {self.process.stderr.read()}")
+        self.presses = []
+        self._lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self._lines.put(line.split())
+
+    def read(self):
+        """[(x, y), ...] of the presses so far, in screen pixels."""
+        while not self._lines.empty():
+            word, _button, x, y = self._lines.get()
+            if word == "press":
+                self.presses.append((int(x), int(y)))
+        return self.presses
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=30)
+        self.process.stderr.close()
+
+
+def catcher(desk, rect, colour=(0x40, 0x40, 0x40)):
+    """desktop.Catcher's kind on Wayland: a flat surface beneath the bar, on the bottom layer."""
+    w, h = rect[2] - rect[0], rect[3] - rect[1]
+    return desk.own(Surface(desk, rect, bytes(colour) * (w * h), "bottom"))
+
+
+class WaylandDesktop(desktop.Desktop):
+    """desktop.Desktop's bus, folders and bar, on a headless sway instead of an X display, its
+    pointer the virtual one. The bar runs with WAYLAND_DEBUG=client: its stderr holds the trace of
+    its requests and events besides its reports, which console() gives alone."""
+
+    def __init__(self, screen=SCREEN):
+        super().__init__(dpi=96, screen=screen)
+        self.sway = None
+        self.pointer_client = None
+
+    def _start_display(self):
+        self.sway = self.own(Sway(self.screen))
+        self.env = {**clean_env(), **self.sway.env}
+        self.pointer_client = self.own(Pointer(self.env))
+
+    def _set_backdrop(self):
+        w, h = self.screen
+        self.own(Surface(self, (0, 0, w, h), backdrop_picture(w, h), "background"))
+
+    # -- the pointer -------------------------------------------------------------------------------
+
+    def pointer(self):
+        return self.pointer_client.position
+
+    def gesture(self, *commands):
+        self.pointer_client.send(*commands)
+
+    def move(self, x, y):
+        self.gesture(f"move {x} {y}")
+
+    def click(self, x, y, button=1):
+        self.gesture(f"move {x} {y}", f"click {button}")
+
+    def double_click(self, x, y, button=1, gap_ms=80):
+        self.gesture(f"move {x} {y}", f"click {button}", f"wait {gap_ms}", f"click {button}")
+
+    def press(self, x, y, button=1):
+        self.gesture(f"move {x} {y}", f"down {button}")
+
+    def release(self, button=1):
+        self.gesture(f"up {button}")
+
+    # -- the screen ----------------------------------------------------------------------------------
+
+    def screenshot(self, rect=None):
+        rect = list(rect or (0, 0) + tuple(self.screen))
+        geometry = f"{rect[0]},{rect[1]} {rect[2] - rect[0]}x{rect[3] - rect[1]}"
+        blob = subprocess.run(["grim", "-g", geometry, "-t", "ppm", "-"], env=self.env, check=True,
+                              capture_output=True, timeout=30).stdout
+        width, height, data = e2e._parse_ppm(blob)
+        if [width, height] != [rect[2] - rect[0], rect[3] - rect[1]]:
+            raise RuntimeError(f"grim took {width}x{height} of {rect}")
+        return e2e.Shot(rect, data)
+
+    # -- brivel ------------------------------------------------------------------------------------
+
+    def start(self, env=None):
+        return super().start({"WAYLAND_DEBUG": "client", **(env or {})})
+
+    def trace(self):
+        """The protocol trace so far: (object, id, message, arguments text, sent by the bar) each."""
+        return [(m["object"], int(m["id"]), m["message"], m["args"], bool(m["sent"]))
+                for m in map(TRACE_LINE.fullmatch, self.stderr().splitlines()) if m]
+
+    def console(self):
+        """The bar's stderr without the trace."""
+        return "".join(line for line in self.stderr().splitlines(keepends=True)
+                       if not TRACE_LINE.fullmatch(line.rstrip("\n")))
+
+
+# libwayland's debug lines: "[1234567.890]  -> wl_surface@3.commit()" for a request the client sends,
+# without the arrow for an event it gets; "{Default Queue}" and discarded events are spelt so in
+# newer versions.
+TRACE_LINE = re.compile(r"\[\s*\d+\.\d+\]\s+(?:\{[^}]*\}\s+)?(?P<sent>-> )?(?:discarded )?"
+                        r"(?P<object>\w+)@(?P<id>\d+)\.(?P<message>\w+)\((?P<args>.*)\)")
