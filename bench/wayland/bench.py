@@ -42,6 +42,7 @@ def main():
                         help="seconds of CPU samples per program and case (bar hidden, bar shown)")
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
+    parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
     parser.add_argument("--out", default=str(ROOT / "bench" / "results-wayland.md"))
     args = parser.parse_args()
 
@@ -84,6 +85,8 @@ def main():
         R = {}
         log("launch and memory")
         R["launch"] = bench.launch([bar, floor_a, floor_c], args.rounds, warmup=2)
+        log("slides")
+        R["slides"] = bench.slides(bar, args.slides)
         log("release → call")
         log_path = s.work / "player.log"
         player = Player(s, [args.player, PLAYER, log_path], log_path)

@@ -7,12 +7,15 @@ import time
 from bench.shared import procfs
 from bench.shared.logwatch import FileWatch
 from bench.shared.posix import sample_split, sum_counters
-from bench.shared.skin import AWAY, BAR_H, BAR_X, HANDLE, ON_BAR, ON_PREV, SAMPLE_POINTS
+from bench.shared.skin import AWAY, BAR_H, BAR_X, HANDLE, ON_BAR, ON_PREV, ON_STRIP, SAMPLE_POINTS
 
 # Points of the strip a hidden bar leaves (bar coordinates of the screen's rows 0..HANDLE-1), under
 # no button; on the screen they show the background's last rows.
 STRIP_POINTS = [(10, 1), (100, 2), (190, 0), (60, 3)]
 HIDDEN_TOP = HANDLE - BAR_H
+# The column of the screen the slides are followed in (a bar column right of the buttons), over the
+# rows a bar shown or hidden can cover.
+SLIDE_X = 190
 
 
 class Looks:
@@ -30,6 +33,16 @@ class Looks:
         self.desktop = (every, s.probe.read(every))
         if any(c in self.shown[1] + self.hidden[1] for c in self.desktop[1]):
             raise RuntimeError(f"the desktop has the background's colours: {self.desktop[1]}")
+        # The slide column as each top of the bar shows it, the desktop below the bar.
+        desktop = s.probe.read([(BAR_X + SLIDE_X, y) for y in range(BAR_H)])
+        self.columns = {top: [bg_rows[y - top][SLIDE_X] if y - top < BAR_H else desktop[y]
+                              for y in range(BAR_H)] for top in range(HIDDEN_TOP, 1)}
+        if len({tuple(c) for c in self.columns.values()}) != len(self.columns):
+            raise RuntimeError(f"column {SLIDE_X} of the background cannot tell the bar's tops apart")
+
+    def top(self, column):
+        """The bar's top that the slide column shows, None if it shows none."""
+        return next((top for top, c in self.columns.items() if c == column), None)
 
 
 class Bench:
@@ -120,6 +133,33 @@ class Bench:
                          f"switches/s {run['state']}")
             out[scenario] = runs
         return out
+
+    def slides(self, bar, runs, seconds=1.5):
+        """One slide up and one down per run: the bar's tops as the screen showed them, frame by
+        frame, after the pointer left the shown bar and then came over its strip."""
+        s = self.s
+        results = []
+        for _ in range(runs):
+            s.move(*ON_BAR)
+            proc, _ = s.spawn(bar)
+            self.shown(proc, self.looks.shown)
+            s.idle(1.0)
+            run = {}
+            for direction, target in (("up", AWAY), ("down", ON_STRIP)):
+                def start():
+                    t0 = time.monotonic()
+                    s.move(*target)
+                    return t0
+                t0, frames = s.probe.track(seconds, BAR_X + SLIDE_X, 0, BAR_H - 1, start)
+                tops = [(t, self.looks.top(column)) for t, column in frames]
+                # A frame that shows no top of the bar (none is expected) is counted, not followed.
+                unknown = sum(1 for _, top in tops if top is None)
+                tops = [(t, top) for t, top in tops if top is not None]
+                moves = [(t, top) for (t, top), (_, before) in zip(tops[1:], tops) if top != before]
+                run[direction] = {"moves": moves, "start": t0, "unknown": unknown}
+            self.stop(proc)
+            results.append(run)
+        return results
 
     def clicks(self, bar, floor, player, pairs, count):
         """Release of a button to the moment the player logs the call it got; and each program's

@@ -9,6 +9,9 @@
 //   gone TIMEOUT_MS X Y RRGGBB [X Y RRGGBB ...]    until not every point does
 //     -> "ok FRAME_NS SEEN_NS CAPTURES" or "timeout CAPTURES RRGGBB ..." (the colours last seen)
 //   read X Y [X Y ...]   one capture -> "colours RRGGBB ..."
+//   track DURATION_MS X Y0 Y1   the column X, rows Y0..Y1, captured frame after frame for the time
+//     given -> "track CAPTURES; FRAME_NS RRGGBB ...; ..." with the first frame and each that
+//     differs from the one before: how a surface moved, frame by frame
 // FRAME_NS is the time the compositor gives for the frame that matched (its presentation clock,
 // CLOCK_MONOTONIC on wlroots), SEEN_NS the probe's CLOCK_MONOTONIC when it had the frame's pixels.
 // "ready" is said once the probe is connected. Points are in the output's pixels.
@@ -252,6 +255,24 @@ std::string Answer(Probe& probe, const std::string& line) {
         const Box box = Around(points);
         if (!probe.Grab(box.left, box.top, box.width, box.height)) return "failed";
         return "colours" + Colours(probe, points);
+    }
+    if (verb == "track") {
+        long durationMs = 0;
+        int x = 0, y0 = 0, y1 = 0;
+        if (!(in >> durationMs >> x >> y0 >> y1) || y1 < y0) return "error: " + line;
+        std::vector<Point> column;
+        for (int y = y0; y <= y1; ++y) column.push_back({x, y, 0});
+        const std::int64_t end = NowNs() + durationMs * 1'000'000LL;
+        long captures = 0;
+        std::string last, frames;
+        while (NowNs() < end) {
+            if (!probe.Grab(x, y0, 1, y1 - y0 + 1)) return "failed";
+            ++captures;
+            std::string colours = Colours(probe, column);
+            if (colours != last) frames += "; " + std::to_string(probe.frameNs()) + colours;
+            last = std::move(colours);
+        }
+        return "track " + std::to_string(captures) + frames;
     }
     return "error: " + line;
 }

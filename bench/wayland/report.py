@@ -1,6 +1,7 @@
 """bench/results-wayland.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
+from bench.shared.slides import slide_rows
 from bench.shared.table import Table
 
 
@@ -52,6 +53,12 @@ def write(R, args, bar, floors):
         row("private memory after the clicks, Private_Clean + Private_Dirty (KiB)",
             M[bar.name]["private"], M[floor_c.name]["private"], "(c)", digits=0)
 
+    slide_notes = slide_rows(table, R.get("slides"))
+    for i, run in enumerate(R.get("slides", [])):
+        unknown = {d: run[d]["unknown"] for d in ("up", "down") if run[d]["unknown"]}
+        if unknown:
+            slide_notes[i] += f" (frames that showed no top of the bar: {unknown})"
+
     for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
                                                          "stripped")):
         size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
@@ -68,7 +75,8 @@ def write(R, args, bar, floors):
     out = ["# The Wayland bar against its floors", ""]
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh wayland` "
                f"(launch rounds {args.rounds}, CPU windows {args.cpu_seconds} s a case, click pairs "
-               f"{args.click_pairs} × {args.clicks} clicks; {R['elapsed'] / 60:.1f} min in all). "
+               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; {R['elapsed'] / 60:.1f} min "
+               "in all). "
                f"The program measured: `{R['program']}`.")
     out.append("")
     out.append("Ratios are brivel's median over the floor's median, from the same run. The floors are "
@@ -87,6 +95,8 @@ def write(R, args, bar, floors):
                               if k != "program" or name != "background")
             extra = f"; {run['state']}" if run["state"] else ""
             out.append(f"- {scenario}, {name}: {split}{extra}")
+    out += ["", "## Slides", ""]
+    out += slide_notes
     out += ["", "## Release → call", ""]
     for name, counter in R.get("calls", {}).items():
         out.append(f"- {name}: the player logged {dict(counter)}")
@@ -137,6 +147,12 @@ METHOD = """## How each figure is measured
   pointer; the figure runs to the moment inotify reports the write of the player's new line. So it
   holds the virtual pointer's own handling of the release, the same for both. The bar finds the
   player by itself; floor (c) is given its bus name.
+- **Slides.** The pointer leaves the shown bar (to (700, 500)), then comes over its strip (to
+  (590, 2)); the probe captures the screen's column x 590, rows 0–27, frame after frame for 1.5 s
+  from each move, and the bar's top in each frame is the one whose picture of that column (the
+  background's column 190 shifted by the top, the desktop below it) it shows. A move is a frame
+  whose top differs from the frame before; the time a step is the time from the first move to the
+  last over the steps between them, on the frames' times (1 ms apart at 1000 Hz).
 - **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
   Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`).
 """

@@ -28,6 +28,11 @@ REFRESH_HZ = 1000
 FOREIGN = ("XDG_", "LC_", "LANG", "WAYLAND_", "DISPLAY", "SWAYSOCK", "WLR_", "BRIVEL_")
 
 
+def colour(text):
+    """(r, g, b) of the probe's RRGGBB."""
+    return int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16)
+
+
 class Probe:
     """The screencopy probe (bench/wayland/probe.cpp): one connection to sway for the whole run,
     asked one line at a time."""
@@ -67,11 +72,27 @@ class Probe:
             raise RuntimeError(f"the frame's time {frame:.6f} is not on CLOCK_MONOTONIC (seen {seen:.6f})")
         return frame, int(answer[3])
 
+    def track(self, seconds, x, y0, y1, start):
+        """The column x, rows y0..y1, frame after frame for `seconds`, calling start() once the probe
+        is at it: start()'s result, and (time of the frame, its colours) for the first frame and
+        each that differed from the one before."""
+        self.proc.stdin.write(f"track {int(seconds * 1000)} {x} {y0} {y1}\n")
+        self.proc.stdin.flush()
+        started = start()
+        answer = self._line(seconds + 30).split("; ")
+        if not answer[0].startswith("track "):
+            raise RuntimeError(f"the probe answered {answer[0]}")
+        frames = []
+        for frame in answer[1:]:
+            words = frame.split()
+            frames.append((int(words[0]) / 1e9, [colour(c) for c in words[1:]]))
+        return started, frames
+
     def read(self, points):
         answer = self.ask("read " + " ".join(f"{x} {y}" for x, y in points), 30).split()
         if answer[0] != "colours":
             raise RuntimeError(f"the probe answered {' '.join(answer)}")
-        return [(int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)) for c in answer[1:]]
+        return [colour(c) for c in answer[1:]]
 
     def close(self):
         if self.proc.poll() is None:
