@@ -14,7 +14,9 @@ namespace bench {
 template <auto Destroy>
 struct Release {
     template <typename T>
-    void operator()(T* p) const noexcept { Destroy(p); }
+    void operator()(T* p) const noexcept {
+        Destroy(p);
+    }
 };
 template <typename T, auto Destroy>
 using Owned = std::unique_ptr<T, Release<Destroy>>;
@@ -24,7 +26,9 @@ public:
     explicit Fd(int fd) noexcept : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    ~Fd() { if (fd_ >= 0) close(fd_); }
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
     [[nodiscard]] int get() const noexcept { return fd_; }
 
 private:
@@ -36,7 +40,9 @@ public:
     Mapping(void* at, std::size_t size) noexcept : at_(at), size_(size) {}
     Mapping(const Mapping&) = delete;
     Mapping& operator=(const Mapping&) = delete;
-    ~Mapping() { if (at_ != MAP_FAILED) munmap(at_, size_); }
+    ~Mapping() {
+        if (at_ != MAP_FAILED) munmap(at_, size_);
+    }
     [[nodiscard]] bool ok() const noexcept { return at_ != MAP_FAILED; }
     [[nodiscard]] std::uint32_t* pixels() const noexcept { return static_cast<std::uint32_t*>(at_); }
 

@@ -49,8 +49,8 @@ def main():
     if os.environ.get("BRIVEL_BENCH_BUS") != "1":
         # A private session bus for the run, which ends with it.
         os.environ["BRIVEL_BENCH_BUS"] = "1"
-        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-m", f"{__package__}.bench"]
-                  + sys.argv[1:])
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-m",
+                                       f"{__package__}.bench"] + sys.argv[1:])
 
     def log(text):
         print(text, file=sys.stderr, flush=True)
@@ -76,7 +76,8 @@ def main():
                                                         "BRIVEL_BACKEND": "wayland"})
         floor_a = Program("floor (a) surface", [floors / "floor_window"] + place)
         floor_b = Program("floor (b) poll", [floors / "floor_poll"] + place)
-        floor_c = Program("floor (c) click", [floors / "floor_click"] + place + ["org.mpris.MediaPlayer2." + PLAYER])
+        floor_c = Program("floor (c) click",
+                          [floors / "floor_click"] + place + ["org.mpris.MediaPlayer2." + PLAYER])
         for program in (bar, floor_a, floor_b, floor_c, Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh wayland does)")
@@ -96,6 +97,7 @@ def main():
         finally:
             player.close()
         log("CPU")
+        s.set_refresh(sessions.IDLE_REFRESH_HZ)
         R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
     finally:
         s.close()

@@ -63,7 +63,8 @@ int Ignore(sd_bus_message*, void*, sd_bus_error*) { return 0; }
 void Enter(void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {}
 void Leave(void*, wl_pointer*, std::uint32_t, wl_surface*) {}
 void Motion(void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
-void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button, std::uint32_t state) {
+void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+            std::uint32_t state) {
     auto& c = *static_cast<Click*>(data);
     if (button != BTN_LEFT || state != WL_POINTER_BUTTON_STATE_RELEASED || !c.bus) return;
     sd_bus_call_method_async(c.bus, nullptr, c.player, "/org/mpris/MediaPlayer2",
@@ -76,8 +77,8 @@ void AxisSource(void*, wl_pointer*, std::uint32_t) {}
 void AxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 // The seat is bound at version 5: no axis_value120 events come.
-const wl_pointer_listener kPointerListener{Enter, Leave, Motion, Button, Axis, Frame, AxisSource, AxisStop,
-                                           AxisDiscrete, nullptr};
+const wl_pointer_listener kPointerListener{Enter, Leave,      Motion,   Button,       Axis,
+                                           Frame, AxisSource, AxisStop, AxisDiscrete, nullptr};
 
 void Capabilities(void* data, wl_seat* seat, std::uint32_t caps) {
     auto& c = *static_cast<Click*>(data);
@@ -110,7 +111,8 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
             std::uint32_t version) {
     auto& g = *static_cast<Globals*>(data);
     if (!std::strcmp(interface, wl_compositor_interface.name))
-        g.compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
+        g.compositor =
+            Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
     else if (!std::strcmp(interface, wl_shm_interface.name))
         g.shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
@@ -138,7 +140,6 @@ void Configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial,
 }
 void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<Layer*>(data)->closed = true; }
 const zwlr_layer_surface_v1_listener kLayerListener{Configure, Closed};
-
 
 }  // namespace
 
@@ -184,7 +185,9 @@ int main(int argc, char** argv) {
         Owned<wl_region, wl_region_destroy> region(wl_compositor_create_region(compositor.get()));
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width;) {
-                const auto at = [&](int i) { return picture.pixels[static_cast<std::size_t>(y) * picture.width + i]; };
+                const auto at = [&](int i) {
+                    return picture.pixels[static_cast<std::size_t>(y) * picture.width + i];
+                };
                 if (at(x) == bench::kMagenta) {
                     ++x;
                     continue;
@@ -197,8 +200,9 @@ int main(int argc, char** argv) {
         wl_surface_set_input_region(surface.get(), region.get());
     }
     Layer layer;
-    Owned<zwlr_layer_surface_v1, zwlr_layer_surface_v1_destroy> layerSurface(zwlr_layer_shell_v1_get_layer_surface(
-        layerShell.get(), surface.get(), nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "floor"));
+    Owned<zwlr_layer_surface_v1, zwlr_layer_surface_v1_destroy> layerSurface(
+        zwlr_layer_shell_v1_get_layer_surface(layerShell.get(), surface.get(), nullptr,
+                                              ZWLR_LAYER_SHELL_V1_LAYER_TOP, "floor"));
     layer.surface = layerSurface.get();
     zwlr_layer_surface_v1_add_listener(layerSurface.get(), &kLayerListener, &layer);
     zwlr_layer_surface_v1_set_anchor(layerSurface.get(),
@@ -267,7 +271,8 @@ int main(int argc, char** argv) {
 #ifdef FLOOR_POLL
         if (fds[1].revents & POLLIN) {
             std::uint64_t expirations;
-            if (read(timer.get(), &expirations, sizeof expirations) > 0 && wl_display_roundtrip(display.get()) < 0)
+            if (read(timer.get(), &expirations, sizeof expirations) > 0 &&
+                wl_display_roundtrip(display.get()) < 0)
                 return 0;
         }
 #endif

@@ -28,7 +28,8 @@ class Looks:
                        [bg_rows[y - HIDDEN_TOP][x] for x, y in STRIP_POINTS])
         shown_there = [bg_rows[y][x] for x, y in STRIP_POINTS]
         if shown_there == self.hidden[1]:
-            raise RuntimeError("the strip's points look the same on the shown bar: they cannot tell it hidden")
+            raise RuntimeError("the strip's points look the same on the shown bar: they cannot tell it "
+                               "hidden")
         every = self.shown[0] + self.hidden[0]
         self.desktop = (every, s.probe.read(every))
         if any(c in self.shown[1] + self.hidden[1] for c in self.desktop[1]):
@@ -129,8 +130,8 @@ class Bench:
                 run["state"] = ", ".join(f"{k} ×{v}" for k, v in run["states"].items())
                 self.log(f"  cpu {scenario} {name}: program {statistics.mean(run['program'][0]):.3f} ms/s "
                          f"{statistics.mean(run['program'][1]):.1f} switches/s; with sway and bus "
-                         f"{statistics.mean(run['system'][0]):.2f} ms/s {statistics.mean(run['system'][1]):.1f} "
-                         f"switches/s {run['state']}")
+                         f"{statistics.mean(run['system'][0]):.2f} ms/s "
+                         f"{statistics.mean(run['system'][1]):.1f} switches/s {run['state']}")
             out[scenario] = runs
         return out
 
@@ -189,7 +190,8 @@ class Bench:
                     memory[program.name]["private"].append(procfs.private_kib(proc.pid))
                     libraries[program.name] = procfs.mapped_libraries(proc.pid)
                     self.stop(proc)
-                    self.log(f"  clicks {program.name}: median {statistics.median(out[program.name]):.2f} ms")
+                    median = statistics.median(out[program.name])
+                    self.log(f"  clicks {program.name}: median {median:.2f} ms")
         finally:
             watch.close()
         return out, calls, memory, libraries

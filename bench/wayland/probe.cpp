@@ -68,8 +68,12 @@ const wl_registry_listener kRegistry{Global, GlobalRemove};
 class Target {
 public:
     Target(wl_shm* shm, std::uint32_t format, int width, int height, int stride)
-        : format_(format), width_(width), height_(height), stride_(stride),
-          size_(static_cast<std::size_t>(stride) * height), memory_(memfd_create("probe", MFD_CLOEXEC)),
+        : format_(format),
+          width_(width),
+          height_(height),
+          stride_(stride),
+          size_(static_cast<std::size_t>(stride) * height),
+          memory_(memfd_create("probe", MFD_CLOEXEC)),
           mapping_(memory_.get() >= 0 && ftruncate(memory_.get(), static_cast<off_t>(size_)) == 0
                        ? mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, memory_.get(), 0)
                        : MAP_FAILED,
@@ -136,14 +140,17 @@ void Buffer(void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format, s
 void Flags(void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
     static_cast<Capture*>(data)->yInvert = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
 }
-void Ready(void* data, zwlr_screencopy_frame_v1*, std::uint32_t secHi, std::uint32_t secLo, std::uint32_t nsec) {
+void Ready(void* data, zwlr_screencopy_frame_v1*, std::uint32_t secHi, std::uint32_t secLo,
+           std::uint32_t nsec) {
     auto& c = *static_cast<Capture*>(data);
-    c.frameNs = static_cast<std::int64_t>((static_cast<std::uint64_t>(secHi) << 32) | secLo) * 1'000'000'000LL + nsec;
+    const auto seconds = static_cast<std::int64_t>((static_cast<std::uint64_t>(secHi) << 32) | secLo);
+    c.frameNs = seconds * 1'000'000'000LL + nsec;
     c.done = true;
 }
 void Failed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Capture*>(data)->failed = true; }
 // Bound at version 1: no damage, linux_dmabuf or buffer_done events come.
-const zwlr_screencopy_frame_v1_listener kFrameListener{Buffer, Flags, Ready, Failed, nullptr, nullptr, nullptr};
+const zwlr_screencopy_frame_v1_listener kFrameListener{Buffer,  Flags,   Ready,  Failed,
+                                                       nullptr, nullptr, nullptr};
 
 struct Point {
     int x, y;
@@ -173,7 +180,9 @@ public:
         top_ = top;
         return true;
     }
-    [[nodiscard]] std::uint32_t At(int x, int y) const noexcept { return target_->At(x - left_, y - top_, yInvert_); }
+    [[nodiscard]] std::uint32_t At(int x, int y) const noexcept {
+        return target_->At(x - left_, y - top_, yInvert_);
+    }
     [[nodiscard]] std::int64_t frameNs() const noexcept { return frameNs_; }
     [[nodiscard]] std::int64_t seenNs() const noexcept { return seenNs_; }
 

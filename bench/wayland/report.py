@@ -15,7 +15,8 @@ def write(R, args, bar, floors):
         L = R["launch"]
         b, a, c = L[bar.name], L[floor_a.name], L[floor_c.name]
         row("launch → background on screen (ms)", b["shown"], a["shown"], "(a)", "≤ 1.3", 1.3)
-        row("private memory at 2 s, RssAnon (KiB)", b["rss_anon"], a["rss_anon"], "(a)", "≤ 1.2", 1.2, digits=0)
+        row("private memory at 2 s, RssAnon (KiB)", b["rss_anon"], a["rss_anon"], "(a)", "≤ 1.2", 1.2,
+            digits=0)
         row("private memory at 2 s, Private_Clean + Private_Dirty (KiB)", b["private"], a["private"], "(a)",
             "≤ 1.2", 1.2, digits=0)
         row("resident memory at 2 s, VmRSS (KiB)", b["rss"], a["rss"], "(a)", digits=0)
@@ -75,8 +76,8 @@ def write(R, args, bar, floors):
     out = ["# The Wayland bar against its floors", ""]
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh wayland` "
                f"(launch rounds {args.rounds}, CPU windows {args.cpu_seconds} s a case, click pairs "
-               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; {R['elapsed'] / 60:.1f} min "
-               "in all). "
+               f"{args.click_pairs} × {args.clicks} clicks, {args.slides} slide runs; "
+               f"{R['elapsed'] / 60:.1f} min in all). "
                f"The program measured: `{R['program']}`.")
     out.append("")
     out.append("Ratios are brivel's median over the floor's median, from the same run. The floors are "
@@ -108,13 +109,15 @@ METHOD = """## How each figure is measured
 
 - **Session.** One headless sway (`WLR_BACKENDS=headless WLR_RENDERER=pixman
   WLR_LIBINPUT_NO_DEVICES=1`, the tests' own `tests/wayland/wayland_desk.py`, run as `nobody` when
-  the bench runs as root) for the whole run, its one output 1024×768 at a refresh of 1000 Hz (set
-  over sway's IPC: at the default 60 Hz a surface waits up to 17 ms for its frame, and the launch
-  figure would be the frame clock's), and a private session bus: the harness runs under
-  `dbus-run-session`. The bar (`BRIVEL_BACKEND=wayland`) reads its own `settings.ini` (skin
-  `default`, padding 8, x 400) and the skin from a `$XDG_CONFIG_HOME/brivel/` made for the run;
-  `HOME` and the other XDG folders are the run's own. The floors get the skin's `bg.bmp` and the
-  same place on their command line. The programs run one after the other, A B A B.
+  the bench runs as root) for the whole run, its one output 1024×768 at a refresh of 1000 Hz for the
+  timed figures (set over sway's IPC: at the default 60 Hz a surface waits up to 17 ms for its
+  frame, and the launch figure would be the frame clock's) and at 60 Hz for the CPU figures (the
+  headless output's frame timer ticks at its refresh even when nothing changes, so at 1000 Hz sway
+  alone makes about a thousand context switches a second), and a private session bus: the harness
+  runs under `dbus-run-session`. The bar (`BRIVEL_BACKEND=wayland`) reads its own `settings.ini`
+  (skin `default`, padding 8, x 400) and the skin from a `$XDG_CONFIG_HOME/brivel/` made for the
+  run; `HOME` and the other XDG folders are the run's own. The floors get the skin's `bg.bmp` and
+  the same place on their command line. The programs run one after the other, A B A B.
 - **Seeing the screen.** Our probe (`bench/wayland/probe.cpp`) holds one connection to sway for the
   run and captures the few pixels it is asked about with `zwlr_screencopy_manager_v1`
   (`capture_output_region` into shm), frame after frame, until they show the colours it waits for.

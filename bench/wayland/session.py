@@ -24,6 +24,10 @@ SCREEN = (1024, 768)
 # own captures (each waits for a frame) would hold the next frame back as much: the launch figure
 # would be the frame clock's, not the program's. At 1000 Hz a frame follows a commit within 1 ms.
 REFRESH_HZ = 1000
+# The headless output's frame timer ticks at its refresh whether anything changed or not (wlroots
+# 0.15), so for the CPU figures it runs at the usual 60 Hz: at 1000 Hz sway alone makes a thousand
+# context switches a second, noise that would bury a program's share of sway's work.
+IDLE_REFRESH_HZ = 60
 # What the run must not inherit of the developer's session: a compositor, a display, places.
 FOREIGN = ("XDG_", "LC_", "LANG", "WAYLAND_", "DISPLAY", "SWAYSOCK", "WLR_", "BRIVEL_")
 
@@ -119,7 +123,7 @@ class Session:
             self.env = {k: v for k, v in os.environ.items() if not k.startswith(FOREIGN)}
             self.env.update(self.sway.env)
             self.env.update(isolated(self.work))
-            self._set_refresh()
+            self.set_refresh(REFRESH_HZ)
             self.probe = Probe(probe, self.env)
             os.environ["BRIVEL_WL_POINTER"] = str(pointer)  # where the tests' harness finds it
             self.pointer = wayland_desk.Pointer(self.env)
@@ -128,23 +132,24 @@ class Session:
             self.close()
             raise
 
-    def _set_refresh(self):
+    def set_refresh(self, hz):
         sockets = list(pathlib.Path(self.sway.env["XDG_RUNTIME_DIR"]).glob("sway-ipc.*.sock"))
         if len(sockets) != 1:
             raise RuntimeError(f"sway's IPC socket: {sockets}")
         swaymsg = ["swaymsg", "-s", str(sockets[0])]
         w, h = SCREEN
-        subprocess.run(swaymsg + ["--", "output", "HEADLESS-1", "mode", "--custom", f"{w}x{h}@{REFRESH_HZ}Hz"],
+        subprocess.run(swaymsg + ["--", "output", "HEADLESS-1", "mode", "--custom", f"{w}x{h}@{hz}Hz"],
                        capture_output=True, check=True, timeout=30)
         deadline = time.monotonic() + 10
         while True:
             outputs = json.loads(subprocess.run(swaymsg + ["-r", "-t", "get_outputs"], capture_output=True,
                                                 check=True, timeout=30).stdout)
             modes = [o.get("current_mode", {}) for o in outputs]
-            if modes == [{"width": w, "height": h, "refresh": REFRESH_HZ * 1000}]:
+            if modes == [{"width": w, "height": h, "refresh": hz * 1000}]:
+                self.refresh = hz
                 return
             if time.monotonic() > deadline:
-                raise RuntimeError(f"sway's output did not take {w}x{h} at {REFRESH_HZ} Hz: {modes}")
+                raise RuntimeError(f"sway's output did not take {w}x{h} at {hz} Hz: {modes}")
             time.sleep(0.05)
 
     def close(self):
