@@ -6,8 +6,8 @@ import sys
 
 SRC = pathlib.Path(__file__).resolve().parents[2] / "src"
 
-# Each folder and the folders it may include besides itself. Shells sit on top; nothing includes
-# them, and they never include each other or the skin tool.
+# Each folder and the folders it may include besides itself. Shells sit on top; only the Linux
+# program's entry, which chooses one, includes them, and they never include each other or the skin tool.
 ALLOWED = {
     "core": set(),
     "forms": {"core"},                        # the Windows platform layer
@@ -16,6 +16,7 @@ ALLOWED = {
     "win": {"core", "forms"},                 # the Windows bar
     "x11": {"core", "posix", "mpris"},        # the X11 bar
     "wayland": {"core", "posix", "mpris"},    # the layer-shell bar
+    "linux": {"core", "posix", "mpris", "x11", "wayland"},  # the program that runs one of the two
     "skin": {"core", "forms", "posix"},       # the skin tool
 }
 # The core's only library header: the INI parser it is built on.

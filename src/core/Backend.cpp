@@ -1,0 +1,64 @@
+#include "core/Backend.h"
+
+namespace backend {
+
+namespace {
+
+enum class Forced { kNone, kX11, kWayland, kUnknown };
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+Forced Parse(std::string_view value) noexcept {
+    if (value.empty()) return Forced::kNone;
+    if (SameIgnoringCase(value, "x11")) return Forced::kX11;
+    if (SameIgnoringCase(value, "wayland")) return Forced::kWayland;
+    return Forced::kUnknown;
+}
+
+}  // namespace
+
+bool Known(std::string_view forced) noexcept { return Parse(forced) != Forced::kUnknown; }
+
+bool LooksAtWayland(std::string_view forced) noexcept {
+    const Forced f = Parse(forced);
+    return f == Forced::kNone || f == Forced::kWayland;
+}
+
+Choice Choose(std::string_view forced, Wayland found, std::string_view waylandDisplay) {
+    switch (Parse(forced)) {
+        case Forced::kX11:
+            return {Shell::kX11, ""};
+        case Forced::kUnknown:
+            return {std::nullopt, "BRIVEL_BACKEND=" + std::string(forced) +
+                                      " names no shell: it takes x11 or wayland, or unset to choose."};
+        case Forced::kNone:
+            // Any doubt about the compositor leaves it to X11, which XWayland serves on a Wayland desktop.
+            return {found == Wayland::kLayerShell ? Shell::kWayland : Shell::kX11, ""};
+        case Forced::kWayland:
+            break;
+    }
+    const std::string display = "WAYLAND_DISPLAY \"" + std::string(waylandDisplay) + "\"";
+    switch (found) {
+        case Wayland::kLayerShell:
+            return {Shell::kWayland, ""};
+        case Wayland::kNoDisplay:
+            return {std::nullopt, "BRIVEL_BACKEND=wayland, but WAYLAND_DISPLAY is not set."};
+        case Wayland::kNoConnection:
+            return {std::nullopt, "BRIVEL_BACKEND=wayland, but no Wayland compositor answers at " + display + "."};
+        case Wayland::kNoLayerShell:
+            return {std::nullopt, "BRIVEL_BACKEND=wayland, but the compositor at " + display +
+                                      " offers no zwlr_layer_shell_v1, which the bar needs."};
+        case Wayland::kNotAsked:
+            break;
+    }
+    return {std::nullopt, "BRIVEL_BACKEND=wayland, but nobody looked for a Wayland compositor."};
+}
+
+}  // namespace backend

@@ -1,0 +1,39 @@
+#pragma once
+// Which shell a Linux bar runs: the layer-shell one when the Wayland compositor named by
+// WAYLAND_DISPLAY offers zwlr_layer_shell_v1, else the X11 one (XWayland on desktops without it).
+// BRIVEL_BACKEND=x11 or =wayland forces one; a forced one that cannot start is a fatal report that
+// says why, and so is a value that names no shell. No platform headers: the rule is tested alone.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace backend {
+
+enum class Shell { kX11, kWayland };
+
+// What a look at the Wayland side found.
+enum class Wayland {
+    kNotAsked,      // nobody looked: the choice did not need it
+    kNoDisplay,     // WAYLAND_DISPLAY unset or empty
+    kNoConnection,  // no compositor answered there
+    kNoLayerShell,  // a compositor answered without zwlr_layer_shell_v1
+    kLayerShell,    // one that can show the bar
+};
+
+struct Choice {
+    std::optional<Shell> shell;  // nothing: `report` says why the bar cannot start
+    std::string report;
+};
+
+// Whether BRIVEL_BACKEND's value ("" when unset) is one Choose takes: a report comes before anything
+// else otherwise, the screen to start up for being unknown.
+[[nodiscard]] bool Known(std::string_view forced) noexcept;
+
+// Whether choosing with this BRIVEL_BACKEND ("" when unset) needs a look at the Wayland side.
+[[nodiscard]] bool LooksAtWayland(std::string_view forced) noexcept;
+
+// The shell for BRIVEL_BACKEND `forced` ("" when unset; case does not matter), with what the look
+// at WAYLAND_DISPLAY (`waylandDisplay`, its value) found.
+[[nodiscard]] Choice Choose(std::string_view forced, Wayland found, std::string_view waylandDisplay);
+
+}  // namespace backend

@@ -1,0 +1,53 @@
+#pragma once
+// Where a layer-shell bar takes the pointer. A Wayland client hears of the pointer only over its
+// own surface's input region, and the region is clipped to the surface; so the bar's surface is
+// the bar plus a see-through ring of Ring() pixels on its left, right and bottom (the top is the
+// screen's edge), and its input region is what the auto-hide rules call near: the bar's solid
+// pixels, each widened by the hover margin in the near test's sense (AutoHide::IsNear: strict
+// lower bounds, inclusive upper ones, in twips), clipped to that surface. No platform headers.
+#include <cstdint>
+#include <vector>
+
+#include "core/Compose.h"
+
+namespace region {
+
+// The widest ring: a margin of up to 32767 twips asks no more of the compositor than this.
+constexpr int kMaxRing = 4096;
+
+// The ring's width: ceil(padding / twipsPerPixelX), at least 0, at most kMaxRing.
+[[nodiscard]] int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept;
+
+// How far the near test reaches past a pixel, in whole pixels, on each side.
+struct Reach {
+    int before;  // columns to the left (rows above)
+    int after;   // columns to the right (rows below), the pixel's own edge counted
+};
+[[nodiscard]] Reach NearReach(std::int16_t paddingTwips, double twipsPerPixel) noexcept;
+
+// The bar's solid pixels, row by row: `solid(x, y)` for x < width, y < height.
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> solid;  // row after row
+    [[nodiscard]] bool At(int x, int y) const { return solid[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The solid pixels as rectangles: the runs of each row, a run the same as the one above it on
+// the row before joining its rectangle.
+[[nodiscard]] std::vector<composer::Rect> Runs(const Mask& mask);
+
+// The input region in surface pixels (the bar at (ring, 0)): each rectangle of `solid` (bar
+// pixels) with what is near it, clipped to the surface of width + 2 ring by height + ring.
+[[nodiscard]] std::vector<composer::Rect> Widen(const std::vector<composer::Rect>& solid, int width,
+                                                int height, int ring, Reach x, Reach y);
+
+// The input region of a bar shown: its solid pixels with their margin.
+[[nodiscard]] std::vector<composer::Rect> Shown(const Mask& mask, std::int16_t paddingTwips,
+                                                double twipsPerPixelX, double twipsPerPixelY);
+// Of a bar hidden: the strip (its bottom `handle` rows, full width, whatever their pixels) with
+// its margin.
+[[nodiscard]] std::vector<composer::Rect> Hidden(int width, int height, int handle, std::int16_t paddingTwips,
+                                                 double twipsPerPixelX, double twipsPerPixelY);
+
+}  // namespace region

@@ -1,0 +1,24 @@
+#include "core/PointerTrack.h"
+
+#include <cmath>
+
+namespace pointer {
+
+namespace {
+
+// The pixel a position falls in: -0.5 is in pixel -1, not 0.
+int PixelOf(double position) noexcept {
+    const double pixel = std::floor(position);
+    constexpr double kLimit = 1 << 30;
+    if (!(pixel > -kLimit)) return -static_cast<int>(kLimit);
+    return pixel > kLimit ? static_cast<int>(kLimit) : static_cast<int>(pixel);
+}
+
+}  // namespace
+
+void Track::Seen(double surfaceX, double surfaceY, Point origin) noexcept {
+    inside_ = true;
+    screen_ = {PixelOf(surfaceX) + origin.x, PixelOf(surfaceY) + origin.y};
+}
+
+}  // namespace pointer

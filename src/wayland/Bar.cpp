@@ -1,0 +1,480 @@
+#include "wayland/Bar.h"
+
+#include <linux/input-event-codes.h>
+#include <malloc.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "core/InputRegion.h"
+#include "core/Reload.h"
+#include "core/Twips.h"
+#include "posix/Fatal.h"
+
+namespace wlbar {
+
+namespace {
+
+// Every 10 ms, as the X11 bar's slide.
+constexpr std::chrono::milliseconds kSlideTick{10};
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+// X's numbers for the buttons that press (1 left, 2 middle, 3 right), 0 for any other: the double
+// click and the buttons' rules are told in those. The wheel comes as axis events, never here.
+unsigned XButton(std::uint32_t code) noexcept {
+    switch (code) {
+        case BTN_LEFT:
+            return 1;
+        case BTN_MIDDLE:
+            return 2;
+        case BTN_RIGHT:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+unsigned BitOf(unsigned button) noexcept { return 1u << button; }
+
+std::string DisplayName() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name ? name : "";
+}
+
+// The pointer's events that the bar does not use.
+void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) noexcept {}
+void Frame(void*, wl_pointer*) noexcept {}
+void AxisSource(void*, wl_pointer*, uint32_t) noexcept {}
+void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) noexcept {}
+void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) noexcept {}
+void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) noexcept {}
+
+}  // namespace
+
+Bar::Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, linuxbar::EventLoop& loop)
+    : connection_(connection),
+      display_(connection.Display()),
+      setup_(std::move(setup)),
+      remote_(remote),
+      loop_(loop),
+      driver_(setup_.geometry, AutoHide::State{}) {
+    Measure();
+    surface_.reset(wl_compositor_create_surface(connection_.Compositor()));
+    // No output named: the compositor's choice (the focused one, on sway), as a new window's.
+    layer_.reset(zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_.get(), nullptr,
+                                                        ZWLR_LAYER_SHELL_V1_LAYER_TOP, "brivel"));
+    static constexpr zwlr_layer_surface_v1_listener kLayer{&Bar::Configure, &Bar::Closed};
+    zwlr_layer_surface_v1_add_listener(layer_.get(), &kLayer, this);
+    zwlr_layer_surface_v1_set_anchor(layer_.get(),
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    // -1: the bar is not moved for other surfaces' exclusive zones (a panel's at the top): its place
+    // is the screen's very edge, where the pointer finds its strip, and it sits over the panel as
+    // the X11 bar sits over everything. 0 would push it below the panel, away from the edge.
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_.get(), -1);
+    // The bar takes no keys: the focus stays where it is.
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_.get(), 0);
+    zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width_ + 2 * ring_),
+                                   static_cast<uint32_t>(height_ + ring_));
+    marginChanged_ = true;
+    Place();
+
+    if (wl_seat* seat = connection_.Seat()) {
+        static constexpr wl_seat_listener kSeat{&Bar::Capabilities, &Bar::SeatName};
+        wl_seat_add_listener(seat, &kSeat, this);
+    }
+
+    // libwayland reads events into its queue itself while a roundtrip waits, where poll() cannot
+    // see them; and requests wait in its buffer until flushed. So before every wait the loop asks
+    // Queued(), which flushes and says whether events wait in the queue; it dispatches nothing
+    // (handlers change the loop's sources: the slide timer). The check is prepare_read and, if
+    // it succeeds, cancel_read at once: a read is never left prepared across a turn, since a second
+    // prepare without a read or a cancel would make read_events wait for itself for ever. The read
+    // proper is in OnConnection, after poll() has said there is input: one thread, nothing else
+    // reads the socket, so prepare + read there cannot miss events, and read_events does not block.
+    const int fd = wl_display_get_fd(display_);
+    watch_ = linuxbar::EventLoop::Watch(
+        loop_, fd, POLLIN, [this](short revents) { OnConnection(revents); }, [this] { return Queued(); });
+    // However many intervals have passed, one step: a late timer is late, it does not jump.
+    slide_ = linuxbar::EventLoop::Timer(loop_, [this] { Apply(driver_.Tick()); });
+}
+
+void Bar::Measure() {
+    const AutoHide::Geometry& g = setup_.geometry;
+    left_ = twips::ToPixels(g.left, g.twipsPerPixelX);
+    width_ = setup_.skin.background->width;
+    height_ = setup_.skin.background->height;
+    ring_ = region::Ring(g.padding, g.twipsPerPixelX);
+    top_ = TopPixels();
+    region::Mask mask{width_, height_, std::vector<bool>(static_cast<std::size_t>(width_) * height_)};
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) mask.solid[static_cast<std::size_t>(y) * width_ + x] = Solid(-1, x, y);
+    shownRegion_ = region::Shown(mask, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    const int handle = height_ + twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+    hiddenRegion_ = region::Hidden(width_, height_, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    regionShown_ = -1;
+}
+
+int Bar::TopPixels() const noexcept {
+    return twips::ToPixels(driver_.State().top, setup_.geometry.twipsPerPixelY);
+}
+
+bool Bar::Solid(int held, int x, int y) const {
+    if (setup_.skin.AlphaSkin()) return composer::PremultipliedAt(setup_.skin, held, x, y) >> 24 != 0;
+    return composer::PixelAt(setup_.skin, held, x, y) != composer::kSeeThrough;
+}
+
+// -- drawing ---------------------------------------------------------------------------------------
+
+void Bar::Paint(ShmBuffer& buffer, const composer::Rect& box) const {
+    std::uint32_t* pixels = buffer.Pixels();
+    const int stride = buffer.Width();
+    const bool alpha = setup_.skin.AlphaSkin();
+    for (int y = box.top; y < box.bottom; ++y) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride + ring_;
+        for (int x = box.left; x < box.right; ++x) {
+            if (alpha) {
+                // The compositor blends premultiplied pixels, as the composer gives them.
+                row[x] = composer::PremultipliedAt(setup_.skin, held_, x, y);
+            } else {
+                const composer::Rgb c = composer::PixelAt(setup_.skin, held_, x, y);
+                row[x] = c == composer::kSeeThrough ? 0 : kOpaque | c.r << 16 | c.g << 8 | c.b;
+            }
+        }
+    }
+}
+
+ShmBuffer& Bar::Target() {
+    const int width = width_ + 2 * ring_, height = height_ + ring_;
+    const bool fits = current_ && current_->Width() == width && current_->Height() == height;
+    if (fits && !current_->Busy()) return *current_;
+    // The compositor still reads the one shown (or it is another size): a new one, which takes
+    // over; the old one goes once it is let go. At rest there is one.
+    auto next = std::make_unique<ShmBuffer>(connection_.Shm(), width, height);
+    if (fits) {
+        std::memcpy(next->Pixels(), current_->Pixels(), static_cast<std::size_t>(width) * height * 4);
+    }
+    if (current_) spent_.push_back(std::move(current_));
+    current_ = std::move(next);
+    return *current_;
+}
+
+void Bar::Show(ShmBuffer& buffer, const composer::Rect& damage) {
+    wl_surface_attach(surface_.get(), buffer.Buffer(), 0, 0);
+    wl_surface_damage_buffer(surface_.get(), damage.left, damage.top, damage.Width(), damage.Height());
+    buffer.Attached();
+    Place();
+}
+
+void Bar::DrawWhole() {
+    ShmBuffer& buffer = Target();
+    // The ring see-through, wherever the bar was in a buffer used before.
+    std::memset(buffer.Pixels(), 0, static_cast<std::size_t>(buffer.Width()) * buffer.Height() * 4);
+    Paint(buffer, {0, 0, width_, height_});
+    Show(buffer, {0, 0, buffer.Width(), buffer.Height()});
+}
+
+void Bar::DrawBox(const composer::Rect& box) {
+    if (!configured_ || wholeWaits_) return;  // the whole picture to come has it
+    ShmBuffer& buffer = Target();
+    Paint(buffer, box);
+    Show(buffer, {box.left + ring_, box.top, box.right + ring_, box.bottom});
+}
+
+void Bar::SetRegion(bool shown) {
+    const std::vector<composer::Rect>& rects = shown ? shownRegion_ : hiddenRegion_;
+    const Owned<wl_region> region(wl_compositor_create_region(connection_.Compositor()));
+    for (const composer::Rect& r : rects) wl_region_add(region.get(), r.left, r.top, r.Width(), r.Height());
+    wl_surface_set_input_region(surface_.get(), region.get());
+    regionShown_ = shown ? 1 : 0;
+}
+
+int Bar::ShownRegion() const noexcept {
+    // From the start of a slide down the bar takes the pointer as a shown bar does: the strip's
+    // region would leave a still pointer behind as the bar comes down under it.
+    const AutoHide::State& s = driver_.State();
+    return !s.hidden || s.slideDown ? 1 : 0;
+}
+
+void Bar::Place() {
+    const int shown = ShownRegion();
+    if (shown != regionShown_) SetRegion(shown == 1);
+    if (marginChanged_) {
+        zwlr_layer_surface_v1_set_margin(layer_.get(), top_, 0, 0, left_ - ring_);
+        marginChanged_ = false;
+    }
+    wl_surface_commit(surface_.get());
+}
+
+void Bar::ShowFrame(int held) {
+    if (held == held_) return;
+    const int before = held_;
+    held_ = held;
+    for (const int changed : {before, held}) {
+        if (changed < 0) continue;
+        const composer::Rect box =
+            composer::Intersection(setup_.skin.buttons[changed].box, {0, 0, width_, height_});
+        if (!box.Empty()) DrawBox(box);
+    }
+}
+
+// -- the connection --------------------------------------------------------------------------------
+
+template <typename F>
+void Bar::Guard(F&& handle) noexcept {
+    if (failure_) return;  // the rest of this dispatch is moot: the bar ends
+    try {
+        handle();
+    } catch (const linuxbar::Fatal& error) {
+        failure_ = error.what();
+    } catch (const std::exception& error) {
+        failure_ = error.what();
+    }
+}
+
+void Bar::Lost() {
+    const int error = wl_display_get_error(display_);
+    std::string why = std::strerror(error ? error : EPIPE);
+    if (error == EPROTO) {
+        const wl_interface* interface = nullptr;
+        uint32_t id = 0;
+        const uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
+        why = "a protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object");
+    }
+    throw linuxbar::Fatal("The connection to the Wayland compositor at WAYLAND_DISPLAY \"" + DisplayName() +
+                          "\" is lost (" + why + ").");
+}
+
+bool Bar::Queued() {
+    if (wl_display_prepare_read(display_) != 0) return true;  // events wait in the queue
+    wl_display_cancel_read(display_);
+    if (waitsToWrite_) return false;  // poll() says when there is room
+    // What the handlers asked for goes before the wait: a slide step, a frame, a region.
+    if (wl_display_flush(display_) < 0) return true;  // OnConnection waits for room, or reports
+    return false;
+}
+
+void Bar::Flush() {
+    if (wl_display_flush(display_) >= 0) {
+        if (waitsToWrite_) watch_.Set(wl_display_get_fd(display_), POLLIN);
+        waitsToWrite_ = false;
+        return;
+    }
+    if (errno != EAGAIN) Lost();
+    if (!waitsToWrite_) watch_.Set(wl_display_get_fd(display_), POLLIN | POLLOUT);
+    waitsToWrite_ = true;
+}
+
+void Bar::OnConnection(short revents) {
+    if (revents & (POLLIN | POLLHUP | POLLERR)) {
+        while (wl_display_prepare_read(display_) != 0)
+            if (wl_display_dispatch_pending(display_) < 0) Lost();
+        if (wl_display_read_events(display_) < 0) Lost();
+    }
+    if (wl_display_dispatch_pending(display_) < 0) Lost();
+    if (failure_) throw linuxbar::Fatal(*failure_);
+    // Once for all the motion read so far.
+    if (moved_) {
+        moved_ = false;
+        LookAtPointer();
+    }
+    // The buffers shown before, once the compositor is done with them.
+    spent_.erase(std::remove_if(spent_.begin(), spent_.end(), [](const auto& b) { return !b->Busy(); }),
+                 spent_.end());
+    Flush();
+}
+
+// -- the compositor's events -----------------------------------------------------------------------
+
+void Bar::Configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t, uint32_t) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    // The size asked for is the size given: the surface is anchored to one corner only.
+    zwlr_layer_surface_v1_ack_configure(surface, serial);
+    bar->Guard([bar] {
+        const bool first = !bar->configured_;
+        bar->configured_ = true;
+        if (!first && !bar->wholeWaits_) return;
+        bar->wholeWaits_ = false;
+        bar->DrawWhole();
+        if (first) {
+            // The first look at the pointer once the compositor has shown the bar: by the time
+            // it answers, it has told the bar of a pointer over it.
+            bar->firstLook_.reset(wl_display_sync(bar->display_));
+            static constexpr wl_callback_listener kDone{&Bar::FirstLook};
+            wl_callback_add_listener(bar->firstLook_.get(), &kDone, bar);
+        }
+    });
+}
+
+void Bar::FirstLook(void* data, wl_callback*, uint32_t) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    bar->firstLook_.reset();
+    bar->Guard([bar] {
+        bar->LookAtPointer();  // a pointer away from the bar sends it up
+        // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
+        malloc_trim(0);
+    });
+}
+
+void Bar::Closed(void* data, zwlr_layer_surface_v1*) noexcept {
+    // The compositor took the surface away (its output went): the bar ends as if asked to.
+    static_cast<Bar*>(data)->loop_.Quit();
+}
+
+void Bar::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    const bool has = capabilities & WL_SEAT_CAPABILITY_POINTER;
+    if (has && !bar->pointer_) {
+        bar->pointer_.reset(wl_seat_get_pointer(seat));
+        // Every event of the header's version, though the seat's version sends only some.
+        static constexpr wl_pointer_listener kPointer{&Bar::Enter,   &Bar::Leave, &Bar::Motion,
+                                                      &Bar::Button,  &Axis,       &Frame,
+                                                      &AxisSource,   &AxisStop,   &AxisDiscrete,
+                                                      &AxisValue120};
+        wl_pointer_add_listener(bar->pointer_.get(), &kPointer, bar);
+    } else if (!has && bar->pointer_) {
+        bar->pointer_.reset();
+        bar->track_.Left();
+        bar->moved_ = true;
+    }
+}
+
+void Bar::Enter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    if (surface != bar->surface_.get()) return;
+    bar->track_.Seen(wl_fixed_to_double(x), wl_fixed_to_double(y), bar->Origin());
+    bar->moved_ = true;
+}
+
+void Bar::Leave(void* data, wl_pointer*, uint32_t, wl_surface*) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    bar->track_.Left();
+    bar->moved_ = true;
+}
+
+void Bar::Motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    bar->track_.Seen(wl_fixed_to_double(x), wl_fixed_to_double(y), bar->Origin());
+    bar->moved_ = true;
+}
+
+void Bar::Button(void* data, wl_pointer*, uint32_t, uint32_t time, uint32_t code, uint32_t state) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    const unsigned button = XButton(code);
+    if (!button) return;
+    bar->Guard([&] {
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
+            if (bar->Press(button, time)) bar->loop_.Quit();
+        } else {
+            bar->Release(button);
+        }
+    });
+}
+
+// -- the rules -------------------------------------------------------------------------------------
+
+void Bar::SetTimer(bool running) {
+    if (running == slide_.Armed()) return;  // a running slide keeps its schedule
+    if (running)
+        slide_.Every(kSlideTick);
+    else
+        slide_.Stop();
+}
+
+void Bar::Apply(const MotionDriven::Effects& effects) {
+    // Raising means nothing here: the top layer is above every window already. What a slide
+    // down's start changes is the input region, which Place() follows.
+    const int top = TopPixels();
+    if (top != top_) {
+        top_ = top;
+        marginChanged_ = true;
+    }
+    if (marginChanged_ || ShownRegion() != regionShown_) Place();
+    SetTimer(driver_.Sliding());
+    if (effects.lookAgain) LookAtPointer();
+}
+
+void Bar::LookAtPointer() {
+    // Where the pointer was last seen on the screen: the bar may have slid since under a still
+    // pointer, of which the compositor says nothing. Away, once it has left.
+    const pointer::Point at = track_.Screen();
+    const MotionDriven::Effects effects = driver_.PointerAt(at.x, at.y);
+    Apply(effects);
+}
+
+bool Bar::Press(unsigned button, std::uint32_t time) {
+    pressed_ |= BitOf(button);
+    // The pixel under the pointer now, on the bar (the surface less its ring).
+    const pointer::Point at = track_.OnSurface(Origin());
+    const int x = at.x - ring_, y = at.y;
+    int target = captured_;
+    if (target < 0) {
+        // The see-through ring and pixels take the pointer only for the margin: a click there is
+        // meant for what shows through, as on X11 where it goes to the window below.
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || !Solid(held_, x, y)) return false;
+        target = composer::ButtonAt(setup_.skin, x, y);
+    }
+    const pointer::Point screen = track_.Screen();
+    const bool ends = doubleClick_.Press(target, button, screen.x, screen.y, time);
+    if (target < 0) return ends;
+    // The compositor gives every release to the surface pressed (an implicit grab) until all
+    // buttons are up: the button takes them all, wherever the pointer goes.
+    captured_ = target;
+    ShowFrame(target);
+    Flush();
+    // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus and
+    // connects, and its first look at the players is done by the time a finger lets go.
+    remote_.Connect();
+    return false;
+}
+
+void Bar::Release(unsigned button) {
+    const bool last = (pressed_ & ~BitOf(button)) == 0;
+    pressed_ &= ~BitOf(button);
+    if (captured_ < 0) return;
+    const int target = captured_;
+    if (last) captured_ = -1;
+    // The command first: it is what the click is for; the frame follows within the same turn.
+    remote_.Execute(buttons::kButtons[target].command);
+    ShowFrame(-1);
+}
+
+// -- the life of the bar ---------------------------------------------------------------------------
+
+void Bar::Reload(linuxbar::Setup next) {
+    const int oldWidth = width_ + 2 * ring_, oldHeight = height_ + ring_;
+    setup_ = std::move(next);
+    driver_ = MotionDriven::Driver(setup_.geometry, reload::Carry(setup_.geometry, driver_.State()));
+    // A held button stays held, on the new skin's frame: the compositor's grab is the surface's.
+    Measure();
+    marginChanged_ = true;
+    const int width = width_ + 2 * ring_, height = height_ + ring_;
+    if (width != oldWidth || height != oldHeight) {
+        // A new size is the compositor's to take first: the picture follows its configure.
+        zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        wholeWaits_ = configured_;
+        Place();
+    } else if (configured_) {
+        DrawWhole();
+    }
+    SetTimer(driver_.Sliding());
+    malloc_trim(0);   // the old skin's pixels and the reading of the new one
+    LookAtPointer();  // the pointer may be near the new bar, or no longer near it
+}
+
+int Bar::Run() {
+    // The first commit has no buffer: the compositor answers with a configure, and the picture
+    // follows it (Configure).
+    Flush();
+    // Idle, only the connection can wake it: the slide timer runs only while a slide does, no
+    // frame callback is ever asked for, and the remote waits on nothing until it has a bus.
+    loop_.Run();
+    return 0;
+}
+
+}  // namespace wlbar

@@ -1,0 +1,143 @@
+#pragma once
+// The bar on a Wayland compositor with wlr-layer-shell: a layer surface on the top layer,
+// anchored to the output's top and left edges, that slides by its top margin, painted from one
+// shared-memory buffer of premultiplied pixels, with the five buttons sending their commands.
+//
+// The surface, which the tests find the bar by:
+//   R      = ceil(padding twips / twips per pixel), at least 0, at most region::kMaxRing
+//            (region::Ring; 15 twips a pixel here, see ScreenTwips)
+//   width  = the bar's width + 2 R, height = the bar's height + R
+//   left margin = the bar's x in pixels - R; top margin = the bar's top (the surface's top is
+//            always the bar's top: from handle - height hidden to 0 shown)
+//   the bar's pixels at (R, 0) in it; the ring around them, left, right and below, see-through.
+// The ring is there because a client hears of the pointer only over its surface: its input region
+// is the bar's solid pixels and what is near them by the hover margin while the bar is shown (and
+// from the moment it starts down), the strip (the bar's bottom handle rows, full width) and what
+// is near it while it is hidden (core/InputRegion.h).
+//
+// A skin or settings loaded again while it runs is taken on the same surface: new size, margins,
+// region and buffer, and the slide state carried onto the new geometry.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DoubleClick.h"
+#include "core/MotionDriven.h"
+#include "core/PointerTrack.h"
+#include "mpris/Remote.h"
+#include "posix/EventLoop.h"
+#include "posix/Startup.h"
+#include "wayland/Connection.h"
+#include "wayland/ShmBuffer.h"
+
+namespace wlbar {
+
+class Bar {
+public:
+    // Its connection's descriptor and its slide timer are registered with the loop, which must
+    // outlive it, as the connection must.
+    Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, linuxbar::EventLoop& loop);
+    Bar(const Bar&) = delete;
+    Bar& operator=(const Bar&) = delete;
+
+    // Shows the bar and runs the loop until the double-click on its background, or until the
+    // compositor closes the surface; the exit status.
+    int Run();
+
+    // From now on the bar is this setup's, shown at once; what a load again gives.
+    void Reload(linuxbar::Setup next);
+
+private:
+    // The bar's sizes and regions in pixels, from the setup.
+    void Measure();
+    [[nodiscard]] int TopPixels() const noexcept;
+    [[nodiscard]] pointer::Point Origin() const noexcept { return {left_ - ring_, top_}; }
+    // Whether the bar's pixel shows (alpha above 0), with the button `held` pressed (-1: none).
+    [[nodiscard]] bool Solid(int held, int x, int y) const;
+    // The region the slide state asks for: 1 the shown bar's, 0 the hidden strip's.
+    [[nodiscard]] int ShownRegion() const noexcept;
+    // The whole bar into a buffer of the surface's size, then committed with what else changed.
+    void DrawWhole();
+    // Only `box` (bar pixels) drawn again: into the buffer shown if the compositor has let it go,
+    // else into a copy of it.
+    void DrawBox(const composer::Rect& box);
+    void Paint(ShmBuffer& buffer, const composer::Rect& box) const;
+    void Show(ShmBuffer& buffer, const composer::Rect& damage);
+    // The buffer to draw into now, holding what the surface shows (its ring see-through).
+    ShmBuffer& Target();
+    // The margins and input region as the slide state says, into the next commit.
+    void Place();
+    void SetRegion(bool shown);
+
+    // The connection: read and dispatch, send, and report a compositor gone.
+    void OnConnection(short revents);
+    [[nodiscard]] bool Queued();
+    void Flush();
+    [[noreturn]] void Lost();
+    // Runs an event's handling; a fatal error is kept for OnConnection to throw once libwayland
+    // has returned (an exception must not cross its frames).
+    template <typename F>
+    void Guard(F&& handle) noexcept;
+
+    void Apply(const MotionDriven::Effects& effects);
+    void LookAtPointer();
+    void SetTimer(bool running);
+    // True when the press ends the bar.
+    bool Press(unsigned button, std::uint32_t time);
+    void Release(unsigned button);
+    void ShowFrame(int held);
+
+    // The compositor's events.
+    static void Configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t width,
+                          uint32_t height) noexcept;
+    static void Closed(void* data, zwlr_layer_surface_v1* surface) noexcept;
+    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept;
+    static void SeatName(void*, wl_seat*, const char*) noexcept {}
+    static void Enter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                      wl_fixed_t y) noexcept;
+    static void Leave(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface) noexcept;
+    static void Motion(void* data, wl_pointer* pointer, uint32_t time, wl_fixed_t x, wl_fixed_t y) noexcept;
+    static void Button(void* data, wl_pointer* pointer, uint32_t serial, uint32_t time, uint32_t button,
+                       uint32_t state) noexcept;
+    static void FirstLook(void* data, wl_callback* callback, uint32_t) noexcept;
+
+    Connection& connection_;
+    wl_display* display_;
+    linuxbar::Setup setup_;
+    mpris::Remote& remote_;
+    linuxbar::EventLoop& loop_;
+    MotionDriven::Driver driver_;
+    int left_ = 0;  // the bar's left edge on the screen, pixels
+    int width_ = 0, height_ = 0;
+    int ring_ = 0;
+    int top_ = 0;  // the top margin the surface has, or has on its way
+    std::vector<composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
+
+    Owned<wl_surface> surface_;
+    Owned<zwlr_layer_surface_v1> layer_;
+    bool configured_ = false;
+    bool wholeWaits_ = false;   // a whole picture waits for the compositor's configure of a new size
+    int regionShown_ = -1;      // which region the surface has: 1 shown, 0 hidden, -1 none yet
+    bool marginChanged_ = false;
+    std::unique_ptr<ShmBuffer> current_;            // what the surface shows
+    std::vector<std::unique_ptr<ShmBuffer>> spent_;  // shown before, freed once the compositor lets go
+    Owned<wl_callback> firstLook_;
+
+    Owned<wl_pointer> pointer_;
+    pointer::Track track_;
+    bool moved_ = false;  // the pointer moved in the events being dispatched
+
+    linuxbar::EventLoop::Watch watch_;
+    bool waitsToWrite_ = false;  // the socket was full: the watch waits for room too
+    linuxbar::EventLoop::Timer slide_;
+    std::optional<std::string> failure_;  // a fatal error met while libwayland dispatched
+
+    unsigned pressed_ = 0;  // the mouse buttons down, a bit for each of X's numbers 1 to 3
+    int captured_ = -1;     // the button that takes every release until all mouse buttons are up
+    int held_ = -1;         // the button whose pressed frame shows
+    clicks::DoubleClick doubleClick_;
+};
+
+}  // namespace wlbar

@@ -1,0 +1,74 @@
+#include "wayland/Connection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Twips.h"
+
+namespace wlbar {
+
+namespace {
+
+// A logical pixel is a 96th of an inch, as Wayland compositors size their surfaces.
+constexpr int kLogicalDpi = 96;
+
+// The highest version of each global whose events the bar handles.
+constexpr uint32_t kCompositorVersion = 4;  // wl_surface.damage_buffer
+constexpr uint32_t kSeatVersion = 5;
+constexpr uint32_t kLayerShellVersion = 1;  // all the bar asks of it is in the first
+
+template <typename T>
+T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
+        uint32_t wanted) noexcept {
+    return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+}
+
+}  // namespace
+
+startup::Screen ScreenTwips() noexcept { return {twips::PerPixel(kLogicalDpi), twips::PerPixel(kLogicalDpi)}; }
+
+void Connection::Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                        uint32_t version) noexcept {
+    auto* c = static_cast<Connection*>(data);
+    if (!std::strcmp(interface, wl_compositor_interface.name) && !c->compositor_)
+        c->compositor_.reset(Bind<wl_compositor>(registry, name, &wl_compositor_interface, version,
+                                                 kCompositorVersion));
+    else if (!std::strcmp(interface, wl_shm_interface.name) && !c->shm_)
+        c->shm_.reset(Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1));
+    else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name) && !c->layerShell_)
+        c->layerShell_.reset(Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version,
+                                                       kLayerShellVersion));
+    else if (!std::strcmp(interface, wl_seat_interface.name) && !c->seat_)
+        c->seat_.reset(Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion));
+}
+
+std::unique_ptr<Connection> Connection::Open(backend::Wayland& found) {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) {
+        found = backend::Wayland::kNoDisplay;
+        return nullptr;
+    }
+    std::unique_ptr<Connection> c(new Connection);
+    c->display_.reset(wl_display_connect(nullptr));
+    if (!c->display_) {
+        found = backend::Wayland::kNoConnection;
+        return nullptr;
+    }
+    static constexpr wl_registry_listener kListener{&Connection::Global, &Connection::GlobalRemove};
+    c->registry_.reset(wl_display_get_registry(c->Display()));
+    wl_registry_add_listener(c->registry_.get(), &kListener, c.get());
+    if (wl_display_roundtrip(c->Display()) < 0) {
+        found = backend::Wayland::kNoConnection;
+        return nullptr;
+    }
+    // wl_compositor and wl_shm are every compositor's; without them it is no desktop to show on.
+    if (!c->layerShell_ || !c->compositor_ || !c->shm_) {
+        found = backend::Wayland::kNoLayerShell;
+        return nullptr;
+    }
+    found = backend::Wayland::kLayerShell;
+    return c;
+}
+
+}  // namespace wlbar

@@ -1,0 +1,44 @@
+#pragma once
+// The bar's connection to the Wayland compositor that WAYLAND_DISPLAY names, and the globals it
+// uses: wl_compositor (4: damage in buffer pixels), wl_shm, zwlr_layer_shell_v1 and the first
+// wl_seat. Opening it is also the look that chooses the shell: it says how far it got.
+#include <memory>
+
+#include "core/Backend.h"
+#include "core/Startup.h"
+#include "wayland/Owned_wl.h"
+
+namespace wlbar {
+
+// Logical pixels at 96 dots per inch: 15 twips a pixel on both axes. A compositor's scale is its
+// own business (it scales the surface), so the bar's size in pixels is the skin's, as at 96 dpi.
+[[nodiscard]] startup::Screen ScreenTwips() noexcept;
+
+class Connection {
+public:
+    // Connects and reads the globals; nothing unless `found` comes back kLayerShell.
+    [[nodiscard]] static std::unique_ptr<Connection> Open(backend::Wayland& found);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    [[nodiscard]] wl_display* Display() const noexcept { return display_.get(); }
+    [[nodiscard]] wl_compositor* Compositor() const noexcept { return compositor_.get(); }
+    [[nodiscard]] wl_shm* Shm() const noexcept { return shm_.get(); }
+    [[nodiscard]] zwlr_layer_shell_v1* LayerShell() const noexcept { return layerShell_.get(); }
+    [[nodiscard]] wl_seat* Seat() const noexcept { return seat_.get(); }  // null when there is none
+
+private:
+    Connection() = default;
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version) noexcept;
+    static void GlobalRemove(void*, wl_registry*, uint32_t) noexcept {}
+
+    Owned<wl_display> display_;  // first, so that it goes last
+    Owned<wl_registry> registry_;
+    Owned<wl_compositor> compositor_;
+    Owned<wl_shm> shm_;
+    Owned<zwlr_layer_shell_v1> layerShell_;
+    Owned<wl_seat> seat_;
+};
+
+}  // namespace wlbar
