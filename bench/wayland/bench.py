@@ -98,6 +98,7 @@ def main():
             player.close()
         log("CPU")
         s.set_refresh(sessions.IDLE_REFRESH_HZ)
+        s.idle(2.0)  # the mode set's own work over before the first background block
         R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
     finally:
         s.close()
