@@ -37,8 +37,8 @@ def main():
                                                 "mpris_player"), help="the stand-in MPRIS player")
     parser.add_argument("--skins", default=str(ROOT / "skins"))
     parser.add_argument("--rounds", type=int, default=20,
-                        help="launch rounds of the bar, floor (a) and floor (c), after 2 warm-up rounds")
-    parser.add_argument("--cpu-seconds", type=int, default=60,
+                        help="launch rounds of the bar and floors (a), (a+) and (c), after 2 warm-up rounds")
+    parser.add_argument("--cpu-seconds", type=int, default=40,
                         help="seconds of CPU samples per program and case (bar hidden, bar shown)")
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
@@ -81,11 +81,18 @@ def main():
         for program in (bar, floor_a, floor_b, floor_c, Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh wayland does)")
+        # Floor (a) made to load the libraries the bar links and it does not (the X11 shell's among
+        # them, which the Wayland bar never calls): what linking them costs, apart from the bar's
+        # own work.
+        extra = [name for name in needed(bar.path) if name not in needed(floor_a.path)]
+        floor_a_libs = Program("floor (a+) with the bar's libraries", floor_a.argv,
+                               {"LD_PRELOAD": " ".join(extra)})
         log(f"sway {s.sway_pid} on {s.env['WAYLAND_DISPLAY']}, bus daemon {s.bus_pid}, work folder {s.work}")
         bench = measure.Bench(s, measure.Looks(s, bg_rows), log)
         R = {}
         log("launch and memory")
-        R["launch"] = bench.launch([bar, floor_a, floor_c], args.rounds, warmup=2)
+        R["launch"] = bench.launch([bar, floor_a, floor_a_libs, floor_c], args.rounds, warmup=2)
+        R["preloaded"] = extra
         log("slides")
         R["slides"] = bench.slides(bar, args.slides)
         log("release → call")
@@ -109,7 +116,7 @@ def main():
     R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
     R["libraries"] = {p.name: needed(p.path) for p in (bar, floor_a, floor_c)}
     R["sizes"] = {p.name: sizes(p.path) for p in (bar, floor_a)}
-    text = report.write(R, args, bar, (floor_a, floor_b, floor_c))
+    text = report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs)
     print(text)
     pathlib.Path(args.out).write_text(text)
     log(f"written to {args.out}")

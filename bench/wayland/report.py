@@ -5,8 +5,8 @@ from bench.shared.slides import slide_rows
 from bench.shared.table import Table
 
 
-def write(R, args, bar, floors):
-    """The report of the figures in R."""
+def write(R, args, bar, floors, floor_a_libs):
+    """The report of the figures in R; `floor_a_libs` is floor (a) loading the bar's libraries."""
     floor_a, floor_b, floor_c = floors
     table = Table("–")
     row = table.against
@@ -26,6 +26,19 @@ def write(R, args, bar, floors):
             digits=0)
         row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (c) (KiB)", b["private"],
             c["private"], "(c)", digits=0)
+        # What is left once floor (a) pays for the bar's libraries too.
+        p = L[floor_a_libs.name]
+        row("launch → background on screen, against floor (a+) (ms)", b["shown"], p["shown"], "(a+)")
+        row("private memory at 2 s, RssAnon, against floor (a+) (KiB)", b["rss_anon"], p["rss_anon"], "(a+)",
+            digits=0)
+        row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (a+) (KiB)", b["private"],
+            p["private"], "(a+)", digits=0)
+        row("floor (a+) against floor (a): launch → background on screen (ms)", p["shown"], a["shown"],
+            "(a)")
+        row("floor (a+) against floor (a): private memory at 2 s, RssAnon (KiB)", p["rss_anon"],
+            a["rss_anon"], "(a)", digits=0)
+        row("floor (a+) against floor (a): private memory at 2 s, Private_Clean + Private_Dirty (KiB)",
+            p["private"], a["private"], "(a)", digits=0)
 
     for scenario, label in (("hidden", "bar hidden, pointer still"), ("shown", "bar shown, pointer still")):
         runs = R.get("cpu", {}).get(scenario)
@@ -86,7 +99,11 @@ def write(R, args, bar, floors):
                "region; (b) the same making a round trip to the compositor (`wl_display_roundtrip`) "
                "every 10 ms, the polling floor: Wayland has no pointer query, and that round trip is "
                "what X11's `XQueryPointer` costs; (c) the same as (a), calling `Previous` on the player "
-               "over the session bus (sd-bus) when button 1 is released on it.")
+               "over the session bus (sd-bus) when button 1 is released on it. And (a+), for the launch "
+               "and memory rows that say so: floor (a) started with `LD_PRELOAD` of the libraries the bar "
+               f"links and floor (a) does not ({', '.join(R.get('preloaded', []))}), which the dynamic "
+               "loader then maps and relocates as it does the bar's: what they cost apart from the bar's "
+               "own work.")
     out.append("")
     out.extend(table.lines())
     out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
@@ -127,8 +144,8 @@ METHOD = """## How each figure is measured
   colours to come back.
 - **Launch → background on screen.** From just before the program is started to the frame in which
   four background pixels of `bg.bmp` (none under a button) show with their exact colours. Two
-  warm-up rounds are dropped. The pointer rests on the bar (590, 14), so it stays shown. Floor (c)
-  is started in the same rounds (bar, (a), (c)), for its memory.
+  warm-up rounds are dropped. The pointer rests on the bar (590, 14), so it stays shown. Floors
+  (a+) and (c) are started in the same rounds (bar, (a), (a+), (c)), for their memory.
 - **Memory.** 2 s after the start, from `/proc/PID/status` (`RssAnon`, `VmRSS`) and
   `/proc/PID/smaps_rollup` (`Private_Clean + Private_Dirty`). A page of a library's code counts as
   private while no other process maps that library, so what a program links and touches counts
