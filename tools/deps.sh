@@ -18,7 +18,9 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # PNG previews with libpng (the bar never links it). The Wayland shell is on libwayland-client, its
 # protocol code made by wayland-scanner (libwayland-bin) from the XML of wayland-protocols and, for
 # the wlroots protocols (layer-shell, virtual pointer), of librust-wayland-protocols-dev, the one
-# package that ships theirs; its tests run it under a headless sway and take pictures with grim.
+# package that ships theirs; its tests run it under a headless sway and take pictures with grim
+# (libwayland-dev's server library also makes their compositor without a layer shell; setpriv, of
+# util-linux, runs sway unprivileged when the tests run as root).
 
 brivel_install_packages() {
   local missing=() p

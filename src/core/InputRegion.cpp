@@ -14,13 +14,20 @@ int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept {
 Reach NearReach(std::int16_t paddingTwips, double twipsPerPixel) noexcept {
     if (!(twipsPerPixel > 0)) return {0, 0};
     const double padding = paddingTwips;
-    // Counted by the near test's own comparisons, so that rounding cannot set the two apart: a
-    // pixel d to the left is near when -d * t > -padding, d to the right when d * t <= padding
-    // (the pixel's right edge is its left one plus t, which the inclusive bound takes in).
-    Reach reach{0, 0};
-    while (reach.before < kMaxRing && -(reach.before + 1) * twipsPerPixel > -padding) ++reach.before;
-    while (reach.after < kMaxRing + 1 && reach.after * twipsPerPixel <= padding) ++reach.after;
-    return reach;
+    const double t = twipsPerPixel;
+    // By the near test's own comparisons, so that rounding cannot set the two apart: the pixel d
+    // before the run's first is near when -d * t > -padding, the pixel e past its end (its left
+    // edge e * t past the run's right one) when e * t <= padding. The largest of each, signed.
+    constexpr int kLimit = kMaxRing + 1;
+    const auto largest = [](int guess, auto near) {
+        while (guess > -kLimit && !near(guess)) --guess;
+        while (guess < kLimit && near(guess + 1)) ++guess;
+        return guess;
+    };
+    const int guess = static_cast<int>(std::max<double>(-kLimit, std::min<double>(kLimit, padding / t)));
+    const int before = largest(guess, [&](int d) { return -d * t > -padding; });
+    const int after = largest(guess, [&](int e) { return e * t <= padding; }) + 1;
+    return {before, after};
 }
 
 std::vector<composer::Rect> Runs(const Mask& mask) {
@@ -57,12 +64,17 @@ std::vector<composer::Rect> Widen(const std::vector<composer::Rect>& solid, int 
     std::vector<composer::Rect> region;
     region.reserve(solid.size());
     for (const composer::Rect& r : solid) {
-        // The pixels themselves, whatever the margin: a margin of 0 or less reaches none of them
-        // on the left and top, and a solid pixel is always the bar's.
-        const composer::Rect near{ring + r.left - std::max(x.before, 0), r.top - std::max(y.before, 0),
-                                  ring + r.right + std::max(x.after, 0), r.bottom + std::max(y.after, 0)};
-        const composer::Rect clipped = composer::Intersection(near, surface);
-        if (!clipped.Empty()) region.push_back(clipped);
+        const composer::Rect pixels =
+            composer::Intersection({ring + r.left, r.top, ring + r.right, r.bottom}, surface);
+        const composer::Rect near = composer::Intersection(
+            {ring + r.left - x.before, r.top - y.before, ring + r.right + x.after, r.bottom + y.after}, surface);
+        // One rectangle when either holds the other, as it does for any margin of a pixel or more.
+        const bool nearHolds = !near.Empty() && near.left <= pixels.left && near.top <= pixels.top &&
+                               near.right >= pixels.right && near.bottom >= pixels.bottom;
+        const bool pixelsHold = near.Empty() || (pixels.left <= near.left && pixels.top <= near.top &&
+                                                 pixels.right >= near.right && pixels.bottom >= near.bottom);
+        if (!pixels.Empty() && !nearHolds) region.push_back(pixels);
+        if (!near.Empty() && !(pixelsHold && !pixels.Empty())) region.push_back(near);
     }
     return region;
 }

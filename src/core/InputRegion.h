@@ -18,10 +18,13 @@ constexpr int kMaxRing = 4096;
 // The ring's width: ceil(padding / twipsPerPixelX), at least 0, at most kMaxRing.
 [[nodiscard]] int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept;
 
-// How far the near test reaches past a pixel, in whole pixels, on each side.
+// How far the near test reaches past a run of pixels [a, b), in whole pixels: it takes [a - before,
+// b + after). A margin of 0 or less reaches into the run: before is negative then (the strict
+// bound leaves the run's first pixel out even with no margin, the inclusive one takes the pixel
+// past its end), and so is after once the margin is a pixel or more inside it.
 struct Reach {
     int before;  // columns to the left (rows above)
-    int after;   // columns to the right (rows below), the pixel's own edge counted
+    int after;   // columns to the right (rows below), the pixel past the edge counted
 };
 [[nodiscard]] Reach NearReach(std::int16_t paddingTwips, double twipsPerPixel) noexcept;
 
@@ -38,7 +41,8 @@ struct Mask {
 [[nodiscard]] std::vector<composer::Rect> Runs(const Mask& mask);
 
 // The input region in surface pixels (the bar at (ring, 0)): each rectangle of `solid` (bar
-// pixels) with what is near it, clipped to the surface of width + 2 ring by height + ring.
+// pixels) and what is near it, clipped to the surface of width + 2 ring by height + ring. A solid
+// pixel always takes the pointer, near or not.
 [[nodiscard]] std::vector<composer::Rect> Widen(const std::vector<composer::Rect>& solid, int width,
                                                 int height, int ring, Reach x, Reach y);
 

@@ -7,5 +7,5 @@
 #include <wayland-client.h>
 
 #define namespace namespace_
-#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include <wlr-layer-shell-unstable-v1-client-protocol.h>
 #undef namespace

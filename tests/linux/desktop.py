@@ -211,9 +211,11 @@ class Desktop:
     # -- brivel ------------------------------------------------------------------------------------
 
     def start(self, env=None):
+        """Starts the bar with the desktop's variables changed by env (None removes one)."""
+        env = {k: v for k, v in {**self.env, **(env or {})}.items() if v is not None}
         self.stderr_path = self.dir / f"stderr-{len(list(self.dir.glob('stderr-*')))}.txt"
         with open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([self.app / "brivel"], env={**self.env, **(env or {})},
+            self.process = subprocess.Popen([self.app / "brivel"], env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
         return self.process
 

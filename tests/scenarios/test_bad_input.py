@@ -172,6 +172,8 @@ def report(d, case, folder):
 
 class BadInput(unittest.TestCase):
     def check(self, case, nth):
+        if case.dpi not in Driver.SCREENS.values():
+            self.skipTest(f"this shell is tested on no screen at {case.dpi} dpi")
         d = self.enterContext(Driver(shell.screen_at(case.dpi)))
         skin, folder = write_case(d, case)
         if case.message is None:

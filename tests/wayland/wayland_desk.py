@@ -10,7 +10,7 @@ and grim's pictures of the output.
         desk.start()                   # with WAYLAND_DEBUG=client: desk.trace() reads its requests
 
 sway refuses to run as root: as root, it runs as nobody, in folders of its own that nobody owns;
-the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER and BRIVEL_WL_PICTURE besides desktop.py's
+the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER, BRIVEL_WL_PICTURE and BRIVEL_WL_BARE besides desktop.py's
 variables (CTest sets them).
 """
 import os
@@ -24,7 +24,8 @@ import sys
 import tempfile
 import threading
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "linux"))
+# After the scenarios' folder, when a driver loads this: test modules there share names with its.
+sys.path.append(str(pathlib.Path(__file__).resolve().parents[1] / "linux"))
 import desktop  # noqa: E402
 from desktop import e2e, wait_for  # noqa: E402
 
@@ -112,6 +113,26 @@ class Sway:
                 self.process.kill()
                 self.process.wait(timeout=30)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class BareCompositor:
+    """A Wayland server with no shell (tests/wayland/clients/bare_compositor.cpp) in a runtime folder
+    of its own under `folder`: a compositor the bar reaches but cannot put its surface on."""
+
+    def __init__(self, folder):
+        self.runtime = pathlib.Path(folder) / "bare-runtime"
+        self.runtime.mkdir(mode=0o700)
+        self.process = subprocess.Popen([desktop._env("BRIVEL_WL_BARE")], env={"XDG_RUNTIME_DIR": str(self.runtime)},
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        socket = self.process.stdout.readline().strip()
+        if not socket:
+            raise RuntimeError("the bare compositor did not start")
+        self.env = {"WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": str(self.runtime)}
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self.process.stdout.close()
 
 
 class Pointer:

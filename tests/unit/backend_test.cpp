@@ -1,0 +1,72 @@
+#include "core/Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using backend::Shell;
+using backend::Wayland;
+
+TEST(Backend, LayerShellWhenOfferedElseX11AndAForcedShellThatCannotStartSaysWhy) {
+    struct Case {
+        const char* forced;
+        Wayland found;
+        bool shown;   // a shell is chosen
+        Shell shell;  // which, when one is
+        const char* reportHas;
+    };
+    const Case cases[] = {
+        // Unset: Wayland only where the compositor can show the bar; any doubt goes to XWayland.
+        {"", Wayland::kLayerShell, true, Shell::kWayland, ""},
+        {"", Wayland::kNoDisplay, true, Shell::kX11, ""},
+        {"", Wayland::kNoConnection, true, Shell::kX11, ""},
+        {"", Wayland::kNoLayerShell, true, Shell::kX11, ""},  // GNOME
+        // x11 forced: whatever the compositor offers.
+        {"x11", Wayland::kLayerShell, true, Shell::kX11, ""},
+        {"x11", Wayland::kNotAsked, true, Shell::kX11, ""},
+        {"X11", Wayland::kNotAsked, true, Shell::kX11, ""},
+        // wayland forced: shown, or a report naming what failed.
+        {"wayland", Wayland::kLayerShell, true, Shell::kWayland, ""},
+        {"Wayland", Wayland::kLayerShell, true, Shell::kWayland, ""},
+        {"wayland", Wayland::kNoDisplay, false, Shell::kX11, "WAYLAND_DISPLAY is not set"},
+        {"wayland", Wayland::kNoConnection, false, Shell::kX11, "no Wayland compositor answers at "
+                                                                "WAYLAND_DISPLAY \"wayland-7\""},
+        {"wayland", Wayland::kNoLayerShell, false, Shell::kX11, "\"wayland-7\" offers no zwlr_layer_shell_v1"},
+        // A value that names no shell, whatever the compositor.
+        {"gtk", Wayland::kLayerShell, false, Shell::kX11, "BRIVEL_BACKEND=gtk names no shell"},
+        {"x11 ", Wayland::kNotAsked, false, Shell::kX11, "BRIVEL_BACKEND=x11  names no shell"},
+        {"wayland1", Wayland::kLayerShell, false, Shell::kX11, "BRIVEL_BACKEND=wayland1"},
+    };
+    for (const Case& c : cases) {
+        const backend::Choice choice = backend::Choose(c.forced, c.found, "wayland-7");
+        const std::string row = std::string("BRIVEL_BACKEND=\"") + c.forced + "\", found " +
+                                std::to_string(static_cast<int>(c.found));
+        ASSERT_EQ(choice.shell.has_value(), c.shown) << row << ": " << choice.report;
+        if (c.shown) {
+            EXPECT_EQ(*choice.shell, c.shell) << row;
+            EXPECT_EQ(choice.report, "") << row;
+        } else {
+            EXPECT_NE(choice.report.find(c.reportHas), std::string::npos) << row << ": " << choice.report;
+        }
+    }
+}
+
+TEST(Backend, TheWaylandSideIsLookedAtOnlyWhenTheChoiceCanFallOnIt) {
+    struct Case {
+        const char* forced;
+        bool known, looks;
+    };
+    const Case cases[] = {
+        {"", true, true},      {"wayland", true, true}, {"WAYLAND", true, true},
+        {"x11", true, false},  {"X11", true, false},    {"xorg", false, false},
+        {" wayland", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(backend::Known(c.forced), c.known) << '"' << c.forced << '"';
+        EXPECT_EQ(backend::LooksAtWayland(c.forced), c.looks) << '"' << c.forced << '"';
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "core/InputRegion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/AutoHide.h"
+
+namespace {
+
+using composer::Rect;
+
+// A mask from rows of '#' (solid) and '.'.
+region::Mask MaskOf(const std::vector<std::string>& rows) {
+    region::Mask mask{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
+    for (const std::string& row : rows)
+        for (const char c : row) mask.solid.push_back(c == '#');
+    return mask;
+}
+
+std::string Describe(const std::vector<Rect>& rects) {
+    std::string text;
+    for (const Rect& r : rects)
+        text += "[" + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) +
+                "," + std::to_string(r.bottom) + ") ";
+    return text;
+}
+
+bool InRegion(const std::vector<Rect>& rects, int x, int y) {
+    for (const Rect& r : rects)
+        if (r.Contains(x, y)) return true;
+    return false;
+}
+
+TEST(InputRegion, TheRingIsTheMarginInWholePixelsRoundedUp) {
+    struct Case {
+        std::int16_t padding;
+        double perPixel;
+        int ring;
+    };
+    const Case cases[] = {
+        {0, 15, 0},       {-15, 15, 0},      {-32768, 15, 0},  {1, 15, 1},    {15, 15, 1},
+        {16, 15, 2},      {120, 15, 8},      {135, 12, 12},    {32767, 15, 2185},
+        {32767, 1, region::kMaxRing},  // a margin wider than any screen asks for no more
+        {30, 0, 0},                    // no screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(region::Ring(c.padding, c.perPixel), c.ring) << c.padding << " twips at " << c.perPixel;
+}
+
+TEST(InputRegion, TheNearTestsReachStrictBeforeInclusiveAfter) {
+    struct Case {
+        std::int16_t padding;
+        double perPixel;
+        int before, after;
+    };
+    const Case cases[] = {
+        {0, 15, -1, 1},   // no margin: not the first pixel (strict), the one past the end (inclusive)
+        {15, 15, 0, 2},   // one pixel's margin: not the pixel before, two after
+        {20, 15, 1, 2},   // a margin between pixels
+        {30, 15, 1, 3},   {120, 15, 7, 9},  {32767, 15, 2184, 2185},
+        {-5, 15, -1, 0},  {-15, 15, -2, 0}, {-300, 15, -21, -19},
+        {32767, 1, region::kMaxRing + 1, region::kMaxRing + 2},  // no further than the widest ring
+    };
+    for (const Case& c : cases) {
+        const region::Reach reach = region::NearReach(c.padding, c.perPixel);
+        EXPECT_EQ(reach.before, c.before) << c.padding << " twips at " << c.perPixel;
+        EXPECT_EQ(reach.after, c.after) << c.padding << " twips at " << c.perPixel;
+    }
+}
+
+TEST(InputRegion, RunsOfARowAndTheSameRunsBelowMakeOneRectangle) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> mask;
+        std::vector<Rect> runs;
+    };
+    const std::vector<Case> cases = {
+        {"all solid", {"####", "####", "####"}, {{0, 0, 4, 3}}},
+        {"nothing solid", {"....", "...."}, {}},
+        {"rounded corners", {".##.", "####", "####", ".##."},
+         {{1, 0, 3, 1}, {0, 1, 4, 3}, {1, 3, 3, 4}}},
+        {"two columns", {"#..#", "#..#", "#..#"}, {{0, 0, 1, 3}, {3, 0, 4, 3}}},
+        {"a hole", {"####", "#..#", "####"}, {{0, 0, 4, 1}, {0, 1, 1, 2}, {3, 1, 4, 2}, {0, 2, 4, 3}}},
+        {"a run that starts alike but ends otherwise", {"##..", "###.", "###."}, {{0, 0, 2, 1}, {0, 1, 3, 3}}},
+        {"the same run again after a gap row", {"#...", "....", "#..."}, {{0, 0, 1, 1}, {0, 2, 1, 3}}},
+        {"one of two runs goes on", {"#.#.", "..#.", "#.#."}, {{0, 0, 1, 1}, {2, 0, 3, 3}, {0, 2, 1, 3}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Rect> runs = region::Runs(MaskOf(c.mask));
+        EXPECT_EQ(Describe(runs), Describe(c.runs)) << c.what;
+        // Exactly the solid pixels, each once.
+        const region::Mask mask = MaskOf(c.mask);
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x) {
+                int covered = 0;
+                for (const Rect& r : runs) covered += r.Contains(x, y);
+                EXPECT_EQ(covered, mask.At(x, y) ? 1 : 0) << c.what << " at " << x << ", " << y;
+            }
+    }
+}
+
+// The region of a shown bar against the auto-hide rules themselves: a surface pixel is in it when
+// it is one of the bar's solid pixels, or when the near test puts it near one of them (each solid
+// pixel taken as a bar of its own), and it is on the surface.
+TEST(InputRegion, AShownBarTakesThePointerWhereTheNearTestPutsItNearASolidPixel) {
+    const std::vector<std::vector<std::string>> masks = {
+        {".##.", "####", "#..#", ".##."},
+        {"#.....#", ".......", "...#..."},
+        {"######"},
+        {"...", "..."},
+    };
+    const std::int16_t paddings[] = {0, 7, 15, 20, 30, 45, -15};
+    for (const double perPixel : {15.0, 12.0})
+        for (const std::vector<std::string>& rows : masks)
+            for (const std::int16_t padding : paddings) {
+                const region::Mask mask = MaskOf(rows);
+                const int ring = region::Ring(padding, perPixel);
+                const std::vector<Rect> shown = region::Shown(mask, padding, perPixel, perPixel);
+                for (const Rect& r : shown)
+                    ASSERT_FALSE(r.Empty());
+                for (int y = -3; y < mask.height + ring + 3; ++y)
+                    for (int x = -3; x < mask.width + 2 * ring + 3; ++x) {
+                        const bool onSurface = x >= 0 && y >= 0 && x < mask.width + 2 * ring &&
+                                               y < mask.height + ring;
+                        bool near = false;
+                        for (int by = 0; by < mask.height; ++by)
+                            for (int bx = 0; bx < mask.width; ++bx) {
+                                if (!mask.At(bx, by)) continue;
+                                const AutoHide::Geometry pixel{static_cast<float>((ring + bx) * perPixel),
+                                                               static_cast<float>(perPixel),
+                                                               static_cast<float>(perPixel),
+                                                               padding, 0, perPixel, perPixel};
+                                near |= (x == ring + bx && y == by) ||
+                                        AutoHide::IsNear(pixel, static_cast<float>(by * perPixel), x, y);
+                            }
+                        EXPECT_EQ(InRegion(shown, x, y), near && onSurface)
+                            << rows[0] << "... padding " << padding << " at " << perPixel << ": (" << x << ", "
+                            << y << ") " << Describe(shown);
+                    }
+            }
+}
+
+TEST(InputRegion, AHiddenBarTakesThePointerOverItsStripAndItsMargin) {
+    struct Case {
+        const char* what;
+        int width, height, handle;
+        std::int16_t padding;
+        std::vector<Rect> region;
+    };
+    const std::vector<Case> cases = {
+        // 200 x 28 at 15 twips a pixel: the strip is rows 24 to 27 at x 8 (the ring's 8 pixels).
+        {"a margin of 8 pixels", 200, 28, 4, 120, {{1, 17, 216, 36}}},
+        {"no margin", 200, 28, 4, 0, {{0, 24, 200, 28}}},  // what is near past it is off the surface
+        {"a negative margin", 200, 28, 4, -60, {{0, 24, 200, 28}}},
+        {"a margin of half a pixel", 200, 28, 4, 7, {{1, 24, 202, 29}}},  // a ring of 1
+        {"no strip", 200, 28, 0, 120, {}},
+        {"a strip taller than the bar", 20, 10, 30, 15, {{1, 0, 22, 11}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(region::Hidden(c.width, c.height, c.handle, c.padding, 15, 15)), Describe(c.region))
+            << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "core/PointerTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core/AutoHide.h"
+
+namespace {
+
+using pointer::Point;
+
+TEST(PointerTrack, TheScreenPlaceOutlivesASlideAndGivesThePixelUnderThePointerNow) {
+    struct Case {
+        const char* what;
+        double surfaceX, surfaceY;  // the last event's place on the surface
+        Point originThen;           // the surface's corner then
+        Point originNow;            // and now, after a slide the compositor said nothing of
+        Point screen, onSurfaceNow;
+    };
+    const Case cases[] = {
+        {"still bar", 58.0, 26.0, {392, -24}, {392, -24}, {450, 2}, {58, 26}},
+        {"slid down under a still pointer", 58.0, 26.0, {392, -24}, {392, 0}, {450, 2}, {58, 2}},
+        {"slid up under it", 58.0, 2.0, {392, 0}, {392, -24}, {450, 2}, {58, 26}},
+        {"half way", 10.0, 20.0, {0, -24}, {0, -9}, {10, -4}, {10, 5}},
+        {"a fraction is the pixel it falls in", 7.99, 0.5, {100, 0}, {100, 0}, {107, 0}, {7, 0}},
+        {"left of the corner is the pixel before it", -0.25, -1.5, {100, 10}, {100, 10}, {99, 8}, {-1, -2}},
+    };
+    for (const Case& c : cases) {
+        pointer::Track track;
+        track.Seen(c.surfaceX, c.surfaceY, c.originThen);
+        EXPECT_TRUE(track.Inside()) << c.what;
+        EXPECT_EQ(track.Screen(), c.screen) << c.what;
+        const Point now = track.OnSurface(c.originNow);
+        EXPECT_EQ(now, c.onSurfaceNow) << c.what << ": " << now.x << ", " << now.y;
+    }
+}
+
+TEST(PointerTrack, APointerThatLeftIsAwayUntilItIsSeenAgain) {
+    pointer::Track track;
+    EXPECT_EQ(track.Screen(), pointer::kAway);  // not seen yet
+    track.Seen(5, 5, {10, 10});
+    track.Left();
+    EXPECT_FALSE(track.Inside());
+    EXPECT_EQ(track.Screen(), pointer::kAway);
+    track.Seen(1, 2, {0, -24});
+    EXPECT_EQ(track.Screen(), (Point{1, -22}));
+}
+
+TEST(PointerTrack, AwayIsNearNoBar) {
+    // The farthest a bar can reach: the widest margin, the biggest bar, at either end of what a
+    // window's pixel coordinates hold, on screens from 1440 dots per inch to 1.
+    for (const double perPixel : {1.0, 15.0, 1440.0})
+        for (const float left : {-32768.0f * 15, 0.0f, 32767.0f * 15}) {
+            const AutoHide::Geometry bar{left, 32767.0f * 15, 32767.0f * 15, 32767, -32768, perPixel, perPixel};
+            for (const float top : {-32768.0f * 15, -32768.0f, 0.0f})
+                EXPECT_FALSE(AutoHide::IsNear(bar, top, pointer::kAway.x, pointer::kAway.y))
+                    << "left " << left << " top " << top << " at " << perPixel << " twips a pixel";
+        }
+}
+
+}  // namespace
