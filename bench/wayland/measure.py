@@ -53,7 +53,7 @@ class Bench:
         self.log = log
 
     def shown(self, proc, look, timeout=30):
-        got = self.s.probe.wait("shown", *look, timeout)
+        got = self.s.probe.shown(*look, timeout)
         if got is None:
             raise RuntimeError(f"{proc.args[0]} did not show {look[1]} at {look[0]}" + ended(proc))
         return got[0]
@@ -116,7 +116,7 @@ class Bench:
                     if proc:
                         if program is bar:
                             # Still as it was once the samples are taken: one capture, after them.
-                            still = s.probe.wait("shown", *bar_look, 0.5) is not None
+                            still = s.probe.shown(*bar_look, 0.5) is not None
                             run["states"][scenario if still else f"not {scenario} at the end"] += 1
                         self.stop(proc)
                     for kind in ("program", "system"):

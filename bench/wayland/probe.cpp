@@ -1,12 +1,11 @@
 // The bench's eye on the Wayland screen: it captures a small region of the output with
-// zwlr_screencopy_manager_v1 into shm, frame after frame, until given pixels show given colours (or
-// no longer all do), and says when. It stays connected for the whole run, so a launch's figure
+// zwlr_screencopy_manager_v1 into shm, frame after frame, until given pixels show given colours, and
+// says when. It stays connected for the whole run, so a launch's figure
 // holds no connection of the probe's own. grim takes a whole output and a process start per
 // picture, far too slow to time a launch by.
 //
 // Commands on stdin, one a line; each is answered with one line on stdout:
 //   shown TIMEOUT_MS X Y RRGGBB [X Y RRGGBB ...]   until every point shows its colour
-//   gone TIMEOUT_MS X Y RRGGBB [X Y RRGGBB ...]    until not every point does
 //     -> "ok FRAME_NS SEEN_NS CAPTURES" or "timeout CAPTURES RRGGBB ..." (the colours last seen)
 //   read X Y [X Y ...]   one capture -> "colours RRGGBB ..."
 //   track DURATION_MS X Y0 Y1   the column X, rows Y0..Y1, captured frame after frame for the time
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -220,22 +220,19 @@ std::string Colours(const Probe& probe, const std::vector<Point>& points) {
     return out;
 }
 
-std::string Wait(Probe& probe, bool shown, long timeoutMs, const std::vector<Point>& points) {
+std::string Wait(Probe& probe, long timeoutMs, const std::vector<Point>& points) {
     const Box box = Around(points);
     const std::int64_t deadline = NowNs() + timeoutMs * 1'000'000LL;
     long captures = 0;
-    bool any = false;
     for (;;) {
         if (!probe.Grab(box.left, box.top, box.width, box.height)) return "failed";
         ++captures;
-        any = true;
         const bool all = std::all_of(points.begin(), points.end(),
                                      [&](const Point& p) { return probe.At(p.x, p.y) == p.colour; });
-        if (all == shown)
+        if (all)
             return "ok " + std::to_string(probe.frameNs()) + " " + std::to_string(probe.seenNs()) + " " +
                    std::to_string(captures);
-        if (NowNs() > deadline)
-            return "timeout " + std::to_string(captures) + (any ? Colours(probe, points) : "");
+        if (NowNs() > deadline) return "timeout " + std::to_string(captures) + Colours(probe, points);
     }
 }
 
@@ -243,18 +240,20 @@ std::string Answer(Probe& probe, const std::string& line) {
     std::istringstream in(line);
     std::string verb;
     in >> verb;
-    if (verb == "shown" || verb == "gone") {
+    if (verb == "shown") {
         long timeoutMs = 0;
         in >> timeoutMs;
         std::vector<Point> points;
         Point p;
         std::string colour;
         while (in >> p.x >> p.y >> colour) {
-            p.colour = static_cast<std::uint32_t>(std::stoul(colour, nullptr, 16));
+            char* end = nullptr;
+            p.colour = static_cast<std::uint32_t>(std::strtoul(colour.c_str(), &end, 16));
+            if (colour.size() != 6 || *end) return "error: " + line;
             points.push_back(p);
         }
         if (points.empty() || !in.eof()) return "error: " + line;
-        return Wait(probe, verb == "shown", timeoutMs, points);
+        return Wait(probe, timeoutMs, points);
     }
     if (verb == "read") {
         std::vector<Point> points;

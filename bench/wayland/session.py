@@ -59,12 +59,11 @@ class Probe:
         self.proc.stdin.flush()
         return self._line(timeout)
 
-    def wait(self, verb, points, colours, timeout=30):
-        """Captures until every point shows its colour ("shown") or not every point does ("gone"):
-        (the time of the frame that did, as time.monotonic; the number of captures), or None once
-        `timeout` s have passed."""
+    def shown(self, points, colours, timeout=30):
+        """Captures until every point shows its colour: (the time of the frame that did, as
+        time.monotonic; the number of captures), or None once `timeout` s have passed."""
         spec = " ".join(f"{x} {y} {r:02X}{g:02X}{b:02X}" for (x, y), (r, g, b) in zip(points, colours))
-        answer = self.ask(f"{verb} {int(timeout * 1000)} {spec}", timeout + 10).split()
+        answer = self.ask(f"shown {int(timeout * 1000)} {spec}", timeout + 10).split()
         if answer[0] == "timeout":
             return None
         if answer[0] != "ok":
@@ -200,5 +199,5 @@ class Session:
             os.kill(proc.pid, signal.SIGKILL)
         proc.wait()
         proc.stderr.close()
-        if self.probe.wait("shown", points, colours, timeout) is None:
+        if self.probe.shown(points, colours, timeout) is None:
             raise RuntimeError(f"{proc.args[0]}'s surface stayed on the screen")
