@@ -43,7 +43,9 @@ class Choice(unittest.TestCase):
                              "the layer surface")
                 self.assertTrue(desk.running(), desk.stderr())
                 self.assertIsNone(desk.bar(), "an X window instead of the layer surface, or beside it")
-                self.assertEqual(trace.surface_rect(), [LEFT - 8, 0, LEFT + 200 + 8, 28 + 8])
+                # Up or down: sway has no pointer here to keep it down.
+                left, top, right, bottom = trace.surface_rect()
+                self.assertEqual((left, right, bottom - top), (LEFT - 8, LEFT + 200 + 8, 28 + 8))
 
 
 for _name, _row in CHOICES.items():
