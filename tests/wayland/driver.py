@@ -33,6 +33,8 @@ _spec.loader.exec_module(x11_driver)
 
 NAMESPACE = "brivel"
 MAX_RING = 4096  # the shell's cap on the ring, whatever the margin
+# The summary of a report's notification: the text is its body, its sender's name the title.
+STOPPED = "brivel has stopped"
 # What settings.ini's keys read when the file or the key is missing.
 MISSING_KEY = "1"
 
@@ -177,7 +179,7 @@ class Driver(e2e.OnDesk):
     def skin_tool(self, *args):
         tool = os.environ.get("BRIVEL_LINUX_SKIN")
         if not tool:
-            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Wayland end-to-end tests through CTest)")
+            raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Wayland tests through CTest)")
         result = subprocess.run([tool, *map(str, args)], env=self.desk.env, cwd=self.desk.dir,
                                 capture_output=True, text=True, timeout=60)
         return result.returncode, result.stdout.splitlines()
@@ -218,14 +220,18 @@ class Driver(e2e.OnDesk):
         return [left + r, top, right - r, bottom - r]
 
     def bar_exists(self):
-        return self.trace is not None and self.running() and self.trace.update().layer is not None
+        if self.trace is None:
+            return False
+        trace = self.trace.update()
+        # A bar that has ended took its surface with it: whether it made one at all is what counts.
+        return trace.layer is not None if self.running() else trace.created
 
     def report_shown(self):
         return bool(self._reports())
 
     def wait_report(self):
-        """The report: the one notification, its app name as the title, its body the text of the one
-        line on stderr, and the program's end."""
+        """The report: the one notification, its app name as the title, its summary the shell's for a
+        bar that stops, its body the text of the one line on stderr."""
         def sent():
             if not self._reports() and not self.running():
                 raise AssertionError(f"brivel ended with {self.desk.process.returncode} without a "
@@ -234,7 +240,9 @@ class Driver(e2e.OnDesk):
         reports = e2e.wait_for(sent, 30, "the report's notification")
         if len(reports) != 1:
             raise AssertionError(f"{len(reports)} notifications: {reports}")
-        app, _replaces, _summary, body = reports[0]
+        app, _replaces, summary, body = reports[0]
+        if summary != STOPPED:
+            raise AssertionError(f"the notification's summary is {summary!r}, not {STOPPED!r}")
         err = self.console()
         if not (err.startswith("brivel: ") and err.endswith("\n") and err.count("\n") == 1):
             raise AssertionError(f"stderr is not one report line: {err!r}")

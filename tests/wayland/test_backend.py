@@ -31,7 +31,8 @@ class Choice(unittest.TestCase):
             elif compositor == "missing":
                 desk.env.update({"WAYLAND_DISPLAY": "wayland-none", "XDG_RUNTIME_DIR": str(desk.dir)})
             e2e.TestSkin().write(desk.config / "skins" / "t")
-            e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
+            e2e.write_ini(desk.config / "settings.ini",
+                          {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
             desk.move(LEFT + 30, 10)
             desk.start({"BRIVEL_BACKEND": backend, "WAYLAND_DEBUG": "client"})
             trace = driver.BarTrace(desk)

@@ -12,9 +12,10 @@ LEFT = 40
 
 # name: (the variables changed, what the report names, "..." any text)
 CANNOT_START = {
-    "wayland_forced_without_a_wayland_display": ({"BRIVEL_BACKEND": "wayland", "WAYLAND_DISPLAY": None}, "..."),
-    "wayland_forced_and_the_display_is_not_there": ({"BRIVEL_BACKEND": "wayland",
-                                                     "WAYLAND_DISPLAY": "wayland-none"}, "...wayland-none..."),
+    "wayland_forced_without_a_wayland_display": ({"BRIVEL_BACKEND": "wayland", "WAYLAND_DISPLAY": None},
+                                                 "..."),
+    "wayland_forced_and_the_display_is_not_there": (
+        {"BRIVEL_BACKEND": "wayland", "WAYLAND_DISPLAY": "wayland-none"}, "...wayland-none..."),
     "an_unknown_backend": ({"BRIVEL_BACKEND": "mir"}, '...BRIVEL_BACKEND...mir...'),
 }
 

@@ -31,7 +31,8 @@ class Reload(unittest.TestCase):
             settings["gen"]["skin"], settings["pos"]["x"] = "u", str(LEFT + 20)
             e2e.write_ini(d.folder / "settings.ini", settings)
             shell.wait_for(lambda: d.bar_rect() == [LEFT + 20, 0, LEFT + 260, 40], 30, "the new skin's place")
-            self.assertEqual(d.trace.update().surface_rect(), [LEFT + 20 - RING, 0, LEFT + 260 + RING, 40 + RING])
+            self.assertEqual(d.trace.update().surface_rect(),
+                             [LEFT + 20 - RING, 0, LEFT + 260 + RING, 40 + RING])
             shell.assert_looks(self, d, everything, lambda x, y: new.looks(x, y, LEFT + 20))
 
             (folder.parent / "u" / "play.bmp").write_bytes(b"")

@@ -26,10 +26,11 @@ class StillPointer(unittest.TestCase):
         with driver.Driver() as d:
             player = d.player()
             # Play reaches the bar's top row: the pointer on the strip is over it once the bar is down.
-            skin = e2e.TestSkin(positions={"prev": (8, 4), "pause": (44, 4), "stop": (80, 4), "play": (116, 0),
-                                           "next": (152, 4)})
+            skin = e2e.TestSkin(positions={"prev": (8, 4), "pause": (44, 4), "stop": (80, 4),
+                                           "play": (116, 0), "next": (152, 4)})
             skin.write(d.folder / "skins" / "t")
-            e2e.write_ini(d.folder / "settings.ini", {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
+            e2e.write_ini(d.folder / "settings.ini",
+                          {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
             d.move(*AWAY)
             d.start()
             d.wait_bar()

@@ -15,7 +15,8 @@ AWAY = (700, 500)
 
 def requests(d, interface):
     """(id, message, arguments) of each request the bar sent on objects of the interface."""
-    return [(oid, message, args) for obj, oid, message, args, sent in d.desk.trace() if sent and obj == interface]
+    return [(oid, message, args) for obj, oid, message, args, sent in d.desk.trace()
+            if sent and obj == interface]
 
 
 class LayerSurface(unittest.TestCase):
@@ -23,11 +24,13 @@ class LayerSurface(unittest.TestCase):
         with driver.Driver() as d:
             skin = e2e.TestSkin(size=(201, 29))
             skin.write(d.folder / "skins" / "t")
-            e2e.write_ini(d.folder / "settings.ini", {"gen": {"skin": "t", "padding": "7.2"}, "pos": {"x": LEFT}})
+            e2e.write_ini(d.folder / "settings.ini",
+                          {"gen": {"skin": "t", "padding": "7.2"}, "pos": {"x": LEFT}})
             d.move(LEFT + 100, 10)
             d.start()
             self.assertEqual(d.wait_bar(), [LEFT, 0, LEFT + 201, 29])
-            made = [args for _, message, args in requests(d, "zwlr_layer_shell_v1") if message == "get_layer_surface"]
+            made = [args for _, message, args in requests(d, "zwlr_layer_shell_v1")
+                    if message == "get_layer_surface"]
             self.assertEqual(len(made), 1, made)
             # Layer 2 is the top layer: above windows, below full-screen overlays.
             self.assertRegex(made[0], r'^new id zwlr_layer_surface_v1@\d+, wl_surface@\d+, nil, 2, "brivel"$')
@@ -53,7 +56,8 @@ class SeeThrough(unittest.TestCase):
             beneath = wayland_desk.catcher(d.desk, [LEFT, 0, LEFT + 201, 29])
             skin.write(d.folder / "skins" / "t")
             # No margin: the bar takes presses on its own pixels alone.
-            e2e.write_ini(d.folder / "settings.ini", {"gen": {"skin": "t", "padding": "0"}, "pos": {"x": LEFT}})
+            e2e.write_ini(d.folder / "settings.ini",
+                          {"gen": {"skin": "t", "padding": "0"}, "pos": {"x": LEFT}})
             on_bar = (LEFT + 38, 14)
             d.move(*on_bar)
             d.start()

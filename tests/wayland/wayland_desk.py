@@ -10,11 +10,13 @@ and grim's pictures of the output.
         desk.start()                   # with WAYLAND_DEBUG=client: desk.trace() reads its requests
 
 sway refuses to run as root: as root, it runs as nobody, in folders of its own that nobody owns;
-the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER, BRIVEL_WL_PICTURE and BRIVEL_WL_BARE besides desktop.py's
-variables (CTest sets them).
+the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER, BRIVEL_WL_PICTURE and
+BRIVEL_WL_BARE besides desktop.py's variables (CTest sets them).
 """
+import grp
 import os
 import pathlib
+import pwd
 import queue
 import re
 import shutil
@@ -55,8 +57,6 @@ def _blank_cursor_theme(icons, name, size=24):
 
 
 def _give_to_nobody(folder):
-    import pwd
-    import grp
     uid, gid = pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid
     for path in [folder, *folder.rglob("*")]:
         os.chown(path, uid, gid)
@@ -95,7 +95,8 @@ class Sway:
                     env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             wait_for(lambda: ready.exists() or self.process.poll() is not None, 30, "sway to start")
             if self.process.poll() is not None:
-                raise RuntimeError(f"sway ended with {self.process.returncode}: {self.log.read_text()[-2000:]}")
+                raise RuntimeError(f"sway ended with {self.process.returncode}: "
+                                   f"{self.log.read_text()[-2000:]}")
             sockets = [p.name for p in self.runtime.glob("wayland-*") if not p.name.endswith(".lock")]
             if len(sockets) != 1:
                 raise RuntimeError(f"sway's runtime folder holds {sockets}")
@@ -122,7 +123,8 @@ class BareCompositor:
     def __init__(self, folder):
         self.runtime = pathlib.Path(folder) / "bare-runtime"
         self.runtime.mkdir(mode=0o700)
-        self.process = subprocess.Popen([desktop._env("BRIVEL_WL_BARE")], env={"XDG_RUNTIME_DIR": str(self.runtime)},
+        self.process = subprocess.Popen([desktop._env("BRIVEL_WL_BARE")],
+                                        env={"XDG_RUNTIME_DIR": str(self.runtime)},
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
         socket = self.process.stdout.readline().strip()
         if not socket:
@@ -165,11 +167,6 @@ class Pointer:
         self.process.stderr.close()
 
 
-def picture(width, height, pixel):
-    """The raw RGB bytes wl_picture shows: pixel(x, y) -> (r, g, b), rows top first."""
-    return bytes(c for y in range(height) for x in range(width) for c in pixel(x, y))
-
-
 def backdrop_picture(width, height):
     """e2e.backdrop's checkerboard over the screen, built from its two kinds of rows."""
     period = 2 * e2e.BACKDROP_SQUARE
@@ -188,9 +185,9 @@ class Surface:
         path = desk.dir / f"picture-{len(list(desk.dir.glob('picture-*')))}.rgb"
         path.write_bytes(pixels)
         self.process = subprocess.Popen(
-            [desktop._env("BRIVEL_WL_PICTURE"), layer, str(left), str(top), str(right - left), str(bottom - top),
-             str(path)], env=desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            text=True)
+            [desktop._env("BRIVEL_WL_PICTURE"), layer, *map(str, (left, top, right - left, bottom - top)),
+             str(path)],
+            env=desk.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "shown":
             raise RuntimeError(f"the {layer} surface did not show: {self.process.stderr.read()}")
         self.presses = []

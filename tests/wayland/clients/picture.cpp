@@ -97,14 +97,19 @@ void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) 
 
 [[nodiscard]] int XButton(std::uint32_t code) noexcept {
     switch (code) {
-        case BTN_LEFT: return 1;
-        case BTN_MIDDLE: return 2;
-        case BTN_RIGHT: return 3;
-        default: return 0;
+        case BTN_LEFT:
+            return 1;
+        case BTN_MIDDLE:
+            return 2;
+        case BTN_RIGHT:
+            return 3;
+        default:
+            return 0;
     }
 }
 
-void ButtonEvent(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t code, std::uint32_t state) {
+void ButtonEvent(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t code,
+                 std::uint32_t state) {
     const auto* client = static_cast<Client*>(data);
     if (state != WL_POINTER_BUTTON_STATE_PRESSED) return;
     std::cout << "press " << XButton(code) << ' ' << client->place.left + wl_fixed_to_int(client->x) << ' '
@@ -115,8 +120,8 @@ void Frame(void*, wl_pointer*) {}
 void AxisSource(void*, wl_pointer*, std::uint32_t) {}
 void AxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-const wl_pointer_listener kPointer{Enter, Leave, Motion, ButtonEvent, Axis, Frame, AxisSource, AxisStop,
-                                   AxisDiscrete, AxisDiscrete};
+const wl_pointer_listener kPointer{Enter, Leave,      Motion,   ButtonEvent,  Axis,
+                                   Frame, AxisSource, AxisStop, AxisDiscrete, AxisDiscrete};
 
 // The seat gets its pointer when the tests' virtual pointer appears, which may be after we start.
 void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
@@ -140,7 +145,9 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 
 void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
     auto* client = static_cast<Client*>(data);
-    const auto is = [interface](const wl_interface& known) { return std::strcmp(interface, known.name) == 0; };
+    const auto is = [interface](const wl_interface& known) {
+        return std::strcmp(interface, known.name) == 0;
+    };
     if (is(wl_compositor_interface)) {
         client->compositor.reset(Bind<wl_compositor>(registry, name, wl_compositor_interface, 4));
     } else if (is(wl_shm_interface)) {
@@ -155,7 +162,8 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
 void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistry{Global, GlobalRemove};
 
-void Configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t, std::uint32_t) {
+void Configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
+               std::uint32_t) {
     zwlr_layer_surface_v1_ack_configure(surface, serial);
     static_cast<Client*>(data)->configured = true;
 }
@@ -199,15 +207,15 @@ int main(int argc, char** argv) {
         testwl::Die("cannot make the picture's buffer");
     const Mapping mapping(memory.get(), size);
     for (std::size_t i = 0; i < count; ++i)
-        mapping.pixels()[i] = 0xFF000000u | std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 |
-                              rgb[3 * i + 2];
+        mapping.pixels()[i] = 0xFF000000u | std::uint32_t{rgb[3 * i]} << 16 |
+                              std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
     const Pool pool{wl_shm_create_pool(client.shm.get(), memory.get(), static_cast<std::int32_t>(size))};
     const Buffer buffer{wl_shm_pool_create_buffer(pool.get(), 0, place.width, place.height, 4 * place.width,
                                                   WL_SHM_FORMAT_XRGB8888)};
 
     const Surface surface{wl_compositor_create_surface(client.compositor.get())};
-    const LayerSurface layer{zwlr_layer_shell_v1_get_layer_surface(client.layerShell.get(), surface.get(), nullptr,
-                                                                    LayerOf(argv[1]), "brivel-test")};
+    const LayerSurface layer{zwlr_layer_shell_v1_get_layer_surface(client.layerShell.get(), surface.get(),
+                                                                   nullptr, LayerOf(argv[1]), "brivel-test")};
     zwlr_layer_surface_v1_add_listener(layer.get(), &kLayerSurface, &client);
     zwlr_layer_surface_v1_set_size(layer.get(), static_cast<std::uint32_t>(place.width),
                                    static_cast<std::uint32_t>(place.height));

@@ -6,9 +6,6 @@
 //   down B / up B / click B   X's button numbers: 1, 2, 3 the left, middle and right buttons,
 //                 4 and 5 one notch of the wheel up and down (on "down"; their "up" sends nothing)
 //   wait MS
-#include "Wayland.h"
-#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
-
 #include <linux/input-event-codes.h>
 
 #include <chrono>
@@ -18,6 +15,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "Wayland.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ struct Globals {
     std::int32_t width = 0, height = 0;  // the output's current mode
 };
 
-void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+          std::int32_t) {
     auto* globals = static_cast<Globals*>(data);
     if (flags & WL_OUTPUT_MODE_CURRENT) {
         globals->width = width;
@@ -53,7 +54,8 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
         globals->manager.reset(static_cast<zwlr_virtual_pointer_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1)));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && !globals->output) {
-        globals->output.reset(static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2)));
+        globals->output.reset(
+            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2)));
         wl_output_add_listener(globals->output.get(), &kOutput, globals);
     }
 }
@@ -69,10 +71,14 @@ const wl_registry_listener kRegistry{Global, GlobalRemove};
 // The evdev code of X's buttons 1 to 3, or 0.
 [[nodiscard]] std::uint32_t EvdevButton(int button) noexcept {
     switch (button) {
-        case 1: return BTN_LEFT;
-        case 2: return BTN_MIDDLE;
-        case 3: return BTN_RIGHT;
-        default: return 0;
+        case 1:
+            return BTN_LEFT;
+        case 2:
+            return BTN_MIDDLE;
+        case 3:
+            return BTN_RIGHT;
+        default:
+            return 0;
     }
 }
 
@@ -82,11 +88,12 @@ const wl_registry_listener kRegistry{Global, GlobalRemove};
         if (down) {
             const int way = button == 4 ? -1 : 1;
             zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
-            zwlr_virtual_pointer_v1_axis_discrete(pointer, Now(), WL_POINTER_AXIS_VERTICAL_SCROLL, way * kNotch, way);
+            zwlr_virtual_pointer_v1_axis_discrete(pointer, Now(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                                  way * kNotch, way);
         }
     } else if (const std::uint32_t code = EvdevButton(button)) {
-        zwlr_virtual_pointer_v1_button(pointer, Now(), code,
-                                       down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_button(
+            pointer, Now(), code, down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
         return false;
     }
@@ -101,10 +108,9 @@ const wl_registry_listener kRegistry{Global, GlobalRemove};
     if (command == "move") {
         int x = 0, y = 0;
         if (!(words >> x >> y) || x < 0 || y < 0 || x > globals.width || y > globals.height) return false;
-        zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), static_cast<std::uint32_t>(x),
-                                                static_cast<std::uint32_t>(y),
-                                                static_cast<std::uint32_t>(globals.width),
-                                                static_cast<std::uint32_t>(globals.height));
+        zwlr_virtual_pointer_v1_motion_absolute(
+            pointer, Now(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+            static_cast<std::uint32_t>(globals.width), static_cast<std::uint32_t>(globals.height));
         zwlr_virtual_pointer_v1_frame(pointer);
         return true;
     }
