@@ -118,7 +118,7 @@ class Session:
         self.work = pathlib.Path(tempfile.mkdtemp(prefix="brivel-bench-wayland-"))
         try:
             self.sway = wayland_desk.Sway(SCREEN)
-            self.sway_pid = self.sway.process.pid  # setpriv runs sway in its own process
+            self.sway_pid = self.sway.process.pid  # setpriv execs sway: the process is sway itself
             self.env = {k: v for k, v in os.environ.items() if not k.startswith(FOREIGN)}
             self.env.update(self.sway.env)
             self.env.update(isolated(self.work))
