@@ -5,8 +5,12 @@
 #   ./bench.sh --scenario alpha      only the rows of the alpha skin (or default: only the others)
 #   ./bench.sh linux [options]       the Linux bar against its X11 floors (bench/linux/), written to
 #                                    bench/results-linux.md (options: ./bench.sh linux --help)
+#   ./bench.sh wayland [options]     the Linux bar's Wayland shell against its Wayland floors on a
+#                                    headless sway (bench/wayland/), written to bench/results-wayland.md
+#                                    (about 8 minutes; options: ./bench.sh wayland --help)
 # Other options: ./bench.sh --help. The Windows bench is bench/win/; what the two share, bench/shared/.
-# Both run from here as packages of bench/: python3 -m bench.win.bench, python3 -m bench.linux.bench.
+# They run from here as packages of bench/: python3 -m bench.win.bench, python3 -m bench.linux.bench,
+# python3 -m bench.wayland.bench.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -20,6 +24,16 @@ if [ "${1:-}" = linux ]; then
   cmake -S bench/linux -B build/bench-linux -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/bench-linux -j "$(nproc)"
   PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 -m bench.linux.bench "$@"
+fi
+
+if [ "${1:-}" = wayland ]; then
+  shift
+  cmake --preset linux >/dev/null
+  cmake --build --preset linux -j 4 --target brivel mpris_player wl_virtual_pointer
+  # The floors and the screencopy probe: a project of their own, as the X11 floors are.
+  cmake -S bench/wayland -B build/bench-wayland -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/bench-wayland -j 4
+  PYTHONDONTWRITEBYTECODE=1 exec /usr/bin/python3 -m bench.wayland.bench "$@"
 fi
 
 cmake --preset win64 >/dev/null

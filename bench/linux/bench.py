@@ -11,14 +11,13 @@ import os
 import pathlib
 import platform
 import shlex
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from bench.linux import measure, report, session as sessions
 from bench.shared import alpha_skin, procfs, skin
+from bench.shared.posix import Player, Program, bar_config, check_hung, needed, sizes
 from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
@@ -26,16 +25,6 @@ PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
 # nothing, beside a stand-in that plays as org.mpris.MediaPlayer2.<PLAYING>.
 HUNG, PLAYING = "hung", "stand_in_playing"
 FIRST_CALL_TIMEOUT = 5.0  # s after the release; a bar whose call comes later has missed it
-
-
-def bar_config(work, skins):
-    """The bar's own settings folder: $XDG_CONFIG_HOME/brivel with settings.ini and the skins."""
-    folder = work / "config" / "brivel"
-    folder.mkdir(parents=True)
-    (folder / "settings.ini").write_text(
-        f"[gen]\nskin=default\npadding={skin.PADDING}\n\n[pos]\nx={skin.BAR_X}\n")
-    shutil.copytree(skins / "default", folder / "skins" / "default")
-    return work / "config"
 
 
 def alpha_config(work, default_bg):
@@ -100,18 +89,18 @@ def main():
     s = sessions.Session()
     try:
         config = bar_config(s.work, skins)
-        bar = sessions.Program("brivel", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config)})
-        floor_a = sessions.Program("floor (a) window", [floors / "floor_window"] + place)
-        floor_b = sessions.Program("floor (b) poll", [floors / "floor_poll"] + place)
-        floor_c = sessions.Program("floor (c) click", [floors / "floor_click"] + place
+        bar = Program("brivel", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config)})
+        floor_a = Program("floor (a) window", [floors / "floor_window"] + place)
+        floor_b = Program("floor (b) poll", [floors / "floor_poll"] + place)
+        floor_c = Program("floor (c) click", [floors / "floor_click"] + place
                                    + ["org.mpris.MediaPlayer2." + PLAYER])
-        hung = sessions.Program("hung player", [floors / "hung_player", HUNG])
+        hung = Program("hung player", [floors / "hung_player", HUNG])
         alpha = None
         if args.scenario != "default":
             alpha_home, look = alpha_config(s.work, bg)
-            alpha = sessions.Program("brivel, alpha skin", shlex.split(args.bar),
+            alpha = Program("brivel, alpha skin", shlex.split(args.bar),
                                      {"XDG_CONFIG_HOME": str(alpha_home)}, look)
-        for program in (bar, floor_a, floor_b, floor_c, hung, sessions.Program("player", [args.player])):
+        for program in (bar, floor_a, floor_b, floor_c, hung, Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh linux does)")
         log(f"display {s.display}, bus daemon {s.bus_pid}, work folder {s.work}")
@@ -124,7 +113,7 @@ def main():
             log("slides")
             R["slides"] = bench.slides(bar, args.slides)
             log("release → call")
-            player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
+            player = Player(s, [args.player, PLAYER, log_path], log_path)
             try:
                 R["clicks"], R["calls"], R["clicked_memory"], R["clicked_libraries"] = bench.clicks(
                     bar, floor_c, player, args.click_pairs, args.clicks)
@@ -139,7 +128,7 @@ def main():
             log("alpha skin: launch and memory")
             R["alpha_launch"] = bench.launch([alpha, floor_a], args.alpha_rounds, warmup=2)
             log("alpha skin: release → call")
-            player = measure.Player(s, [args.player, PLAYER, log_path], log_path)
+            player = Player(s, [args.player, PLAYER, log_path], log_path)
             try:
                 R["alpha_clicks"], R["alpha_calls"], _, _ = bench.clicks(
                     alpha, floor_c, player, args.alpha_click_pairs, args.clicks)
@@ -167,34 +156,20 @@ def first_calls_with_hung_player(s, bench, bar, hung, args):
     and after it; both gone again at the end, whatever happened."""
     players = []
     try:
-        players.append(measure.Player(s, hung.argv))
+        players.append(Player(s, hung.argv))
         log_path = s.work / "playing.log"
-        players.append(measure.Player(s, [args.player, PLAYING, log_path, "--status", "Playing"],
+        players.append(Player(s, [args.player, PLAYING, log_path, "--status", "Playing"],
                                       log_path))
         names = ["org.mpris.MediaPlayer2." + n for n in (HUNG, PLAYING)]
-        before = measure.check_hung(s, *names)
+        before = check_hung(s, *names)
         times, calls = bench.first_calls(bar, players[1], players[0], args.hung_bars,
                                          FIRST_CALL_TIMEOUT)
-        after = measure.check_hung(s, *names)
+        after = check_hung(s, *names)
     finally:
         for player in players:
             player.close()
     return {"times": times, "calls": calls, "before": before, "after": after,
             "timeout": FIRST_CALL_TIMEOUT}
-
-
-def needed(path):
-    """The shared libraries a program names (DT_NEEDED)."""
-    out = subprocess.run(["readelf", "-d", str(path)], capture_output=True, text=True, check=True).stdout
-    return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
-
-
-def sizes(path):
-    """The program file's size, and a stripped copy's."""
-    with tempfile.TemporaryDirectory() as folder:
-        copy = pathlib.Path(folder) / path.name
-        subprocess.run(["strip", "--strip-all", "-o", str(copy), str(path)], check=True)
-        return {"file": path.stat().st_size, "stripped": copy.stat().st_size}
 
 
 def machine():

@@ -1,14 +1,10 @@
 """Each figure of the Linux bench, measured on the bar and on its floor in alternating runs."""
 import collections
-import os
-import select
-import signal
 import statistics
-import subprocess
 import time
 
-from bench.linux import session as sessions
 from bench.shared import procfs, x11
+from bench.shared.posix import sample_split, sum_counters
 from bench.shared.logwatch import FileWatch
 from bench.shared.pointer import Mover
 from bench.shared.skin import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP,
@@ -230,83 +226,3 @@ class Bench:
         return results
 
 
-def sum_counters(pids):
-    cpu = switches = 0
-    for pid in pids:
-        for c, sw in procfs.task_counters(pid).values():
-            cpu += c
-            switches += sw
-    return cpu, switches
-
-
-def sample_split(program_pids, all_pids, seconds):
-    """Per-second samples of the program alone and of all the counted processes together."""
-    out = {"program": ([], []), "system": ([], [])}
-    previous = {}
-    for pid in all_pids:
-        previous.update(procfs.task_counters(pid))
-    next_at = time.monotonic()
-    for _ in range(seconds):
-        next_at += 1.0
-        time.sleep(max(0.0, next_at - time.monotonic()))
-        now = {}
-        for pid in all_pids:
-            now.update(procfs.task_counters(pid))
-        for kind, pids in (("program", set(program_pids)), ("system", set(all_pids))):
-            d_cpu = d_sw = 0
-            for key, (c, sw) in now.items():
-                if key[0] not in pids:
-                    continue
-                pc, ps = previous.get(key, (0, 0))
-                d_cpu += c - pc
-                d_sw += sw - ps
-            out[kind][0].append(d_cpu / 1e6)
-            out[kind][1].append(d_sw)
-        previous = now
-    return out
-
-
-BUS = ("org.freedesktop.DBus", "/org/freedesktop/DBus")
-PLAYER_PATH = "/org/mpris/MediaPlayer2"
-STATUS = ("org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
-          "string:PlaybackStatus")
-
-
-def check_hung(s, hung, playing, wait_ms=500):
-    """That the bus is as the hung-player figure says: the hung player's name held, its
-    PlaybackStatus unanswered for wait_ms, the other player's "Playing". What was seen, for the
-    report; fails otherwise. `hung` and `playing` are well-known names."""
-    held, owner = sessions.bus_call(s.env, *BUS, "org.freedesktop.DBus.GetNameOwner", f"string:{hung}")
-    if not held:
-        raise RuntimeError(f"nobody holds {hung}: {owner}")
-    answered, text = sessions.bus_call(s.env, hung, PLAYER_PATH, *STATUS, timeout_ms=wait_ms)
-    if answered or "NoReply" not in text:
-        raise RuntimeError(f"{hung} is not hung: Get of PlaybackStatus gave {text!r}")
-    answered, status = sessions.bus_call(s.env, playing, PLAYER_PATH, *STATUS)
-    if not answered or '"Playing"' not in status:
-        raise RuntimeError(f"{playing} is not playing: {status!r}")
-    return (f"{hung} held by {owner.split()[-1].strip(chr(34))}, Get of its PlaybackStatus unanswered "
-            f"after {wait_ms} ms; {playing} Playing")
-
-
-class Player:
-    """A player on the session bus: the stand-in (tests/linux/player), which writes a line to `log`
-    for each call it gets, or the hung one (bench/linux/hung_player), which has no log. Either says
-    "ready" on stdout once it owns its name."""
-
-    def __init__(self, s, argv, log=None, timeout=30):
-        self.argv, self.log = [str(a) for a in argv], log
-        if log:
-            log.write_text("")
-        self.proc = subprocess.Popen(self.argv, env=s.env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True)
-        ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
-        if not ready or self.proc.stdout.readline().strip() != "ready":
-            self.close()
-            raise RuntimeError(f"{self.argv[0]} did not start")
-
-    def close(self):
-        if self.proc.poll() is None:
-            os.kill(self.proc.pid, signal.SIGKILL)
-        self.proc.wait()
-        self.proc.stdout.close()

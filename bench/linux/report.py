@@ -1,10 +1,10 @@
 """bench/results-linux.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
-from bench.shared.stats import median_min_max as _median_min_max, ratio
+from bench.shared.stats import median_min_max as _median_min_max
+from bench.shared.slides import slide_rows
 from bench.shared.table import Table, triple
 
-TICK_MS = 10.0  # the bar's slide tick
 HUNG_GOAL_MS = 100.0  # the first call with a hung player on the bus, at most
 
 
@@ -12,18 +12,6 @@ def median_min_max(values):
     """Of the values that were measured: a run can miss one (a slide of a single step has no time a
     step)."""
     return _median_min_max([v for v in values if v is not None])
-
-
-def slide_figures(run):
-    """Steps, the tops passed, and the time per step of one slide (moves as the X server saw them)."""
-    moves = run["moves"]
-    if not moves:
-        return None
-    out = {"steps": len(moves), "path": [top for _, top in moves],
-           "react_ms": (moves[0][0] - run["start"]) * 1000}
-    if len(moves) > 1:
-        out["ratio"] = (moves[-1][0] - moves[0][0]) * 1000 / ((len(moves) - 1) * TICK_MS)
-    return out
 
 
 def alpha_runs(args):
@@ -40,11 +28,7 @@ def write(R, args, bar, floors, alpha=None):
     floor_a, floor_b, floor_c = floors
     table = Table("–")
 
-    def row(figure, values_b, values_f, floor_name, goal=None, limit=None, digits=1):
-        mb, mf = median_min_max(values_b), median_min_max(values_f)
-        r = ratio(mb[0] if mb else None, mf[0] if mf else None)
-        ok = None if limit is None else (r is not None and r <= limit)
-        table.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits)
+    row = table.against
 
     def launch_rows(L, program, suffix=""):
         b, a = L[program.name], L[floor_a.name]
@@ -112,27 +96,7 @@ def write(R, args, bar, floors, alpha=None):
         row("private memory after the clicks, Private_Clean + Private_Dirty (KiB)",
             M[bar.name]["private"], M[floor_c.name]["private"], "(c)", digits=0)
 
-    slide_notes = []
-    per_direction = {"up": [], "down": []}
-    for i, run in enumerate(R.get("slides", [])):
-        parts = []
-        for direction in ("up", "down"):
-            f = slide_figures(run[direction])
-            if f is None:
-                parts.append(f"{direction}: the bar did not move")
-                continue
-            per_direction[direction].append(f)
-            text = (f"{direction}: {f['steps']} steps {f['path']}, first step {f['react_ms']:.1f} ms "
-                    "after the pointer moved")
-            if "ratio" in f:
-                text += f", {f['ratio']:.3f} × {TICK_MS:.0f} ms a step"
-            parts.append(text)
-        slide_notes.append(f"- run {i + 1}: " + "; ".join(parts))
-    for direction in ("up", "down") if "slides" in R else ():
-        fs = per_direction[direction]
-        table.line(f"| slide {direction}: steps | {triple([f['steps'] for f in fs], 0)} | | | | | |")
-        table.line(f"| slide {direction}: time a step / {TICK_MS:.0f} ms | "
-                    f"{triple([f.get('ratio') for f in fs], 3)} | | | | | |")
+    slide_notes = slide_rows(table, R.get("slides"))
 
     for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
                                                          "stripped")):

@@ -1,5 +1,5 @@
-"""The session a Linux bench run happens in: its own Xvfb, the private session bus it was started
-under, and the programs measured."""
+"""The session a Linux bench run happens in: its own Xvfb and the private session bus it was started
+under."""
 import os
 import pathlib
 import select
@@ -9,45 +9,10 @@ import subprocess
 import tempfile
 import time
 
-from bench.shared import procfs, x11
+from bench.shared import x11
+from bench.shared.posix import bus_daemon_pid, isolated
 
 SCREEN = "1024x768x24"
-
-
-class Program:
-    """A program measured: its command line and the environment it adds to the session's. `look`,
-    for a bar whose skin is not the default one: the points of its background (bar coordinates) and
-    their colours, which show that it is on the screen."""
-
-    def __init__(self, name, argv, env=None, look=None):
-        self.name, self.argv, self.env = name, [str(a) for a in argv], dict(env or {})
-        self.path = pathlib.Path(self.argv[0])
-        self.look = look
-
-
-# ---- the bus ------------------------------------------------------------------------------------
-
-def bus_daemon_pid():
-    """The dbus-daemon that dbus-run-session started beside this harness."""
-    for pid in procfs.children_of(os.getppid()):
-        try:
-            if pathlib.Path(f"/proc/{pid}/comm").read_text().strip() == "dbus-daemon":
-                return pid
-        except OSError:
-            pass
-    return None
-
-
-def bus_call(env, destination, path, method, *args, timeout_ms=1000):
-    """One call on the session bus with dbus-send, which gives up on the answer after timeout_ms:
-    (answered, the reply or the error)."""
-    try:
-        done = subprocess.run(["dbus-send", "--session", "--print-reply", f"--reply-timeout={timeout_ms}",
-                               f"--dest={destination}", path, method] + list(args), env=env,
-                              capture_output=True, text=True, timeout=timeout_ms / 1000 + 10)
-    except subprocess.TimeoutExpired:
-        return False, "dbus-send did not end"
-    return done.returncode == 0, (done.stdout if done.returncode == 0 else done.stderr).strip()
 
 
 # ---- the session --------------------------------------------------------------------------------
@@ -75,9 +40,7 @@ class Session:
         self.env.pop("XAUTHORITY", None)
         # Every place a bar looks for settings and skins is the run's own: the machine's installed
         # brivel and the user's settings are never measured. A program names its settings folder.
-        for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CONFIG_DIRS", "xdg"),
-                             ("XDG_DATA_HOME", "data"), ("XDG_DATA_DIRS", "share")):
-            self.env[name] = str(self.work / "places" / folder)
+        self.env.update(isolated(self.work))
         self.bus_pid = bus_daemon_pid()
         self.watch = x11.Watcher(self.display)
         self.x = x11.Display(self.display)

@@ -1,5 +1,6 @@
 """The report's table of figures and its list of goals, as both results files give them."""
-from bench.shared.stats import median_min_max
+from bench.shared.stats import median_min_max, ratio
+
 
 def fmt(value, digits=1, missing="–"):
     if value is None:
@@ -51,6 +52,15 @@ class Table:
         self.line(f"| {figure} | {self.triple(values_b, digits)}{unit} | {floor_name} | "
                   f"{self.fmt(mf[0] if mf else None, digits)}{unit} | {self.fmt(r, 2)} | {goal or ''} | "
                   f"{verdict} |")
+
+    def against(self, figure, values_b, values_f, floor_name, goal=None, limit=None, digits=1):
+        """A row of brivel's figures against a floor's, of the values that were measured; with a goal,
+        met when brivel's median over the floor's is at most `limit`."""
+        mb = median_min_max([v for v in values_b if v is not None])
+        mf = median_min_max([v for v in values_f if v is not None])
+        r = ratio(mb[0] if mb else None, mf[0] if mf else None)
+        ok = None if limit is None else (r is not None and r <= limit)
+        self.figures(figure, values_b, values_f, floor_name, r, goal, ok, digits)
 
     def lines(self):
         """The table, then the goals' section."""

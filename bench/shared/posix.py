@@ -1,0 +1,166 @@
+"""What the Linux benches share, whatever the display: the programs measured and the places they
+read, the session bus and the players on it, per-second samples of the kernel's counters, and a
+program file's facts."""
+import os
+import pathlib
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from bench.shared import procfs
+from bench.shared.skin import BAR_X, PADDING
+
+# The variables of every place a bar looks for settings and skins, and the run's folder each gets.
+PLACES = (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CONFIG_DIRS", "xdg"),
+          ("XDG_DATA_HOME", "data"), ("XDG_DATA_DIRS", "share"))
+
+
+def isolated(work):
+    """The places of a run in its folder `work`: the machine's installed brivel and the user's settings
+    are never measured."""
+    return {name: str(pathlib.Path(work) / "places" / folder) for name, folder in PLACES}
+
+
+class Program:
+    """A program measured: its command line and the environment it adds to the session's. `look`,
+    for a bar whose skin is not the default one: the points of its background (bar coordinates) and
+    their colours, which show that it is on the screen."""
+
+    def __init__(self, name, argv, env=None, look=None):
+        self.name, self.argv, self.env = name, [str(a) for a in argv], dict(env or {})
+        self.path = pathlib.Path(self.argv[0])
+        self.look = look
+
+
+def bar_config(work, skins):
+    """The bar's own settings folder: $XDG_CONFIG_HOME/brivel with settings.ini and the skins."""
+    folder = work / "config" / "brivel"
+    folder.mkdir(parents=True)
+    (folder / "settings.ini").write_text(
+        f"[gen]\nskin=default\npadding={PADDING}\n\n[pos]\nx={BAR_X}\n")
+    shutil.copytree(skins / "default", folder / "skins" / "default")
+    return work / "config"
+
+
+def bus_daemon_pid():
+    """The dbus-daemon that dbus-run-session started beside this harness."""
+    for pid in procfs.children_of(os.getppid()):
+        try:
+            if pathlib.Path(f"/proc/{pid}/comm").read_text().strip() == "dbus-daemon":
+                return pid
+        except OSError:
+            pass
+    return None
+
+
+def bus_call(env, destination, path, method, *args, timeout_ms=1000):
+    """One call on the session bus with dbus-send, which gives up on the answer after timeout_ms:
+    (answered, the reply or the error)."""
+    try:
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", f"--reply-timeout={timeout_ms}",
+                               f"--dest={destination}", path, method] + list(args), env=env,
+                              capture_output=True, text=True, timeout=timeout_ms / 1000 + 10)
+    except subprocess.TimeoutExpired:
+        return False, "dbus-send did not end"
+    return done.returncode == 0, (done.stdout if done.returncode == 0 else done.stderr).strip()
+
+
+BUS = ("org.freedesktop.DBus", "/org/freedesktop/DBus")
+PLAYER_PATH = "/org/mpris/MediaPlayer2"
+STATUS = ("org.freedesktop.DBus.Properties.Get", "string:org.mpris.MediaPlayer2.Player",
+          "string:PlaybackStatus")
+
+
+def check_hung(s, hung, playing, wait_ms=500):
+    """That the bus is as the hung-player figure says: the hung player's name held, its
+    PlaybackStatus unanswered for wait_ms, the other player's "Playing". What was seen, for the
+    report; fails otherwise. `hung` and `playing` are well-known names."""
+    held, owner = bus_call(s.env, *BUS, "org.freedesktop.DBus.GetNameOwner", f"string:{hung}")
+    if not held:
+        raise RuntimeError(f"nobody holds {hung}: {owner}")
+    answered, text = bus_call(s.env, hung, PLAYER_PATH, *STATUS, timeout_ms=wait_ms)
+    if answered or "NoReply" not in text:
+        raise RuntimeError(f"{hung} is not hung: Get of PlaybackStatus gave {text!r}")
+    answered, status = bus_call(s.env, playing, PLAYER_PATH, *STATUS)
+    if not answered or '"Playing"' not in status:
+        raise RuntimeError(f"{playing} is not playing: {status!r}")
+    return (f"{hung} held by {owner.split()[-1].strip(chr(34))}, Get of its PlaybackStatus unanswered "
+            f"after {wait_ms} ms; {playing} Playing")
+
+
+class Player:
+    """A player on the session bus: the stand-in (tests/linux/player), which writes a line to `log`
+    for each call it gets, or the hung one (bench/linux/hung_player), which has no log. Either says
+    "ready" on stdout once it owns its name."""
+
+    def __init__(self, s, argv, log=None, timeout=30):
+        self.argv, self.log = [str(a) for a in argv], log
+        if log:
+            log.write_text("")
+        self.proc = subprocess.Popen(self.argv, env=s.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        ready, _, _ = select.select([self.proc.stdout], [], [], timeout)
+        if not ready or self.proc.stdout.readline().strip() != "ready":
+            self.close()
+            raise RuntimeError(f"{self.argv[0]} did not start")
+
+    def close(self):
+        if self.proc.poll() is None:
+            os.kill(self.proc.pid, signal.SIGKILL)
+        self.proc.wait()
+        self.proc.stdout.close()
+
+
+def sum_counters(pids):
+    cpu = switches = 0
+    for pid in pids:
+        for c, sw in procfs.task_counters(pid).values():
+            cpu += c
+            switches += sw
+    return cpu, switches
+
+
+def sample_split(program_pids, all_pids, seconds):
+    """Per-second samples of the program alone and of all the counted processes together."""
+    out = {"program": ([], []), "system": ([], [])}
+    previous = {}
+    for pid in all_pids:
+        previous.update(procfs.task_counters(pid))
+    next_at = time.monotonic()
+    for _ in range(seconds):
+        next_at += 1.0
+        time.sleep(max(0.0, next_at - time.monotonic()))
+        now = {}
+        for pid in all_pids:
+            now.update(procfs.task_counters(pid))
+        for kind, pids in (("program", set(program_pids)), ("system", set(all_pids))):
+            d_cpu = d_sw = 0
+            for key, (c, sw) in now.items():
+                if key[0] not in pids:
+                    continue
+                pc, ps = previous.get(key, (0, 0))
+                d_cpu += c - pc
+                d_sw += sw - ps
+            out[kind][0].append(d_cpu / 1e6)
+            out[kind][1].append(d_sw)
+        previous = now
+    return out
+
+
+def needed(path):
+    """The shared libraries a program names (DT_NEEDED)."""
+    out = subprocess.run(["readelf", "-d", str(path)], capture_output=True, text=True, check=True).stdout
+    return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+
+
+def sizes(path):
+    """The program file's size, and a stripped copy's."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = pathlib.Path(folder) / path.name
+        subprocess.run(["strip", "--strip-all", "-o", str(copy), str(path)], check=True)
+        return {"file": path.stat().st_size, "stripped": copy.stat().st_size}
+
+

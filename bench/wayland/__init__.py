@@ -1,0 +1,1 @@
+"""The Wayland bench: the bar against floors of its own on a headless sway."""
