@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,18 +49,34 @@ int main(int, char** argv) {
         if (!backend::Known(forced)) throw linuxbar::Fatal(backend::Choose(forced, {}, "").report);
         backend::Wayland found = backend::Wayland::kNotAsked;
         std::unique_ptr<wlbar::Connection> wayland;
-        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Open(found);
+        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Begin(found);
+        if (!wayland) {
+            const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
+            if (choice.shell == backend::Shell::kX11) BecomeX11Bar(argv);
+            // The skin first, as on X11, then what keeps the Wayland bar from showing.
+            (void)linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
+            throw linuxbar::Fatal(choice.report);
+        }
+        // The skin is read while the compositor answers; what is wrong with it is said once the
+        // shell is known, and by the X11 bar's own report should that be the one.
+        std::optional<linuxbar::Setup> setup;
+        std::optional<linuxbar::Fatal> broken;
+        try {
+            setup = linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
+        } catch (const linuxbar::Fatal& error) {
+            broken = error;
+        }
+        if (!wayland->Finish(found)) wayland.reset();
         const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
         if (choice.shell == backend::Shell::kX11) {
             wayland.reset();
             BecomeX11Bar(argv);
         }
-        // The skin first, as on X11, then what keeps the Wayland bar from showing.
-        linuxbar::Setup setup = linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
+        if (broken) throw *broken;
         if (!choice.shell) throw linuxbar::Fatal(choice.report);
         wlbar::Connection& connection = *wayland;
         return linuxbar::RunBar(
-            std::move(setup), &wlbar::ScreenTwips,
+            std::move(*setup), &wlbar::ScreenTwips,
             [&connection](linuxbar::Setup s, mpris::Remote& remote, linuxbar::EventLoop& loop) {
                 return wlbar::Bar(connection, std::move(s), remote, loop);
             });

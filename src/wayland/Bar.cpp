@@ -1,7 +1,6 @@
 #include "wayland/Bar.h"
 
 #include <linux/input-event-codes.h>
-#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
+#include "posix/Slim.h"
 
 namespace wlbar {
 
@@ -82,10 +82,7 @@ Bar::Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, l
     marginChanged_ = true;
     Place();
 
-    if (wl_seat* seat = connection_.Seat()) {
-        static constexpr wl_seat_listener kSeat{&Bar::Capabilities, &Bar::SeatName};
-        wl_seat_add_listener(seat, &kSeat, this);
-    }
+    connection_.FollowSeat(&Bar::Capabilities, this);
 
     // libwayland reads events into its queue itself while a roundtrip waits, where poll() cannot
     // see them; and requests wait in its buffer until flushed. So before every wait the loop asks
@@ -169,11 +166,17 @@ void Bar::Show(ShmBuffer& buffer, const composer::Rect& damage) {
     Place();
 }
 
-void Bar::DrawWhole() {
+ShmBuffer& Bar::PaintWhole() {
     ShmBuffer& buffer = Target();
     // The ring see-through, wherever the bar was in a buffer used before.
     std::memset(buffer.Pixels(), 0, static_cast<std::size_t>(buffer.Width()) * buffer.Height() * 4);
     Paint(buffer, {0, 0, width_, height_});
+    return buffer;
+}
+
+void Bar::DrawWhole() {
+    ShmBuffer& buffer = painted_ ? *current_ : PaintWhole();
+    painted_ = false;
     Show(buffer, {0, 0, buffer.Width(), buffer.Height()});
 }
 
@@ -314,8 +317,8 @@ void Bar::FirstLook(void* data, wl_callback*, uint32_t) noexcept {
     bar->firstLook_.reset();
     bar->Guard([bar] {
         bar->LookAtPointer();  // a pointer away from the bar sends it up
-        // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
-        malloc_trim(0);
+        // Start-up is over: its code, and what reading the skin left on the heap, go back.
+        Slim::TrimWorkingSet();
     });
 }
 
@@ -443,6 +446,7 @@ void Bar::Reload(linuxbar::Setup next) {
     // A held button stays held, on the new skin's frame: the compositor's grab is the surface's.
     Measure();
     marginChanged_ = true;
+    painted_ = false;  // the old skin's, if the compositor has not shown it yet
     const int width = width_ + 2 * ring_, height = height_ + ring_;
     if (width != oldWidth || height != oldHeight) {
         // A new size is the compositor's to take first: the picture follows its configure.
@@ -453,14 +457,16 @@ void Bar::Reload(linuxbar::Setup next) {
         DrawWhole();
     }
     linuxbar::SlideWhile(slide_, driver_.Sliding());
-    malloc_trim(0);   // the old skin's pixels and the reading of the new one
+    Slim::TrimWorkingSet();  // the old skin's pixels, the reading of the new one and its code
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 
 int Bar::Run() {
     // The first commit has no buffer: the compositor answers with a configure, and the picture
-    // follows it (Configure).
+    // follows it (Configure), painted meanwhile.
     Flush();
+    PaintWhole();
+    painted_ = true;
     // Idle, only the connection can wake it: the slide timer runs only while a slide does, no
     // frame callback is ever asked for, and the remote waits on nothing until it has a bus.
     loop_.Run();

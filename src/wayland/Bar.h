@@ -40,6 +40,7 @@ public:
     // Its connection's descriptor and its slide timer are registered with the loop, which must
     // outlive it, as the connection must.
     Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, linuxbar::EventLoop& loop);
+    ~Bar() { connection_.FollowSeat(nullptr, nullptr); }  // the seat's news go nowhere from now on
     Bar(const Bar&) = delete;
     Bar& operator=(const Bar&) = delete;
 
@@ -61,6 +62,7 @@ private:
     [[nodiscard]] int ShownRegion() const noexcept;
     // The whole bar into a buffer of the surface's size, then committed with what else changed.
     void DrawWhole();
+    ShmBuffer& PaintWhole();
     // Only `box` (bar pixels) drawn again: into the buffer shown if the compositor has let it go,
     // else into a copy of it.
     void DrawBox(const composer::Rect& box);
@@ -94,7 +96,6 @@ private:
                           uint32_t height) noexcept;
     static void Closed(void* data, zwlr_layer_surface_v1* surface) noexcept;
     static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept;
-    static void SeatName(void*, wl_seat*, const char*) noexcept {}
     static void Enter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                       wl_fixed_t y) noexcept;
     static void Leave(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface) noexcept;
@@ -119,6 +120,7 @@ private:
     Owned<zwlr_layer_surface_v1> layer_;
     bool configured_ = false;
     bool wholeWaits_ = false;   // a whole picture waits for the compositor's configure of a new size
+    bool painted_ = false;      // current_ holds the whole picture, painted before it could be shown
     int regionShown_ = -1;      // which region the surface has: 1 shown, 0 hidden, -1 none yet
     bool marginChanged_ = false;
     std::unique_ptr<ShmBuffer> current_;            // what the surface shows

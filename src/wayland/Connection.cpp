@@ -39,11 +39,27 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
     else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name) && !c->layerShell_)
         c->layerShell_.reset(Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version,
                                                        kLayerShellVersion));
-    else if (!std::strcmp(interface, wl_seat_interface.name) && !c->seat_)
+    else if (!std::strcmp(interface, wl_seat_interface.name) && !c->seat_) {
         c->seat_.reset(Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion));
+        static constexpr wl_seat_listener kSeat{&Connection::Capabilities, &Connection::SeatName};
+        if (c->seat_) wl_seat_add_listener(c->seat_.get(), &kSeat, c);
+    }
 }
 
-std::unique_ptr<Connection> Connection::Open(backend::Wayland& found) {
+void Connection::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept {
+    auto* c = static_cast<Connection*>(data);
+    c->toldCapabilities_ = true;
+    c->capabilities_ = capabilities;
+    if (c->follow_) c->follow_(c->followData_, seat, capabilities);
+}
+
+void Connection::FollowSeat(SeatFollower follow, void* data) {
+    follow_ = follow;
+    followData_ = data;
+    if (follow_ && toldCapabilities_) follow_(followData_, seat_.get(), capabilities_);
+}
+
+std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) {
         found = backend::Wayland::kNoDisplay;
@@ -58,17 +74,25 @@ std::unique_ptr<Connection> Connection::Open(backend::Wayland& found) {
     static constexpr wl_registry_listener kListener{&Connection::Global, &Connection::GlobalRemove};
     c->registry_.reset(wl_display_get_registry(c->Display()));
     wl_registry_add_listener(c->registry_.get(), &kListener, c.get());
-    if (wl_display_roundtrip(c->Display()) < 0) {
+    if (wl_display_flush(c->Display()) < 0) {
         found = backend::Wayland::kNoConnection;
         return nullptr;
     }
+    return c;
+}
+
+bool Connection::Finish(backend::Wayland& found) {
+    if (wl_display_roundtrip(Display()) < 0) {
+        found = backend::Wayland::kNoConnection;
+        return false;
+    }
     // wl_compositor and wl_shm are every compositor's; without them it is no desktop to show on.
-    if (!c->layerShell_ || !c->compositor_ || !c->shm_) {
+    if (!layerShell_ || !compositor_ || !shm_) {
         found = backend::Wayland::kNoLayerShell;
-        return nullptr;
+        return false;
     }
     found = backend::Wayland::kLayerShell;
-    return c;
+    return true;
 }
 
 }  // namespace wlbar

@@ -16,8 +16,12 @@ namespace wlbar {
 
 class Connection {
 public:
-    // Connects and reads the globals; nothing unless `found` comes back kLayerShell.
-    [[nodiscard]] static std::unique_ptr<Connection> Open(backend::Wayland& found);
+    // Connects and asks for the globals without waiting for them, so that the caller's own work
+    // (the skin's reading) overlaps the compositor's answer; nothing when no compositor answers
+    // there (`found` says why).
+    [[nodiscard]] static std::unique_ptr<Connection> Begin(backend::Wayland& found);
+    // Waits for the globals; false unless `found` comes back kLayerShell.
+    [[nodiscard]] bool Finish(backend::Wayland& found);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -27,11 +31,20 @@ public:
     [[nodiscard]] zwlr_layer_shell_v1* LayerShell() const noexcept { return layerShell_.get(); }
     [[nodiscard]] wl_seat* Seat() const noexcept { return seat_.get(); }  // null when there is none
 
+    // The seat's capabilities, told to `follow` now if the compositor has said them already, and
+    // each time it says them from now on. The seat is listened to from its bind: its first word
+    // comes with the compositor's answer to the globals' round trip, and could be read, and lost,
+    // in the same go as that answer, before anyone else is listening.
+    using SeatFollower = void (*)(void* data, wl_seat* seat, uint32_t capabilities);
+    void FollowSeat(SeatFollower follow, void* data);
+
 private:
     Connection() = default;
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version) noexcept;
     static void GlobalRemove(void*, wl_registry*, uint32_t) noexcept {}
+    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept;
+    static void SeatName(void*, wl_seat*, const char*) noexcept {}
 
     Owned<wl_display> display_;  // first, so that it goes last
     Owned<wl_registry> registry_;
@@ -39,6 +52,10 @@ private:
     Owned<wl_shm> shm_;
     Owned<zwlr_layer_shell_v1> layerShell_;
     Owned<wl_seat> seat_;
+    bool toldCapabilities_ = false;
+    uint32_t capabilities_ = 0;
+    SeatFollower follow_ = nullptr;
+    void* followData_ = nullptr;
 };
 
 }  // namespace wlbar

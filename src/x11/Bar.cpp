@@ -3,7 +3,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
-#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
+#include "posix/Slim.h"
 
 namespace linuxbar {
 
@@ -392,7 +392,7 @@ void Bar::Reload(Setup next) {
     Measure();
     Remake(PaintFor());
     SlideWhile(slide_, driver_.Sliding());
-    malloc_trim(0);   // the old skin's pixels and the reading of the new one
+    Slim::TrimWorkingSet();  // the old skin's pixels, the reading of the new one and its code
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 
@@ -400,8 +400,8 @@ int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
     XMapRaised(display_, surface_.window.get());
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
-    // Reading the skin left freed pages all over the heap; a bar that runs all day gives them back.
-    malloc_trim(0);
+    // Start-up is over: its code, and what reading the skin left on the heap, go back.
+    Slim::TrimWorkingSet();
     // Idle, only the X connection can wake it: the slide timer runs only while a slide does, and
     // the remote waits on nothing until it has a bus, and has a deadline only while it awaits a reply.
     loop_.Run();
