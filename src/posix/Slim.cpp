@@ -28,7 +28,11 @@ void TrimWorkingSet() noexcept {
             }
         }
         if (path <= 0 || line[path] != '/' || permissions[1] == 'w') continue;
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);
+        void* const start = reinterpret_cast<void*>(from);
+        // What a bar at rest touches again is a page of code here and there: the kernel is to
+        // bring back that page, not the sixteen around it.
+        madvise(start, to - from, MADV_RANDOM);
+        madvise(start, to - from, MADV_PAGEOUT);
     }
     std::fclose(maps);
 #endif

@@ -106,13 +106,26 @@ void Bar::Measure() {
     height_ = setup_.skin.background->height;
     ring_ = region::Ring(g.padding, g.twipsPerPixelX);
     top_ = TopPixels();
+    shownRegion_.clear();
+    hiddenRegion_.clear();
+    regionsMade_ = false;
+    regionShown_ = -1;
+}
+
+void Bar::MakeRegions(const ShmBuffer* painted) {
+    const AutoHide::Geometry& g = setup_.geometry;
     region::Mask mask{width_, height_, std::vector<bool>(static_cast<std::size_t>(width_) * height_)};
+    // A whole picture with no button held has the solid pixels in its alpha: not composed twice.
+    const bool fromPicture = painted && held_ < 0;
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) mask.solid[static_cast<std::size_t>(y) * width_ + x] = Solid(-1, x, y);
+        for (int x = 0; x < width_; ++x)
+            mask.solid[static_cast<std::size_t>(y) * width_ + x] =
+                fromPicture ? painted->Pixels()[static_cast<std::size_t>(y) * painted->Width() + ring_ + x] >> 24 != 0
+                            : Solid(-1, x, y);
     shownRegion_ = region::Shown(mask, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
     const int handle = height_ + twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     hiddenRegion_ = region::Hidden(width_, height_, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
-    regionShown_ = -1;
+    regionsMade_ = true;
 }
 
 int Bar::TopPixels() const noexcept {
@@ -203,8 +216,9 @@ int Bar::ShownRegion() const noexcept {
 }
 
 void Bar::Place() {
+    // Before the first picture the surface takes no pointer anyway: its regions come with it.
     const int shown = ShownRegion();
-    if (shown != regionShown_) SetRegion(shown == 1);
+    if (regionsMade_ && shown != regionShown_) SetRegion(shown == 1);
     if (marginChanged_) {
         zwlr_layer_surface_v1_set_margin(layer_.get(), top_, 0, 0, left_ - ring_);
         marginChanged_ = false;
@@ -316,9 +330,10 @@ void Bar::FirstLook(void* data, wl_callback*, uint32_t) noexcept {
     auto* bar = static_cast<Bar*>(data);
     bar->firstLook_.reset();
     bar->Guard([bar] {
+        // Start-up is over once the bar is at rest, sent up or not: then its code, and what reading
+        // the skin left on the heap, go back.
+        bar->trimAtRest_ = true;
         bar->LookAtPointer();  // a pointer away from the bar sends it up
-        // Start-up is over: its code, and what reading the skin left on the heap, go back.
-        Slim::TrimWorkingSet();
     });
 }
 
@@ -389,6 +404,10 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
     }
     if (marginChanged_ || ShownRegion() != regionShown_) Place();
     linuxbar::SlideWhile(slide_, driver_.Sliding());
+    if (trimAtRest_ && !driver_.Sliding()) {
+        trimAtRest_ = false;
+        Slim::TrimWorkingSet();
+    }
     if (effects.lookAgain) LookAtPointer();
 }
 
@@ -445,6 +464,7 @@ void Bar::Reload(linuxbar::Setup next) {
     driver_ = MotionDriven::Driver(setup_.geometry, reload::Carry(setup_.geometry, driver_.State()));
     // A held button stays held, on the new skin's frame: the compositor's grab is the surface's.
     Measure();
+    MakeRegions(nullptr);
     marginChanged_ = true;
     painted_ = false;  // the old skin's, if the compositor has not shown it yet
     const int width = width_ + 2 * ring_, height = height_ + ring_;
@@ -465,7 +485,7 @@ int Bar::Run() {
     // The first commit has no buffer: the compositor answers with a configure, and the picture
     // follows it (Configure), painted meanwhile.
     Flush();
-    PaintWhole();
+    MakeRegions(&PaintWhole());
     painted_ = true;
     // Idle, only the connection can wake it: the slide timer runs only while a slide does, no
     // frame callback is ever asked for, and the remote waits on nothing until it has a bus.

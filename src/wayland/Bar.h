@@ -52,8 +52,10 @@ public:
     void Reload(linuxbar::Setup next);
 
 private:
-    // The bar's sizes and regions in pixels, from the setup.
+    // The bar's sizes in pixels, from the setup; its regions follow from MakeRegions.
     void Measure();
+    // The input regions, from the whole picture `painted` if given (else composed again).
+    void MakeRegions(const ShmBuffer* painted);
     [[nodiscard]] int TopPixels() const noexcept;
     [[nodiscard]] pointer::Point Origin() const noexcept { return {left_ - ring_, top_}; }
     // Whether the bar's pixel shows (alpha above 0), with the button `held` pressed (-1: none).
@@ -115,6 +117,8 @@ private:
     int ring_ = 0;
     int top_ = 0;  // the top margin the surface has, or has on its way
     std::vector<composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
+    bool regionsMade_ = false;
+    bool trimAtRest_ = false;  // the working set is trimmed when the first look's slide is over
 
     Owned<wl_surface> surface_;
     Owned<zwlr_layer_surface_v1> layer_;

@@ -295,6 +295,10 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
         if (top != shownTop_) XMoveWindow(display_, surface_.window.get(), left_, shownTop_ = top);
     }
     SlideWhile(slide_, driver_.Sliding());
+    if (trimAtRest_ && !driver_.Sliding()) {
+        trimAtRest_ = false;
+        Slim::TrimWorkingSet();
+    }
     if (effects.lookAgain) LookAtPointer();
 }
 
@@ -399,9 +403,10 @@ void Bar::Reload(Setup next) {
 int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
     XMapRaised(display_, surface_.window.get());
+    // Start-up is over once the bar is at rest, sent up or not: then its code, and what reading the
+    // skin left on the heap, go back.
+    trimAtRest_ = true;
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
-    // Start-up is over: its code, and what reading the skin left on the heap, go back.
-    Slim::TrimWorkingSet();
     // Idle, only the X connection can wake it: the slide timer runs only while a slide does, and
     // the remote waits on nothing until it has a bus, and has a deadline only while it awaits a reply.
     loop_.Run();
