@@ -297,6 +297,7 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
     SlideWhile(slide_, driver_.Sliding());
     if (trimAtRest_ && !driver_.Sliding()) {
         trimAtRest_ = false;
+        XFlush(display_);  // what the bar shows goes first: the trim takes a moment
         Slim::TrimWorkingSet();
     }
     if (effects.lookAgain) LookAtPointer();
