@@ -330,8 +330,8 @@ void Bar::FirstLook(void* data, wl_callback*, uint32_t) noexcept {
     auto* bar = static_cast<Bar*>(data);
     bar->firstLook_.reset();
     bar->Guard([bar] {
-        // Start-up is over once the bar is at rest, sent up or not: then its code, and what reading
-        // the skin left on the heap, go back.
+        // Start-up is over once the bar is at rest, sent up or not: then what reading the skin
+        // left on the heap goes back.
         bar->trimAtRest_ = true;
         bar->LookAtPointer();  // a pointer away from the bar sends it up
     });
@@ -477,7 +477,7 @@ void Bar::Reload(linuxbar::Setup next) {
         DrawWhole();
     }
     linuxbar::SlideWhile(slide_, driver_.Sliding());
-    Slim::TrimWorkingSet();  // the old skin's pixels, the reading of the new one and its code
+    Slim::TrimWorkingSet();  // the old skin's pixels and the reading of the new one
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 

@@ -297,7 +297,6 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
     SlideWhile(slide_, driver_.Sliding());
     if (trimAtRest_ && !driver_.Sliding()) {
         trimAtRest_ = false;
-        XFlush(display_);  // what the bar shows goes first: the trim takes a moment
         Slim::TrimWorkingSet();
     }
     if (effects.lookAgain) LookAtPointer();
@@ -397,15 +396,15 @@ void Bar::Reload(Setup next) {
     Measure();
     Remake(PaintFor());
     SlideWhile(slide_, driver_.Sliding());
-    Slim::TrimWorkingSet();  // the old skin's pixels, the reading of the new one and its code
+    Slim::TrimWorkingSet();  // the old skin's pixels and the reading of the new one
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 
 int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
     XMapRaised(display_, surface_.window.get());
-    // Start-up is over once the bar is at rest, sent up or not: then its code, and what reading the
-    // skin left on the heap, go back.
+    // Start-up is over once the bar is at rest, sent up or not: then what reading the skin left
+    // on the heap goes back.
     trimAtRest_ = true;
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
     // Idle, only the X connection can wake it: the slide timer runs only while a slide does, and
