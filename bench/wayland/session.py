@@ -62,8 +62,8 @@ class Probe:
     def shown(self, points, colours, timeout=30):
         """Captures until every point shows its colour: (the time of the frame that did, as
         time.monotonic; the number of captures), or None once `timeout` s have passed."""
-        spec = " ".join(f"{x} {y} {r:02X}{g:02X}{b:02X}" for (x, y), (r, g, b) in zip(points, colours))
-        answer = self.ask(f"shown {int(timeout * 1000)} {spec}", timeout + 10).split()
+        wanted = " ".join(f"{x} {y} {r:02X}{g:02X}{b:02X}" for (x, y), (r, g, b) in zip(points, colours))
+        answer = self.ask(f"shown {int(timeout * 1000)} {wanted}", timeout + 10).split()
         if answer[0] == "timeout":
             return None
         if answer[0] != "ok":
