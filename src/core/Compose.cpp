@@ -12,6 +12,18 @@ Rect Intersection(const Rect& a, const Rect& b) noexcept {
             std::min(a.bottom, b.bottom)};
 }
 
+std::vector<Rect> HeldChanged(const Bar& bar, int before, int held) {
+    std::vector<Rect> boxes;
+    if (before == held || !bar.background) return boxes;
+    const Rect whole{0, 0, bar.background->width, bar.background->height};
+    for (const int changed : {before, held}) {
+        if (changed < 0) continue;
+        const Rect box = Intersection(bar.buttons[changed].box, whole);
+        if (!box.Empty()) boxes.push_back(box);
+    }
+    return boxes;
+}
+
 // A container fills itself only when the strip leaves part of it bare, and then wholly.
 Source FrameSource(const Button& button, int index, bool held, int x, int y) {
     const Rect& strip = held ? button.pressed : button.normal;

@@ -84,6 +84,10 @@ struct Bar {
     [[nodiscard]] bool AlphaSkin() const noexcept { return background && background->HasAlpha(); }
 };
 
+// What to draw again when the held button changes from `before` to `held` (-1: none): the box of
+// each, on the background and clipped to it, leaving out the empty ones.
+[[nodiscard]] std::vector<Rect> HeldChanged(const Bar& bar, int before, int held);
+
 // Where a pixel on screen comes from: a part (the background, a button's strip, or the colour a
 // container fills itself with) and the pixel of its bitmap.
 struct Source {

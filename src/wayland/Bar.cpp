@@ -227,15 +227,9 @@ void Bar::Place() {
 }
 
 void Bar::ShowFrame(int held) {
-    if (held == held_) return;
-    const int before = held_;
+    const std::vector<composer::Rect> boxes = composer::HeldChanged(setup_.skin, held_, held);
     held_ = held;
-    for (const int changed : {before, held}) {
-        if (changed < 0) continue;
-        const composer::Rect box =
-            composer::Intersection(setup_.skin.buttons[changed].box, {0, 0, width_, height_});
-        if (!box.Empty()) DrawBox(box);
-    }
+    for (const composer::Rect& box : boxes) DrawBox(box);
 }
 
 // -- the connection --------------------------------------------------------------------------------

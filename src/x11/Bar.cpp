@@ -273,15 +273,9 @@ void Bar::Draw(const Region& r, bool whole) {
 }
 
 void Bar::ShowFrame(int held) {
-    if (held == held_) return;
-    const int before = held_;
+    const std::vector<composer::Rect> boxes = composer::HeldChanged(setup_.skin, held_, held);
     held_ = held;
-    for (const int changed : {before, held}) {
-        if (changed < 0) continue;
-        const composer::Rect box =
-            composer::Intersection(setup_.skin.buttons[changed].box, {0, 0, width_, height_});
-        if (!box.Empty()) Draw({box.left, box.top, box.right, box.bottom}, false);
-    }
+    for (const composer::Rect& box : boxes) Draw({box.left, box.top, box.right, box.bottom}, false);
 }
 
 void Bar::Apply(const MotionDriven::Effects& effects) {
