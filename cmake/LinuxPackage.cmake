@@ -30,8 +30,9 @@ function(brivel_debian_package)
   if(NOT TARGET brivel)
     return()  # a build without the Linux bar (the native tests) has nothing to package
   endif()
-  # The bar (brivel, and brivel-x11 which it starts on X11), and the skin author's tool beside it.
-  install(TARGETS brivel brivel_x11_bar brivel_skin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The bar (brivel, and brivel-wayland or brivel-x11 which it starts), and the skin author's tool
+  # beside it.
+  install(TARGETS brivel brivel_wayland_bar brivel_x11_bar brivel_skin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/skins/ DESTINATION ${BRIVEL_SKINS_DESTINATION})
   # Every user's settings until they put their own in ~/.config/brivel/: the XDG system folder
   # (/etc/xdg for a /usr prefix), a conffile, so that an administrator's changes survive upgrades.

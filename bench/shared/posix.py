@@ -156,6 +156,13 @@ def needed(path):
     return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
 
 
+def shown_by(path, bar):
+    """The program that shows the bar: `path`, or, for the launcher on PATH (static: it names no
+    library, and only starts a bar beside it), the program `bar` beside it."""
+    sibling = path.with_name(bar)
+    return sibling if not needed(path) and sibling.is_file() else path
+
+
 def sizes(path):
     """The program file's size, and a stripped copy's."""
     with tempfile.TemporaryDirectory() as folder:

@@ -17,7 +17,7 @@ import time
 
 from bench.shared import procfs, skin
 from bench.shared.bmp import read_bmp
-from bench.shared.posix import Player, Program, bar_config, needed, sizes
+from bench.shared.posix import Player, Program, bar_config, needed, shown_by, sizes
 from bench.shared.repo import ROOT
 from bench.wayland import measure, report, session as sessions
 
@@ -84,7 +84,7 @@ def main():
         # Floor (a) made to load the libraries the bar links and it does not (the X11 shell's among
         # them, which the Wayland bar never calls): what linking them costs, apart from the bar's
         # own work.
-        extra = [name for name in needed(bar.path) if name not in needed(floor_a.path)]
+        extra = [name for name in needed(shown_by(bar.path, "brivel-wayland")) if name not in needed(floor_a.path)]
         floor_a_libs = Program("floor (a+) with the bar's libraries", floor_a.argv,
                                {"LD_PRELOAD": " ".join(extra)})
         log(f"sway {s.sway_pid} on {s.env['WAYLAND_DISPLAY']}, bus daemon {s.bus_pid}, work folder {s.work}")
@@ -114,8 +114,14 @@ def main():
     R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     program = pathlib.Path(bar.argv[0]).resolve()
     R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
-    R["libraries"] = {p.name: needed(p.path) for p in (bar, floor_a, floor_c)}
-    R["sizes"] = {p.name: sizes(p.path) for p in (bar, floor_a)}
+    # The bar's own program, and the launcher's size beside it when it was started through one.
+    shows = shown_by(bar.path, "brivel-wayland")
+    paths = {bar.name: shows, floor_a.name: floor_a.path, floor_c.name: floor_c.path}
+    R["libraries"] = {name: needed(path) for name, path in paths.items()}
+    R["sizes"] = {name: sizes(paths[name]) for name in (bar.name, floor_a.name)}
+    R["shown_by"] = shows.name
+    if shows != bar.path:
+        R["launcher"] = (bar.path.name, sizes(bar.path))
     text = report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs)
     print(text)
     pathlib.Path(args.out).write_text(text)

@@ -76,8 +76,11 @@ def write(R, args, bar, floors, floor_a_libs):
     for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
                                                          "stripped")):
         size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
-        table.line(f"| {label} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
-    table.line(f"| shared libraries | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
+        table.line(f"| {label}, {R['shown_by']} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
+        if "launcher" in R:
+            name, launcher = R["launcher"]
+            table.line(f"| {label}, {name}, which starts it | {launcher[key]} | | | | | |")
+    table.line(f"| shared libraries, {R['shown_by']} | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
                f"{', '.join(R['libraries'][floor_a.name])}; "
                f"{', '.join(R['libraries'][floor_c.name])} | | | |")
     loaded = R.get("clicked_libraries")

@@ -2,27 +2,8 @@
 
 namespace backend {
 
-namespace {
-
-enum class Forced { kNone, kX11, kWayland, kUnknown };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (x != b[i]) return false;
-    }
-    return true;
-}
-
-Forced Parse(std::string_view value) noexcept {
-    if (value.empty()) return Forced::kNone;
-    if (SameIgnoringCase(value, "x11")) return Forced::kX11;
-    if (SameIgnoringCase(value, "wayland")) return Forced::kWayland;
-    return Forced::kUnknown;
-}
-
-}  // namespace
+using detail::Forced;
+using detail::Parse;
 
 bool Known(std::string_view forced) noexcept { return Parse(forced) != Forced::kUnknown; }
 

@@ -3,6 +3,7 @@
 // WAYLAND_DISPLAY offers zwlr_layer_shell_v1, else the X11 one (XWayland on desktops without it).
 // BRIVEL_BACKEND=x11 or =wayland forces one; a forced one that cannot start is a fatal report that
 // says why, and so is a value that names no shell. No platform headers: the rule is tested alone.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,38 @@ struct Choice {
     std::optional<Shell> shell;  // nothing: `report` says why the bar cannot start
     std::string report;
 };
+
+namespace detail {
+
+enum class Forced { kNone, kX11, kWayland, kUnknown };
+
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+constexpr Forced Parse(std::string_view value) noexcept {
+    if (value.empty()) return Forced::kNone;
+    if (SameIgnoringCase(value, "x11")) return Forced::kX11;
+    if (SameIgnoringCase(value, "wayland")) return Forced::kWayland;
+    return Forced::kUnknown;
+}
+
+}  // namespace detail
+
+// The program a start begins in, before anything is read: the X11 bar where Choose would say X11
+// whatever a compositor offered (x11 forced, or nothing forced and WAYLAND_DISPLAY unset or empty),
+// else the Wayland bar, which looks, reports, or starts the X11 bar in its place. Inline and free of
+// the C++ runtime, for the launcher that links none.
+constexpr Shell FirstProgram(std::string_view forced, std::string_view waylandDisplay) noexcept {
+    const detail::Forced f = detail::Parse(forced);
+    if (f == detail::Forced::kX11 || (f == detail::Forced::kNone && waylandDisplay.empty())) return Shell::kX11;
+    return Shell::kWayland;
+}
 
 // Whether BRIVEL_BACKEND's value ("" when unset) is one Choose takes: a report comes before anything
 // else otherwise, the screen to start up for being unknown.

@@ -1,89 +1,47 @@
-// brivel, the Linux bar: shown on a layer-shell Wayland compositor by this program, or on X11 by
-// brivel-x11 beside it, which it starts in its place (core/Backend.h says which); fatal errors
-// reported here once, on stderr and as a desktop notification.
+// brivel: starts the bar for the desktop it runs on, in its own place: brivel-x11 where the choice
+// is X11 before any look (core/Backend.h, FirstProgram), else brivel-wayland, which looks at the
+// compositor and starts brivel-x11 itself should it have to. Both are beside this program.
+//
+// Only a choice and an exec, linked statically and with no C++ runtime: neither bar then pays for
+// the other's libraries, nor either for a launcher's, beyond the one exec.
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <optional>
-#include <string>
-#include <utility>
 
 #include "core/Backend.h"
-#include "linux/RunBar.h"
-#include "mpris/Notify.h"
-#include "posix/Fatal.h"
-#include "posix/Files.h"
-#include "posix/Startup.h"
-#include "wayland/Bar.h"
-#include "wayland/Connection.h"
 
 namespace {
 
-// The summary of the report of a bar that cannot go on, where no window of its own can show it.
-constexpr const char* kStopped = "brivel has stopped";
-// The X11 bar, a program beside this one.
-constexpr const char* kX11Program = "brivel-x11";
-
-std::string Env(const char* name) {
+const char* Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-// This process becomes the X11 bar, with the same arguments and environment; returns only if it
-// cannot.
-[[noreturn]] void BecomeX11Bar(char** argv) {
-    const std::string program = linuxbar::ThisProgram().programFolder + "/" + kX11Program;
-    execv(program.c_str(), argv);
-    throw linuxbar::Fatal("Cannot start the X11 bar " + program + ": " + std::strerror(errno) + ".");
 }
 
 }  // namespace
 
 int main(int, char** argv) {
-    const std::string forced = Env("BRIVEL_BACKEND");
-    try {
-        if (!backend::Known(forced)) throw linuxbar::Fatal(backend::Choose(forced, {}, "").report);
-        backend::Wayland found = backend::Wayland::kNotAsked;
-        std::unique_ptr<wlbar::Connection> wayland;
-        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Begin(found);
-        if (!wayland) {
-            const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
-            if (choice.shell == backend::Shell::kX11) BecomeX11Bar(argv);
-            // The skin first, as on X11, then what keeps the Wayland bar from showing.
-            (void)linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
-            throw linuxbar::Fatal(choice.report);
-        }
-        // The skin is read while the compositor answers; what is wrong with it is said once the
-        // shell is known, and by the X11 bar's own report should that be the one.
-        std::optional<linuxbar::Setup> setup;
-        std::optional<linuxbar::Fatal> broken;
-        try {
-            setup = linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
-        } catch (const linuxbar::Fatal& error) {
-            broken = error;
-        }
-        if (!wayland->Finish(found)) wayland.reset();
-        const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
-        if (choice.shell == backend::Shell::kX11) {
-            wayland.reset();
-            BecomeX11Bar(argv);
-        }
-        if (broken) throw *broken;
-        if (!choice.shell) throw linuxbar::Fatal(choice.report);
-        wlbar::Connection& connection = *wayland;
-        return linuxbar::RunBar(
-            std::move(*setup), &wlbar::ScreenTwips,
-            [&connection](linuxbar::Setup s, mpris::Remote& remote, linuxbar::EventLoop& loop) {
-                return wlbar::Bar(connection, std::move(s), remote, loop);
-            });
-    } catch (const linuxbar::Fatal& error) {
-        // The bar is gone by now (it goes first, so that none is left showing under the report).
-        std::fprintf(stderr, "brivel: %s\n", error.what());
-        notify::SendBeforeExit(kStopped, error.what());
+    const bool x11 = backend::FirstProgram(Env("BRIVEL_BACKEND"), Env("WAYLAND_DISPLAY")) == backend::Shell::kX11;
+    const char* const name = x11 ? "brivel-x11" : "brivel-wayland";
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    ssize_t slash = length < static_cast<ssize_t>(sizeof path) ? length - 1 : -1;
+    while (slash >= 0 && path[slash] != '/') --slash;
+    if (slash < 0) {
+        std::fprintf(stderr, "brivel: Cannot find the folder this program is in (/proc/self/exe).\n");
         return 1;
     }
+    const std::size_t folder = static_cast<std::size_t>(slash) + 1;
+    if (folder + std::strlen(name) >= sizeof path) {
+        std::fprintf(stderr, "brivel: The folder this program is in has too long a name.\n");
+        return 1;
+    }
+    std::strcpy(path + folder, name);
+    execv(path, argv);
+    std::fprintf(stderr, "brivel: Cannot start the %s bar %s: %s.\n", x11 ? "X11" : "Wayland", path,
+                 std::strerror(errno));
+    return 1;
 }

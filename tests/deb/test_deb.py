@@ -30,7 +30,8 @@ BUTTONS = ("prev", "pause", "stop", "play", "next")
 # Where each file the desktop and the README count on must be, as a path inside the package.
 PLACES = {
     "usr/bin/brivel": "the program, on PATH",
-    "usr/bin/brivel-x11": "the X11 bar, which brivel starts from its own folder",
+    "usr/bin/brivel-wayland": "the Wayland bar, which brivel starts from its own folder",
+    "usr/bin/brivel-x11": "the X11 bar, which brivel or brivel-wayland starts from its own folder",
     "usr/share/applications/brivel.desktop": "the menu entry",
     "usr/share/brivel/autostart/brivel.desktop": "the autostart entry to copy into ~/.config/autostart",
     "etc/xdg/brivel/settings.ini": "every user's settings until they have their own in ~/.config/brivel",
@@ -41,7 +42,8 @@ PLACES = {
     "usr/bin/brivel-skin": "the skin author's tool, on PATH",
     "usr/share/man/man1/brivel-skin.1.gz": "the skin tool's manual page",
 }
-PROGRAMS = ("usr/bin/brivel", "usr/bin/brivel-x11", "usr/bin/brivel-skin")
+BARS = ("usr/bin/brivel-wayland", "usr/bin/brivel-x11")
+PROGRAMS = ("usr/bin/brivel", *BARS, "usr/bin/brivel-skin")
 
 
 def run(argv, **kwargs):
@@ -88,11 +90,16 @@ class Contents(Extracted):
         self.assertEqual(maintainer.strip(), self.field("Maintainer"))
 
     def needed(self, program):
-        """The libraries a program of the package names, and where this system has each."""
+        """The libraries a program of the package names (none for one linked statically), and where
+        this system has each."""
         program = str(self.root / program)
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", run(["readelf", "-d", program]))
-        paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program]), re.M))
-        self.assertTrue(needed, f"{program} names no libraries")
+        if not needed:
+            return [], {}
+        found = run(["ldd", program])
+        paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", found, re.M))
+        # The dynamic loader, named where a program calls into it, is listed by its path alone.
+        paths.update((pathlib.PurePath(path).name, path) for path in re.findall(r"^\s*(/\S+) \(0x", found, re.M))
         return needed, paths
 
     def test_depends_names_the_package_of_every_library_the_programs_link(self):
@@ -107,9 +114,9 @@ class Contents(Extracted):
         # And the one the bar loads itself when a button is first pressed, from the system's library
         # folder.
         later = "libsystemd.so.0"
-        for bar in ("usr/bin/brivel", "usr/bin/brivel-x11"):
+        for bar in BARS:
             self.assertIn(later.encode(), (self.root / bar).read_bytes(), bar)
-        needed[later] = "usr/bin/brivel"
+        needed[later] = BARS[0]
         beside_libc = pathlib.Path(paths["libc.so.6"]).parent / later
         if beside_libc.exists():
             paths[later] = str(beside_libc)
@@ -132,7 +139,10 @@ class Contents(Extracted):
                                 f"{name} comes from {owners}; Depends is {sorted(depends)}")
 
     def test_only_the_skin_tool_links_libpng_and_each_bar_only_its_window_system(self):
-        for bar, own, other in (("usr/bin/brivel", "libwayland-client", "libX"),
+        # The program on PATH only starts one of the bars: it loads nothing, so that it costs their
+        # start one exec and no more.
+        self.assertEqual(self.needed("usr/bin/brivel")[0], [])
+        for bar, own, other in (("usr/bin/brivel-wayland", "libwayland-client", "libX"),
                                 ("usr/bin/brivel-x11", "libX11", "libwayland")):
             with self.subTest(bar):
                 names, _ = self.needed(bar)
@@ -169,7 +179,7 @@ class Contents(Extracted):
         # With $XDG_DATA_DIRS unset the bar looks in brivel/skins of the share folder it names.
         self.assertEqual(SKINS_DIR, DATA_DIR + "/brivel/skins")
         self.assertTrue((self.root / SKINS_DIR.lstrip("/") / "default" / "bg.bmp").is_file())
-        for bar in ("usr/bin/brivel", "usr/bin/brivel-x11"):
+        for bar in BARS:
             self.assertTrue(DATA_DIR.encode() + b"\0" in (self.root / bar).read_bytes(),
                             f"{bar} does not name {DATA_DIR}: it is not built for the package's folders")
 

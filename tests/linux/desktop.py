@@ -44,11 +44,12 @@ def _env(name):
 
 
 def install_bar(folder):
-    """The bar's programs copied into `folder`: brivel, and brivel-x11 beside it, which brivel
-    starts where X11 shows the bar."""
+    """The bar's programs copied into `folder`: brivel, and brivel-wayland and brivel-x11 beside
+    it, one of which it starts."""
     program = pathlib.Path(_env("BRIVEL_LINUX"))
     shutil.copy2(program, folder / "brivel")
-    shutil.copy2(program.with_name("brivel-x11"), folder / "brivel-x11")
+    for bar in ("brivel-wayland", "brivel-x11"):
+        shutil.copy2(program.with_name(bar), folder / bar)
 
 
 def isolated(folder):

@@ -69,4 +69,29 @@ TEST(Backend, TheWaylandSideIsLookedAtOnlyWhenTheChoiceCanFallOnIt) {
     }
 }
 
+TEST(Backend, TheLauncherStartsTheX11BarItselfOnlyWhereNoLookCouldChooseOtherwise) {
+    const char* forcedValues[] = {"", "x11", "X11", "wayland", "WAYLAND", "gtk", "x11 "};
+    const char* displays[] = {"", "wayland-1"};
+    const Wayland looks[] = {Wayland::kLayerShell, Wayland::kNoConnection, Wayland::kNoLayerShell};
+    for (const char* forced : forcedValues) {
+        for (const char* display : displays) {
+            const std::string row = std::string("BRIVEL_BACKEND=\"") + forced + "\", WAYLAND_DISPLAY=\"" +
+                                    display + "\"";
+            // What the Wayland bar would choose after its look (no display: nothing to look at).
+            bool alwaysX11 = true;
+            if (*display == '\0') {
+                const backend::Choice c = backend::Choose(forced, Wayland::kNoDisplay, display);
+                alwaysX11 = c.shell == Shell::kX11;
+            } else {
+                for (Wayland found : looks) {
+                    const backend::Choice c = backend::Choose(forced, found, display);
+                    alwaysX11 = alwaysX11 && c.shell == Shell::kX11;
+                }
+            }
+            // X11 at once exactly when every look ends there; a report is the Wayland bar's to give.
+            EXPECT_EQ(backend::FirstProgram(forced, display) == Shell::kX11, alwaysX11) << row;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,90 @@
+// brivel-wayland, the Linux bar on a layer-shell Wayland compositor, which brivel starts wherever a
+// Wayland display is named or Wayland forced. It looks at the compositor and shows the bar, or starts
+// brivel-x11 beside it in its place (core/Backend.h says which); fatal errors are reported here
+// once, on stderr and as a desktop notification.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/Backend.h"
+#include "linux/RunBar.h"
+#include "mpris/Notify.h"
+#include "posix/Fatal.h"
+#include "posix/Files.h"
+#include "posix/Startup.h"
+#include "wayland/Bar.h"
+#include "wayland/Connection.h"
+
+namespace {
+
+// The summary of the report of a bar that cannot go on, where no window of its own can show it.
+constexpr const char* kStopped = "brivel has stopped";
+// The X11 bar, a program beside this one.
+constexpr const char* kX11Program = "brivel-x11";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// This process becomes the X11 bar, with the same arguments and environment; returns only if it
+// cannot.
+[[noreturn]] void BecomeX11Bar(char** argv) {
+    const std::string program = linuxbar::ThisProgram().programFolder + "/" + kX11Program;
+    execv(program.c_str(), argv);
+    throw linuxbar::Fatal("Cannot start the X11 bar " + program + ": " + std::strerror(errno) + ".");
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    const std::string forced = Env("BRIVEL_BACKEND");
+    try {
+        if (!backend::Known(forced)) throw linuxbar::Fatal(backend::Choose(forced, {}, "").report);
+        backend::Wayland found = backend::Wayland::kNotAsked;
+        std::unique_ptr<wlbar::Connection> wayland;
+        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Begin(found);
+        if (!wayland) {
+            const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
+            if (choice.shell == backend::Shell::kX11) BecomeX11Bar(argv);
+            // The skin first, as on X11, then what keeps the Wayland bar from showing.
+            (void)linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
+            throw linuxbar::Fatal(choice.report);
+        }
+        // The skin is read while the compositor answers; what is wrong with it is said once the
+        // shell is known, and by the X11 bar's own report should that be the one.
+        std::optional<linuxbar::Setup> setup;
+        std::optional<linuxbar::Fatal> broken;
+        try {
+            setup = linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
+        } catch (const linuxbar::Fatal& error) {
+            broken = error;
+        }
+        if (!wayland->Finish(found)) wayland.reset();
+        const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
+        if (choice.shell == backend::Shell::kX11) {
+            wayland.reset();
+            BecomeX11Bar(argv);
+        }
+        if (broken) throw *broken;
+        if (!choice.shell) throw linuxbar::Fatal(choice.report);
+        wlbar::Connection& connection = *wayland;
+        return linuxbar::RunBar(
+            std::move(*setup), &wlbar::ScreenTwips,
+            [&connection](linuxbar::Setup s, mpris::Remote& remote, linuxbar::EventLoop& loop) {
+                return wlbar::Bar(connection, std::move(s), remote, loop);
+            });
+    } catch (const linuxbar::Fatal& error) {
+        // The bar is gone by now (it goes first, so that none is left showing under the report).
+        std::fprintf(stderr, "brivel: %s\n", error.what());
+        notify::SendBeforeExit(kStopped, error.what());
+        return 1;
+    }
+}
