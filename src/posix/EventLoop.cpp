@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "posix/Fatal.h"
+#include "posix/Slim.h"
 
 namespace linuxbar {
 
@@ -93,6 +94,10 @@ void EventLoop::Turn() {
         const std::optional<Time> next = NextDeadline();
         if (!next) {
             wait = nullptr;  // nothing but a descriptor can end this wait
+            if (trimWhenIdle_) {
+                trimWhenIdle_ = false;
+                Slim::TrimWorkingSet();
+            }
         } else {
             const auto left = std::max(*next - Clock::now(), Clock::duration::zero());
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);

@@ -48,6 +48,10 @@ public:
     // What a handler throws ends Run() with it. Fatal when waiting fails.
     void Run();
     void Quit() noexcept { quit_ = true; }
+    // The process's working set is trimmed (posix/Slim.h) the next time a turn is to sleep with no
+    // time-out, nothing waiting: at rest, just before the sleep, so that little runs after it and
+    // brings its pages back.
+    void TrimWhenIdle() noexcept { trimWhenIdle_ = true; }
 
     // Seen from outside: the descriptors a turn would wait on, and the earliest armed timer's time.
     [[nodiscard]] std::size_t Watched() const noexcept;
@@ -64,6 +68,7 @@ private:
     std::vector<std::shared_ptr<TimerSource>> timers_;
     std::uint64_t registered_ = 0;  // registrations so far: the order of timers due at once
     bool quit_ = false;
+    bool trimWhenIdle_ = false;
     // One turn's working lists, kept so that a turn allocates nothing once the loop runs. The
     // lists of what is due hold their sources, so that a handler may drop its own.
     std::vector<pollfd> polled_;

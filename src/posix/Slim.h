@@ -4,9 +4,10 @@
 
 namespace Slim {
 
-// Gives the heap's free pages back: what reading the skin left. The pages of the program's and its
-// libraries' files stay: reclaiming them would throw them out of the page cache too, and the next
-// start, this bar's or another program's, would read them from the disk again.
+// Gives the heap's free pages back, what reading the skin left, and lets go of the pages of the
+// program's and its libraries' files that it has not written: they stay in the page cache (not
+// reclaimed, which would have the next start, this bar's or another program's, read them from the
+// disk again), and those it touches again come back one by one.
 void TrimWorkingSet() noexcept;
 
 }  // namespace Slim

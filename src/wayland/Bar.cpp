@@ -15,7 +15,6 @@
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
-#include "posix/Slim.h"
 
 namespace wlbar {
 
@@ -325,8 +324,8 @@ void Bar::FirstLook(void* data, wl_callback*, uint32_t) noexcept {
     bar->firstLook_.reset();
     bar->Guard([bar] {
         // Start-up is over once the bar is at rest, sent up or not: then what reading the skin
-        // left on the heap goes back.
-        bar->trimAtRest_ = true;
+        // left goes back.
+        bar->loop_.TrimWhenIdle();
         bar->LookAtPointer();  // a pointer away from the bar sends it up
     });
 }
@@ -398,10 +397,9 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
     }
     if (marginChanged_ || ShownRegion() != regionShown_) Place();
     linuxbar::SlideWhile(slide_, driver_.Sliding());
-    if (trimAtRest_ && !driver_.Sliding()) {
-        trimAtRest_ = false;
-        Slim::TrimWorkingSet();
-    }
+    // Hidden again, the bar waits for the pointer, maybe for hours: what the slide and the clicks
+    // before it brought in goes back.
+    if (effects.lookAgain && driver_.State().hidden) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
 }
 
@@ -471,7 +469,7 @@ void Bar::Reload(linuxbar::Setup next) {
         DrawWhole();
     }
     linuxbar::SlideWhile(slide_, driver_.Sliding());
-    Slim::TrimWorkingSet();  // the old skin's pixels and the reading of the new one
+    loop_.TrimWhenIdle();  // the old skin's pixels and the reading of the new one
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 

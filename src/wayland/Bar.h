@@ -118,7 +118,6 @@ private:
     int top_ = 0;  // the top margin the surface has, or has on its way
     std::vector<composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
     bool regionsMade_ = false;
-    bool trimAtRest_ = false;  // the working set is trimmed when the first look's slide is over
 
     Owned<wl_surface> surface_;
     Owned<zwlr_layer_surface_v1> layer_;

@@ -17,7 +17,6 @@
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
-#include "posix/Slim.h"
 
 namespace linuxbar {
 
@@ -289,10 +288,9 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
         if (top != shownTop_) XMoveWindow(display_, surface_.window.get(), left_, shownTop_ = top);
     }
     SlideWhile(slide_, driver_.Sliding());
-    if (trimAtRest_ && !driver_.Sliding()) {
-        trimAtRest_ = false;
-        Slim::TrimWorkingSet();
-    }
+    // Hidden again, the bar waits for the pointer, maybe for hours: what the slide and the clicks
+    // before it brought in goes back.
+    if (effects.lookAgain && driver_.State().hidden) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
 }
 
@@ -390,7 +388,7 @@ void Bar::Reload(Setup next) {
     Measure();
     Remake(PaintFor());
     SlideWhile(slide_, driver_.Sliding());
-    Slim::TrimWorkingSet();  // the old skin's pixels and the reading of the new one
+    loop_.TrimWhenIdle();  // the old skin's pixels and the reading of the new one
     LookAtPointer();  // the pointer may be near the new bar, or no longer near it
 }
 
@@ -398,8 +396,8 @@ int Bar::Run() {
     Draw({0, 0, width_, height_}, true);
     XMapRaised(display_, surface_.window.get());
     // Start-up is over once the bar is at rest, sent up or not: then what reading the skin left
-    // on the heap goes back.
-    trimAtRest_ = true;
+    // goes back.
+    loop_.TrimWhenIdle();
     LookAtPointer();  // the first look: a pointer away from the bar sends it up
     // Idle, only the X connection can wake it: the slide timer runs only while a slide does, and
     // the remote waits on nothing until it has a bus, and has a deadline only while it awaits a reply.

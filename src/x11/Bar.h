@@ -96,7 +96,6 @@ private:
     Surface surface_;
     EventLoop::Watch connection_;
     EventLoop::Timer slide_;
-    bool trimAtRest_ = false;  // the working set is trimmed when the first look's slide is over
     int captured_ = -1;  // the button that takes every release until all mouse buttons are up
     int held_ = -1;      // the button whose pressed frame shows
     clicks::DoubleClick doubleClick_;
