@@ -3,23 +3,11 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace Slim {
 
-namespace {
-
-struct Range {
-    unsigned long from, to;
-};
-
-// The mappings whose pages can go: a file's, not writable, with no page of their own (a page the
-// loader wrote, as in relocated read-only data, would be lost: the file has it as it was before).
-// At most `room` of them, into `out`; how many.
-int FilePagesOnly(Range* out, int room) {
-    std::FILE* smaps = std::fopen("/proc/self/smaps", "re");
-    if (!smaps) return 0;
+int FilePagesOnly(std::FILE* smaps, Range* out, int room) noexcept {
     int count = 0;
     bool candidate = false;
     Range current{};
@@ -42,18 +30,18 @@ int FilePagesOnly(Range* out, int room) {
             }
         }
     }
-    std::fclose(smaps);
     return count;
 }
-
-}  // namespace
 
 void TrimWorkingSet() noexcept {
     malloc_trim(0);
     // Dropped from this process, a file's page stays in the page cache: touched again, it comes
     // back without a read, and the next start finds it there as before.
+    std::FILE* smaps = std::fopen("/proc/self/smaps", "re");
+    if (!smaps) return;
     Range ranges[256];
-    const int count = FilePagesOnly(ranges, 256);
+    const int count = FilePagesOnly(smaps, ranges, 256);
+    std::fclose(smaps);
     for (int i = 0; i < count; ++i) {
         void* const start = reinterpret_cast<void*>(ranges[i].from);
         const std::size_t length = ranges[i].to - ranges[i].from;

@@ -2,7 +2,18 @@
 // A Linux bar's working set trimmed once it has started and come to rest, or loaded a skin again,
 // as the Windows bar trims its own: it then runs all day on little.
 
+#include <cstdio>
+
 namespace Slim {
+
+struct Range {
+    unsigned long from, to;
+};
+
+// Of a /proc/<pid>/smaps listing, the mappings whose pages can go: a file's, not writable, and with
+// no page of their own (a page the loader wrote, as in relocated read-only data, would be lost: the
+// file has it as it was before). At most `room` of them, into `out`; how many.
+int FilePagesOnly(std::FILE* smaps, Range* out, int room) noexcept;
 
 // Gives the heap's free pages back, what reading the skin left, and lets go of the pages of the
 // program's and its libraries' files that it has not written: they stay in the page cache (not
