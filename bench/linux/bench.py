@@ -17,7 +17,7 @@ import time
 
 from bench.linux import measure, report, session as sessions
 from bench.shared import alpha_skin, procfs, skin
-from bench.shared.posix import Player, Program, bar_config, check_hung, needed, shown_by, sizes
+from bench.shared.posix import Player, Program, bar_config, check_hung, program_rows
 from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
@@ -143,14 +143,7 @@ def main():
     R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     program = pathlib.Path(bar.argv[0]).resolve()
     R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
-    # The bar's own program, and the launcher's size beside it when it was started through one.
-    shows = shown_by(bar.path, "brivel-x11")
-    paths = {bar.name: shows, floor_a.name: floor_a.path, floor_c.name: floor_c.path}
-    R["libraries"] = {name: needed(path) for name, path in paths.items()}
-    R["sizes"] = {name: sizes(paths[name]) for name in (bar.name, floor_a.name)}
-    R["shown_by"] = shows.name
-    if shows != bar.path:
-        R["launcher"] = (bar.path.name, sizes(bar.path))
+    program_rows(R, bar, "brivel-x11", floor_a, floor_c)
     text = report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha)
     print(text)
     pathlib.Path(args.out).write_text(text)

@@ -163,6 +163,18 @@ def shown_by(path, bar):
     return sibling if not needed(path) and sibling.is_file() else path
 
 
+def program_rows(R, bar, shown, floor_a, floor_c):
+    """Into R, what the report says of the programs: the libraries each names and the sizes of the
+    bar's own program (`shown`, beside a launcher) and floor (a)'s, and the launcher's beside them."""
+    shows = shown_by(bar.path, shown)
+    paths = {bar.name: shows, floor_a.name: floor_a.path, floor_c.name: floor_c.path}
+    R["libraries"] = {name: needed(path) for name, path in paths.items()}
+    R["sizes"] = {name: sizes(paths[name]) for name in (bar.name, floor_a.name)}
+    R["shown_by"] = shows.name
+    if shows != bar.path:
+        R["launcher"] = (bar.path.name, sizes(bar.path))
+
+
 def sizes(path):
     """The program file's size, and a stripped copy's."""
     with tempfile.TemporaryDirectory() as folder:

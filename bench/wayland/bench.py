@@ -17,7 +17,7 @@ import time
 
 from bench.shared import procfs, skin
 from bench.shared.bmp import read_bmp
-from bench.shared.posix import Player, Program, bar_config, needed, shown_by, sizes
+from bench.shared.posix import Player, Program, bar_config, needed, program_rows, shown_by
 from bench.shared.repo import ROOT
 from bench.wayland import measure, report, session as sessions
 
@@ -114,14 +114,7 @@ def main():
     R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     program = pathlib.Path(bar.argv[0]).resolve()
     R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
-    # The bar's own program, and the launcher's size beside it when it was started through one.
-    shows = shown_by(bar.path, "brivel-wayland")
-    paths = {bar.name: shows, floor_a.name: floor_a.path, floor_c.name: floor_c.path}
-    R["libraries"] = {name: needed(path) for name, path in paths.items()}
-    R["sizes"] = {name: sizes(paths[name]) for name in (bar.name, floor_a.name)}
-    R["shown_by"] = shows.name
-    if shows != bar.path:
-        R["launcher"] = (bar.path.name, sizes(bar.path))
+    program_rows(R, bar, "brivel-wayland", floor_a, floor_c)
     text = report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs)
     print(text)
     pathlib.Path(args.out).write_text(text)
