@@ -6,7 +6,6 @@ bench/results-linux.md (or --out). Started outside a session bus of its own, it 
 under dbus-run-session. Run from the repository's root as `python3 -m bench.linux.bench`.
 """
 import argparse
-import datetime
 import os
 import pathlib
 import platform
@@ -17,7 +16,7 @@ import time
 
 from bench.linux import measure, report, session as sessions
 from bench.shared import alpha_skin, procfs, skin
-from bench.shared.posix import Player, Program, bar_config, check_hung, program_rows
+from bench.shared.posix import Player, Program, bar_config, check_hung, publish, run_facts
 from bench.shared.repo import ROOT
 
 PLAYER = "stand_in"  # the stand-in owns org.mpris.MediaPlayer2.<this>
@@ -138,16 +137,8 @@ def main():
             R["alpha_cpu"] = bench.cpu(alpha, floor_b, args.alpha_cpu_seconds)
     finally:
         s.close()
-    R["elapsed"] = time.monotonic() - started
-    R["machine"] = machine()
-    R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    program = pathlib.Path(bar.argv[0]).resolve()
-    R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
-    program_rows(R, bar, "brivel-x11", floor_a, floor_c)
-    text = report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha)
-    print(text)
-    pathlib.Path(args.out).write_text(text)
-    log(f"written to {args.out}")
+    run_facts(R, started, machine(), bar, "brivel-x11", floor_a, floor_c)
+    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha), args.out, log)
 
 
 def first_calls_with_hung_player(s, bench, bar, hung, args):

@@ -4,6 +4,7 @@ import statistics
 import time
 
 from bench.shared import procfs, x11
+from bench.shared.clicks import ClickBench
 from bench.shared.posix import sample_split, sum_counters
 from bench.shared.logwatch import FileWatch
 from bench.shared.pointer import Mover
@@ -13,7 +14,7 @@ from bench.shared.skin import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON
 SIZE = (BAR_W, BAR_H)
 
 
-class Bench:
+class Bench(ClickBench):
     def __init__(self, s, expected_colours, log):
         self.s = s
         self.log = log
@@ -27,6 +28,28 @@ class Bench:
             points, colours = program.look
             return [(BAR_X + x, y) for x, y in points], list(colours)
         return self.points, self.expected
+
+    # The steps of a click run, on X.
+    def to_prev(self):
+        self.s.x.move_verified(*ON_PREV)
+
+    def start_shown(self, program):
+        proc, _ = self.s.spawn(program)
+        self.s.wait_mapped(proc, SIZE)
+        points, colours = self.look(program)
+        self.s.wait_pixels(proc, points[:1], colours[:1])
+        return proc
+
+    def stop(self, proc):
+        self.s.stop(proc, SIZE)
+
+    def press(self):
+        self.s.x.button(True)
+
+    def release(self):
+        t0 = time.monotonic()
+        self.s.x.button(False)
+        return t0
 
     def launch(self, programs, rounds, warmup):
         """Launch to the window mapped and to its background on screen; memory 2 s after start."""
@@ -110,63 +133,6 @@ class Bench:
                          f"switches/s {run['state']}")
             out[scenario] = runs
         return out
-
-    def clicks(self, bar, floor, player, pairs, count):
-        """Release of a button to the moment the player logs the call it got; and each program's
-        memory and shared libraries once its clicks are done."""
-        s = self.s
-        log = player.log
-        out = {bar.name: [], floor.name: []}
-        calls = {bar.name: collections.Counter(), floor.name: collections.Counter()}
-        # Memory once a program has sent its calls: the bar takes the bus only at its first press.
-        memory = {name: collections.defaultdict(list) for name in out}
-        libraries = {}
-        watch = FileWatch(log)
-        try:
-            for _ in range(pairs):
-                for program in (bar, floor):
-                    s.x.move_verified(*ON_PREV)
-                    proc, _ = s.spawn(program)
-                    s.wait_mapped(proc, SIZE)
-                    points, colours = self.look(program)
-                    s.wait_pixels(proc, points[:1], colours[:1])
-                    s.idle(0.5)
-                    for _ in range(count):
-                        ms, line = self.click(log, watch)
-                        if ms is None:
-                            raise RuntimeError(f"{program.name}: no call reached the player")
-                        calls[program.name][line] += 1
-                        out[program.name].append(ms)
-                        time.sleep(0.3)
-                    memory[program.name]["rss_anon"].append(procfs.status_kib(proc.pid, "RssAnon"))
-                    memory[program.name]["private"].append(procfs.private_kib(proc.pid))
-                    libraries[program.name] = procfs.mapped_libraries(proc.pid)
-                    s.stop(proc, SIZE)
-                    median = statistics.median(out[program.name])
-                    self.log(f"  clicks {program.name}: median {median:.2f} ms")
-        finally:
-            watch.close()
-        return out, calls, memory, libraries
-
-    def click(self, log, watch, timeout=5.0):
-        """Presses button 1 where the pointer is, waits 80 ms and releases it: the ms from the
-        release to the player's new line in `log` and that line, or (None, None) if no line came
-        within `timeout` s."""
-        s = self.s
-        lines_before = len(log.read_text().splitlines())
-        s.x.button(True)
-        time.sleep(0.08)
-        watch.drain()
-        t0 = time.monotonic()
-        s.x.button(False)
-        deadline = t0 + timeout
-        while True:
-            got = watch.wait(max(0.0, deadline - time.monotonic()))
-            if got is None:
-                return None, None
-            lines = log.read_text().splitlines()
-            if len(lines) > lines_before:
-                return (got - t0) * 1000, lines[-1]
 
     def first_calls(self, bar, player, hung, runs, timeout=5.0):
         """With `hung` on the bus (a player that holds its name and answers nothing) beside

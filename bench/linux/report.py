@@ -2,6 +2,7 @@
 import statistics
 
 from bench.shared.stats import median_min_max as _median_min_max
+from bench.shared.posix import program_lines
 from bench.shared.slides import slide_rows
 from bench.shared.table import Table, triple
 
@@ -98,21 +99,7 @@ def write(R, args, bar, floors, alpha=None):
 
     slide_notes = slide_rows(table, R.get("slides"))
 
-    for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
-                                                         "stripped")):
-        size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
-        table.line(f"| {label}, {R['shown_by']} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
-        if "launcher" in R:
-            name, launcher = R["launcher"]
-            table.line(f"| {label}, {name}, which starts it | {launcher[key]} | | | | | |")
-    table.line(f"| shared libraries, {R['shown_by']} | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
-                f"{', '.join(R['libraries'][floor_a.name])}; "
-                f"{', '.join(R['libraries'][floor_c.name])} | | | |")
-    loaded = R.get("clicked_libraries")
-    if loaded:
-        table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
-                    f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
-                    f"{', '.join(loaded[floor_c.name])} | | | |")
+    program_lines(table, R, bar, floor_a, floor_c)
 
     # The alpha skin against the same floors, with the same goals as the default skin's rows.
     if "alpha_launch" in R:

@@ -1,6 +1,7 @@
 """What the Linux benches share, whatever the display: the programs measured and the places they
 read, the session bus and the players on it, per-second samples of the kernel's counters, and a
 program file's facts."""
+import datetime
 import os
 import pathlib
 import select
@@ -11,6 +12,7 @@ import tempfile
 import time
 
 from bench.shared import procfs
+from bench.shared.repo import ROOT
 from bench.shared.skin import BAR_X, PADDING
 
 # The variables of every place a bar looks for settings and skins, and the run's folder each gets.
@@ -163,9 +165,15 @@ def shown_by(path, bar):
     return sibling if not needed(path) and sibling.is_file() else path
 
 
-def program_rows(R, bar, shown, floor_a, floor_c):
-    """Into R, what the report says of the programs: the libraries each names and the sizes of the
-    bar's own program (`shown`, beside a launcher) and floor (a)'s, and the launcher's beside them."""
+def run_facts(R, started, machine, bar, shown, floor_a, floor_c):
+    """Into R, what the report says of the run (how long, where, when, the program measured) and of
+    the programs: the libraries each names and the sizes of the bar's own program (`shown`, beside
+    a launcher) and floor (a)'s, and the launcher's beside them."""
+    R["elapsed"] = time.monotonic() - started
+    R["machine"] = machine
+    R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    program = pathlib.Path(bar.argv[0]).resolve()
+    R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
     shows = shown_by(bar.path, shown)
     paths = {bar.name: shows, floor_a.name: floor_a.path, floor_c.name: floor_c.path}
     R["libraries"] = {name: needed(path) for name, path in paths.items()}
@@ -173,6 +181,33 @@ def program_rows(R, bar, shown, floor_a, floor_c):
     R["shown_by"] = shows.name
     if shows != bar.path:
         R["launcher"] = (bar.path.name, sizes(bar.path))
+
+
+def program_lines(table, R, bar, floor_a, floor_c):
+    """The report's rows of the programs: sizes, the libraries they name and those mapped after the
+    clicks."""
+    for label, key in (("program size (bytes)", "file"),
+                       ("program size, stripped as packaged (bytes)", "stripped")):
+        size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
+        table.line(f"| {label}, {R['shown_by']} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
+        if "launcher" in R:
+            name, launcher = R["launcher"]
+            table.line(f"| {label}, {name}, which starts it | {launcher[key]} | | | | | |")
+    table.line(f"| shared libraries, {R['shown_by']} | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
+               f"{', '.join(R['libraries'][floor_a.name])}; "
+               f"{', '.join(R['libraries'][floor_c.name])} | | | |")
+    loaded = R.get("clicked_libraries")
+    if loaded:
+        table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
+                   f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
+                   f"{', '.join(loaded[floor_c.name])} | | | |")
+
+
+def publish(text, out, log):
+    """The report to stdout and to its file."""
+    print(text)
+    pathlib.Path(out).write_text(text)
+    log(f"written to {out}")
 
 
 def sizes(path):

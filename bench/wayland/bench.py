@@ -6,7 +6,6 @@ bench/results-wayland.md (or --out). Started outside a session bus of its own, i
 again under dbus-run-session. Run from the repository's root as `python3 -m bench.wayland.bench`.
 """
 import argparse
-import datetime
 import os
 import pathlib
 import platform
@@ -17,7 +16,7 @@ import time
 
 from bench.shared import procfs, skin
 from bench.shared.bmp import read_bmp
-from bench.shared.posix import Player, Program, bar_config, needed, program_rows, shown_by
+from bench.shared.posix import Player, Program, bar_config, needed, publish, run_facts, shown_by
 from bench.shared.repo import ROOT
 from bench.wayland import measure, report, session as sessions
 
@@ -109,16 +108,8 @@ def main():
         R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
     finally:
         s.close()
-    R["elapsed"] = time.monotonic() - started
-    R["machine"] = machine()
-    R["when"] = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    program = pathlib.Path(bar.argv[0]).resolve()
-    R["program"] = program.relative_to(ROOT) if program.is_relative_to(ROOT) else program
-    program_rows(R, bar, "brivel-wayland", floor_a, floor_c)
-    text = report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs)
-    print(text)
-    pathlib.Path(args.out).write_text(text)
-    log(f"written to {args.out}")
+    run_facts(R, started, machine(), bar, "brivel-wayland", floor_a, floor_c)
+    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs), args.out, log)
 
 
 def machine():

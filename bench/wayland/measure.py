@@ -5,7 +5,7 @@ import statistics
 import time
 
 from bench.shared import procfs
-from bench.shared.logwatch import FileWatch
+from bench.shared.clicks import ClickBench
 from bench.shared.posix import sample_split, sum_counters
 from bench.shared.skin import AWAY, BAR_H, BAR_X, HANDLE, ON_BAR, ON_PREV, ON_STRIP, SAMPLE_POINTS
 
@@ -46,7 +46,7 @@ class Looks:
         return next((top for top, c in self.columns.items() if c == column), None)
 
 
-class Bench:
+class Bench(ClickBench):
     def __init__(self, s, looks, log):
         self.s = s
         self.looks = looks
@@ -60,6 +60,28 @@ class Bench:
 
     def stop(self, proc):
         self.s.stop(proc, *self.looks.desktop)
+
+    # The steps of a click run, on the compositor through the virtual pointer.
+    def to_prev(self):
+        self.s.move(*ON_PREV)
+
+    def start_shown(self, program):
+        proc, _ = self.s.spawn(program)
+        self.shown(proc, self.looks.shown)
+        return proc
+
+    def press(self):
+        self.s.button(True)
+
+    def release(self):
+        """Just before the release is written to the virtual pointer."""
+        return self.s.release_now()
+
+    def answered(self):
+        self.s.answered()
+
+    def ended(self, proc):
+        return ended(proc)
 
     def launch(self, programs, rounds, warmup):
         """Launch to the background on screen; memory 2 s after start."""
@@ -161,62 +183,6 @@ class Bench:
             self.stop(proc)
             results.append(run)
         return results
-
-    def clicks(self, bar, floor, player, pairs, count):
-        """Release of a button to the moment the player logs the call it got; and each program's
-        memory and mapped libraries once its clicks are done."""
-        s = self.s
-        log = player.log
-        out = {bar.name: [], floor.name: []}
-        calls = {bar.name: collections.Counter(), floor.name: collections.Counter()}
-        memory = {name: collections.defaultdict(list) for name in out}
-        libraries = {}
-        watch = FileWatch(log)
-        try:
-            for _ in range(pairs):
-                for program in (bar, floor):
-                    s.move(*ON_PREV)
-                    proc, _ = s.spawn(program)
-                    self.shown(proc, self.looks.shown)
-                    s.idle(0.5)
-                    for _ in range(count):
-                        ms, line = self.click(log, watch)
-                        if ms is None:
-                            raise RuntimeError(f"{program.name}: no call reached the player" + ended(proc))
-                        calls[program.name][line] += 1
-                        out[program.name].append(ms)
-                        time.sleep(0.3)
-                    memory[program.name]["rss_anon"].append(procfs.status_kib(proc.pid, "RssAnon"))
-                    memory[program.name]["private"].append(procfs.private_kib(proc.pid))
-                    libraries[program.name] = procfs.mapped_libraries(proc.pid)
-                    self.stop(proc)
-                    median = statistics.median(out[program.name])
-                    self.log(f"  clicks {program.name}: median {median:.2f} ms")
-        finally:
-            watch.close()
-        return out, calls, memory, libraries
-
-    def click(self, log, watch, timeout=5.0):
-        """Presses button 1 where the pointer is, waits 80 ms and releases it: the ms from just
-        before the release is written to the virtual pointer to the player's new line in `log`, and
-        that line; or (None, None) if no line came within `timeout` s."""
-        s = self.s
-        lines_before = len(log.read_text().splitlines())
-        s.button(True)
-        time.sleep(0.08)
-        watch.drain()
-        t0 = s.release_now()
-        deadline = t0 + timeout
-        try:
-            while True:
-                got = watch.wait(max(0.0, deadline - time.monotonic()))
-                if got is None:
-                    return None, None
-                lines = log.read_text().splitlines()
-                if len(lines) > lines_before:
-                    return (got - t0) * 1000, lines[-1]
-        finally:
-            s.answered()
 
 
 def ended(proc):

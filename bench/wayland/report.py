@@ -1,6 +1,7 @@
 """bench/results-wayland.md: the table of figures, the goals, and how each figure is measured."""
 import statistics
 
+from bench.shared.posix import program_lines
 from bench.shared.slides import slide_rows
 from bench.shared.table import Table
 
@@ -73,21 +74,7 @@ def write(R, args, bar, floors, floor_a_libs):
         if unknown:
             slide_notes[i] += f" (frames that showed no top of the bar: {unknown})"
 
-    for label, key in (("program size (bytes)", "file"), ("program size, stripped as packaged (bytes)",
-                                                         "stripped")):
-        size_b, size_a = R["sizes"][bar.name][key], R["sizes"][floor_a.name][key]
-        table.line(f"| {label}, {R['shown_by']} | {size_b} | (a) | {size_a} | {size_b / size_a:.1f} | | |")
-        if "launcher" in R:
-            name, launcher = R["launcher"]
-            table.line(f"| {label}, {name}, which starts it | {launcher[key]} | | | | | |")
-    table.line(f"| shared libraries, {R['shown_by']} | {', '.join(R['libraries'][bar.name])} | (a), (c) | "
-               f"{', '.join(R['libraries'][floor_a.name])}; "
-               f"{', '.join(R['libraries'][floor_c.name])} | | | |")
-    loaded = R.get("clicked_libraries")
-    if loaded:
-        table.line(f"| shared libraries mapped after the clicks | {len(loaded[bar.name])}: "
-                   f"{', '.join(loaded[bar.name])} | (c) | {len(loaded[floor_c.name])}: "
-                   f"{', '.join(loaded[floor_c.name])} | | | |")
+    program_lines(table, R, bar, floor_a, floor_c)
 
     out = ["# The Wayland bar against its floors", ""]
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh wayland` "
