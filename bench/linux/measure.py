@@ -1,11 +1,10 @@
 """Each figure of the Linux bench, measured on the bar and on its floor in alternating runs."""
 import collections
-import statistics
 import time
 
 from bench.shared import procfs, x11
 from bench.shared.clicks import ClickBench
-from bench.shared.posix import sample_split, sum_counters
+from bench.shared.posix import cpu_run, cpu_summary, sample_block
 from bench.shared.logwatch import FileWatch
 from bench.shared.pointer import Mover
 from bench.shared.skin import (AWAY, BAR_H, BAR_W, BAR_X, HIDDEN_TOP, ON_BAR, ON_PREV, ON_STRIP,
@@ -87,9 +86,7 @@ class Bench(ClickBench):
             for _ in range(blocks):
                 for program in (None, bar, floor):
                     name = program.name if program else "background"
-                    run = runs.setdefault(name, {"program": ([], []), "system": ([], []),
-                                                 "split": collections.Counter(), "seconds": 0,
-                                                 "states": collections.Counter(), "moves": 0.0})
+                    run = runs.setdefault(name, cpu_run(moves=0.0))
                     s.x.move_verified(*AWAY)
                     proc = None
                     if program:
@@ -102,12 +99,7 @@ class Bench(ClickBench):
                     s.idle(1.0)
                     parts = {"program": [proc.pid] if proc else [], "X server": [s.xvfb.pid],
                              "bus daemon": [s.bus_pid] if s.bus_pid else []}
-                    counted = sum(parts.values(), [])
-                    before = {key: sum_counters(ps) for key, ps in parts.items()}
-                    # The program's own figures and the system's (program, X server and bus) are
-                    # sampled in step, from one reading a second.
-                    samples = sample_split(parts["program"], counted, per)
-                    after = {key: sum_counters(ps) for key, ps in parts.items()}
+                    sample_block(run, parts, per)
                     if mover:
                         mover.stop()
                         run["moves"] = mover.moves / max(mover.elapsed, 1e-9)
@@ -117,20 +109,7 @@ class Bench(ClickBench):
                             if top != HIDDEN_TOP:
                                 run["states"][f"ended at top {top}"] += 1
                         s.stop(proc, SIZE)
-                    for kind in ("program", "system"):
-                        run[kind][0].extend(samples[kind][0])
-                        run[kind][1].extend(samples[kind][1])
-                    run["seconds"] += per
-                    for key in parts:
-                        run["split"][key] += (after[key][0] - before[key][0]) / 1e6
-            for name, run in runs.items():
-                run["split"] = {key: v / run["seconds"] for key, v in run["split"].items()}
-                run["state"] = ", ".join(f"{k} ×{v}" for k, v in run["states"].items())
-                self.log(f"  cpu {scenario} {name}: program {statistics.mean(run['program'][0]):.2f} ms/s "
-                         f"{statistics.mean(run['program'][1]):.1f} switches/s; with X and bus "
-                         f"{statistics.mean(run['system'][0]):.2f} ms/s "
-                         f"{statistics.mean(run['system'][1]):.1f} "
-                         f"switches/s {run['state']}")
+            cpu_summary(runs, scenario, "X and bus", self.log, 2)
             out[scenario] = runs
         return out
 

@@ -1,12 +1,14 @@
 """What the Linux benches share, whatever the display: the programs measured and the places they
 read, the session bus and the players on it, per-second samples of the kernel's counters, and a
 program file's facts."""
+import collections
 import datetime
 import os
 import pathlib
 import select
 import shutil
 import signal
+import statistics
 import subprocess
 import tempfile
 import time
@@ -123,6 +125,40 @@ def sum_counters(pids):
             cpu += c
             switches += sw
     return cpu, switches
+
+
+def cpu_run(**extra):
+    """What the CPU blocks of one program (or of the background) add up to."""
+    return {"program": ([], []), "system": ([], []), "split": collections.Counter(), "seconds": 0,
+            "states": collections.Counter(), **extra}
+
+
+def sample_block(run, parts, seconds):
+    """`seconds` of per-second samples into `run`: CPU and context switches of the program and of
+    the whole system (`parts`: name → pids, "program" among them), and each part's CPU time."""
+    counted = sum(parts.values(), [])
+    before = {key: sum_counters(pids) for key, pids in parts.items()}
+    # The program's own figures and the system's are sampled in step, from one reading a second.
+    samples = sample_split(parts["program"], counted, seconds)
+    after = {key: sum_counters(pids) for key, pids in parts.items()}
+    for kind in ("program", "system"):
+        run[kind][0].extend(samples[kind][0])
+        run[kind][1].extend(samples[kind][1])
+    run["seconds"] += seconds
+    for key in parts:
+        run["split"][key] += (after[key][0] - before[key][0]) / 1e6
+
+
+def cpu_summary(runs, scenario, system, log, digits):
+    """Each run's CPU time per part turned into a share of a second, its states into a line, and
+    its means logged (`system`: what else was counted, for the log)."""
+    for name, run in runs.items():
+        run["split"] = {key: v / run["seconds"] for key, v in run["split"].items()}
+        run["state"] = ", ".join(f"{k} ×{v}" for k, v in run["states"].items())
+        log(f"  cpu {scenario} {name}: program {statistics.mean(run['program'][0]):.{digits}f} ms/s "
+            f"{statistics.mean(run['program'][1]):.1f} switches/s; with {system} "
+            f"{statistics.mean(run['system'][0]):.2f} ms/s "
+            f"{statistics.mean(run['system'][1]):.1f} switches/s {run['state']}")
 
 
 def sample_split(program_pids, all_pids, seconds):

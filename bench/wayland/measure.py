@@ -1,12 +1,11 @@
 """Each figure of the Wayland bench, measured on the bar and on its floor in alternating runs, seen
 from outside: the screen through the screencopy probe, the player's log, the kernel's counters."""
 import collections
-import statistics
 import time
 
 from bench.shared import procfs
 from bench.shared.clicks import ClickBench
-from bench.shared.posix import sample_split, sum_counters
+from bench.shared.posix import cpu_run, cpu_summary, sample_block
 from bench.shared.skin import AWAY, BAR_H, BAR_X, HANDLE, ON_BAR, ON_PREV, ON_STRIP, SAMPLE_POINTS
 
 # Points of the strip a hidden bar leaves (bar coordinates of the screen's rows 0..HANDLE-1), under
@@ -119,9 +118,7 @@ class Bench(ClickBench):
             for _ in range(blocks):
                 for program in (None, bar, floor):
                     name = program.name if program else "background"
-                    run = runs.setdefault(name, {"program": ([], []), "system": ([], []),
-                                                 "split": collections.Counter(), "seconds": 0,
-                                                 "states": collections.Counter()})
+                    run = runs.setdefault(name, cpu_run())
                     s.move(*place)
                     proc = None
                     if program:
@@ -131,29 +128,14 @@ class Bench(ClickBench):
                     s.idle(1.0)
                     parts = {"program": [proc.pid] if proc else [], "sway": [s.sway_pid],
                              "bus daemon": [s.bus_pid] if s.bus_pid else []}
-                    counted = sum(parts.values(), [])
-                    before = {key: sum_counters(ps) for key, ps in parts.items()}
-                    samples = sample_split(parts["program"], counted, per)
-                    after = {key: sum_counters(ps) for key, ps in parts.items()}
+                    sample_block(run, parts, per)
                     if proc:
                         if program is bar:
                             # Still as it was once the samples are taken: one capture, after them.
                             still = s.probe.shown(*bar_look, 0.5) is not None
                             run["states"][scenario if still else f"not {scenario} at the end"] += 1
                         self.stop(proc)
-                    for kind in ("program", "system"):
-                        run[kind][0].extend(samples[kind][0])
-                        run[kind][1].extend(samples[kind][1])
-                    run["seconds"] += per
-                    for key in parts:
-                        run["split"][key] += (after[key][0] - before[key][0]) / 1e6
-            for name, run in runs.items():
-                run["split"] = {key: v / run["seconds"] for key, v in run["split"].items()}
-                run["state"] = ", ".join(f"{k} ×{v}" for k, v in run["states"].items())
-                self.log(f"  cpu {scenario} {name}: program {statistics.mean(run['program'][0]):.3f} ms/s "
-                         f"{statistics.mean(run['program'][1]):.1f} switches/s; with sway and bus "
-                         f"{statistics.mean(run['system'][0]):.2f} ms/s "
-                         f"{statistics.mean(run['system'][1]):.1f} switches/s {run['state']}")
+            cpu_summary(runs, scenario, "sway and bus", self.log, 3)
             out[scenario] = runs
         return out
 
