@@ -1,5 +1,5 @@
 """Without a display the Linux bar can show no report window: the report goes to stderr alone, and
-brivel exits 1. (The table of broken settings and skins every shell shares, with the report each
+brivel exits 1; so does the launcher's own report of a bar missing beside it. (The table of broken settings and skins every shell shares, with the report each
 produces, is tests/scenarios/test_bad_input.py.)"""
 import pathlib
 import sys
@@ -24,6 +24,17 @@ class Fatal(unittest.TestCase):
                 desk.start(env={"DISPLAY": ""})
                 self.assertEqual(desk.wait_exit(), 1)
                 self.assertEqual(desk.stderr(), f"brivel: {message.format(skin=folder)}\n")
+
+    def test_a_bar_missing_beside_the_launcher_is_named(self):
+        # An installation that lost a program: brivel says which, whichever display it was for.
+        for bar, env, kind in (("brivel-x11", {"WAYLAND_DISPLAY": None}, "X11"),
+                               ("brivel-wayland", {"WAYLAND_DISPLAY": "wayland-9"}, "Wayland")):
+            with self.subTest(bar), desktop.Desktop() as desk:
+                (desk.app / bar).unlink()
+                desk.start(env=env)
+                self.assertEqual(desk.wait_exit(), 1)
+                self.assertEqual(desk.stderr(), f"brivel: Cannot start the {kind} bar {desk.app / bar}: "
+                                                "No such file or directory.\n")
 
 
 if __name__ == "__main__":
