@@ -7,7 +7,6 @@ namespace region {
 
 int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept {
     // As far as the near test reaches past the bar's right edge, which is as far as it reaches
-    // anywhere: its upper bound is inclusive.
     // anywhere: its upper bound is inclusive. At least the pixel past that edge, which the screen's
     // top row keeps near a shown bar whatever the margin.
     return std::clamp(NearReach(paddingTwips, twipsPerPixelX).after, 1, kMaxRing);

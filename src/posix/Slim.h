@@ -1,6 +1,7 @@
 #pragma once
-// A Linux bar's working set trimmed once it has started and come to rest, or loaded a skin again,
-// as the Windows bar trims its own: it then runs all day on little.
+// A Linux bar's working set trimmed at rest (EventLoop::TrimWhenIdle, asked for once it has started,
+// loaded a skin again, or been hidden again), as the Windows bar trims its own: it then runs all
+// day on little.
 
 #include <cstdio>
 
