@@ -10,6 +10,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
+import xfocus  # noqa: E402
 
 IDS = {"prev": 40044, "play": 40045, "pause": 40046, "stop": 40047, "next": 40048}
 SS_TYPEMASK = 0x1F
@@ -127,9 +128,10 @@ class Driver(e2e.OnDesk):
     SEP = "\\"
     CODE_PAGE = "cp1252"
 
-    def __init__(self, screen=""):
+    def __init__(self, screen="", window_manager=False):
         dpi = self.SCREENS[screen]
-        self.desk = e2e.Desktop(dpi=None if dpi == 96 else dpi)
+        self.desk = e2e.Desktop(dpi=None if dpi == 96 else dpi, window_manager=window_manager)
+        self.holder = None
 
     def __enter__(self):
         self.desk.__enter__()
@@ -137,10 +139,19 @@ class Driver(e2e.OnDesk):
         return self
 
     def __exit__(self, *exc):
+        if self.holder:
+            self.holder.close()
         return self.desk.__exit__(*exc)
 
     def shown_path(self, path):
         return e2e.windows_path(path)
+
+    def focus_window(self):
+        self.holder = xfocus.FocusWindow(self.desk.session.display)
+        return self.holder.name
+
+    def focused(self):
+        return xfocus.focused(self.holder.x)
 
     def skin_tool(self, *args):
         tool = os.environ.get("BRIVEL_SKIN")

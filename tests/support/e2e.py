@@ -362,12 +362,14 @@ def copy_exe(folder):
 
 class Desktop:
     """One Wine session with a program folder `app`: what install(session folder) makes and
-    returns, by default a copy of brivel.exe (copy_exe)."""
+    returns, by default a copy of brivel.exe (copy_exe); with window_manager, under openbox."""
 
-    def __init__(self, dpi=None, screen=(1024, 768), install=copy_exe):
+    def __init__(self, dpi=None, screen=(1024, 768), install=copy_exe, window_manager=False):
         self.dpi = dpi
         self.screen = screen
         self.install = install
+        self.window_manager = window_manager
+        self.manager = None
         self.session = None
         self.inspector = None
         self.process = None
@@ -379,6 +381,9 @@ class Desktop:
         self.session = winenv.Session(base, dpi=self.dpi, screen="%dx%dx24" % self.screen)
         self.session.__enter__()
         try:
+            if self.window_manager:  # before Wine's first window, as on a desktop
+                import xfocus  # it needs python3-xlib, which the tests without a manager do not
+                self.manager = xfocus.WindowManager(self.session.display, self.session.env)
             self.app = self.install(self.session.dir)
             # The inspector starts first, so that Wine's own services are up before brivel: a
             # Wine program that starts them lends them its output pipes.
@@ -403,6 +408,8 @@ class Desktop:
             except (OSError, subprocess.TimeoutExpired):
                 self.inspector.kill()
             self.inspector.stdout.close()
+        if self.manager:
+            self.manager.close()
         self.session.__exit__(*exc)
         return False
 
