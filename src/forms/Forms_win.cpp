@@ -463,7 +463,8 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- Form ----------------------------------------------------------------------------------------
 
 Form::Form(const char* caption) {
-    const DWORD exStyle = App::TaskVisible() ? 0 : WS_EX_TOOLWINDOW;
+    // Never activated: a click on it leaves the keyboard with the window the user is typing in.
+    const DWORD exStyle = WS_EX_NOACTIVATE | (App::TaskVisible() ? 0 : WS_EX_TOOLWINDOW);
     Create("brivelForm", CS_DBLCLKS, exStyle, WS_POPUP | WS_CLIPCHILDREN, caption, nullptr);
 }
 
@@ -533,7 +534,7 @@ void Form::UpdateAlpha() noexcept {
 }
 
 void Form::Show() noexcept {
-    ShowWindow(hWnd(), SW_SHOW);
+    ShowWindow(hWnd(), SW_SHOWNA);
     UpdateWindow(hWnd());
 }
 
@@ -551,7 +552,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_ERASEBKGND:
-            return 1;   // the picture covers the whole window
+            return 1;  // the picture covers the whole window
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;  // the press itself still comes, to this window or its child's
         case WM_CLOSE:  // the system's close gesture unloads the form like ours does
             Unload();
             return 0;

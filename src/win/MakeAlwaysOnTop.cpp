@@ -3,7 +3,8 @@
 namespace MakeAlwaysOnTop {
 
 void SetAlwaysOnTop(HWND hwnd) noexcept {
-    constexpr UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE;  // exactly these: activation is wanted
+    // Nor activated: the bar never takes the keyboard from the window the user is typing in.
+    constexpr UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
 }
 

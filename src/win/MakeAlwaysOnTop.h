@@ -2,6 +2,6 @@
 #include <windows.h>
 
 namespace MakeAlwaysOnTop {
-// Puts the window into the topmost band without moving or sizing it; it also activates it.
+// Puts the window into the topmost band without moving, sizing or activating it.
 void SetAlwaysOnTop(HWND hwnd) noexcept;
 }  // namespace MakeAlwaysOnTop
