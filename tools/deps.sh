@@ -4,7 +4,7 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
                  wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
                  clang libclang-rt-dev llvm libsystemd-dev dbus-daemon
-                 libx11-dev libxext-dev libxi-dev xautomation python3-xlib picom
+                 libx11-dev libxext-dev libxi-dev xautomation python3-xlib picom openbox
                  dpkg-dev file desktop-file-utils pkg-config libpng-dev
                  libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev sway grim)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
@@ -13,6 +13,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # The Linux bar builds on Xlib with the SHAPE and XInput 2 extensions; its end-to-end tests drive a
 # real pointer with xte (XTest, which moves it as a mouse does) and read windows with python3-xlib.
 # picom is the compositing manager the tests of alpha skins blend them with.
+# openbox is the window manager under which the focus scenario checks that a click on the bar
+# leaves the keyboard focus in the user's window.
 # dpkg-dev's dpkg-shlibdeps finds the .deb's dependencies, and CPack's Debian generator needs file;
 # pkg-config finds sd-bus for the Linux bench's floors. libpng-dev: the Linux brivel-skin writes its
 # PNG previews with libpng (the bar never links it). The Wayland shell is on libwayland-client, its

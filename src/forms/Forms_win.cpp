@@ -555,7 +555,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;  // the picture covers the whole window
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;  // the press itself still comes, to this window or its child's
-        case WM_CLOSE:  // the system's close gesture unloads the form like ours does
+        case WM_CLOSE:             // the system's close gesture unloads the form like ours does
             Unload();
             return 0;
         case WM_DESTROY:

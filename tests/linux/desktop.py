@@ -29,6 +29,7 @@ from Xlib.ext import shape
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
+import xfocus  # noqa: E402
 
 wait_for = e2e.wait_for
 
@@ -62,13 +63,14 @@ def isolated(folder):
 
 
 class Desktop:
-    """A display, a bus and the folders of one run of the bar. `config` is the folder where the bar
+    """A display (with window_manager, under openbox), a bus and the folders of one run of the bar. `config` is the folder where the bar
     looks for settings.ini first ($XDG_CONFIG_HOME/brivel), `app` the program's own folder, and
     `system_config` the last ($XDG_CONFIG_DIRS/brivel). Skins are looked up beside the settings
     found, then in `data` ($XDG_DATA_HOME/brivel), `system_data` ($XDG_DATA_DIRS/brivel) and `app`."""
 
-    def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768)):
+    def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768), window_manager=False):
         self.dpi = dpi
+        self.window_manager = window_manager
         self.xft_dpi = xft_dpi
         self.screen = screen
         self.dir = None
@@ -83,6 +85,8 @@ class Desktop:
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-linux-"))
         try:
             self._start_display()
+            if self.window_manager:
+                self.own(xfocus.WindowManager(self.display, self.env))
             self._start_bus()
             self.app = self.dir / "app"
             self.app.mkdir()

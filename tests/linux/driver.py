@@ -65,9 +65,10 @@ class Driver(e2e.OnDesk):
     # The ways a report closes: any key, or a click on it.
     _CLOSE = ("key Return", "mouseclick 1", "key space")
 
-    def __init__(self, screen=""):
+    def __init__(self, screen="", window_manager=False):
         _, dpi, xft_dpi = self._SCREENS[screen]
-        self.desk = desktop.Desktop(dpi=dpi, xft_dpi=xft_dpi)
+        self.desk = desktop.Desktop(dpi=dpi, xft_dpi=xft_dpi, window_manager=window_manager)
+        self.holder = None
         self.window = None
         self.report = None
 
@@ -82,6 +83,13 @@ class Driver(e2e.OnDesk):
 
     def shown_path(self, path):
         return str(path)
+
+    def focus_window(self):
+        self.holder = self.desk.own(desktop.xfocus.FocusWindow(self.desk.display))
+        return self.holder.name
+
+    def focused(self):
+        return desktop.xfocus.focused(self.desk.x)
 
     def skin_tool(self, *args):
         return skin_tool(self.desk, *args)

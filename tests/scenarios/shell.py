@@ -4,9 +4,12 @@ The scenarios (test_*.py here) are written once, against a driver: one session o
 own display, input, bus or prefix, and program folder), which starts the bar from files the
 scenario writes, moves and presses the pointer, and observes the bar from outside. BRIVEL_DRIVER
 names the driver's module (CTest sets it: tests/e2e/driver.py for Wine, tests/linux/driver.py for
-X11); its class Driver offers:
+X11, tests/wayland/driver.py for Wayland); its class Driver offers:
 
-    Driver(screen="")              a context manager; screen one of SCREENS
+    Driver(screen="", window_manager=False)
+                                   a context manager; screen one of SCREENS; window_manager: under
+                                   a window manager, as a desktop has one (on X, openbox; sway is
+                                   one already)
     SCREENS                        {name: dpi} of the screens the shell can be tested on; "" is
                                    the usual 96 dpi one, and a name is a suffix for test classes
     GRACE, END_GRACE               seconds within which a wrong slide or command, or a wrong end
@@ -45,6 +48,11 @@ X11); its class Driver offers:
                                    its positions() stops and returns them, [(left, top), ...]
     skin_tool(*args)               (exit status, lines printed) of the shell's brivel-skin, paths
                                    (pathlib) spelt as the shell spells them
+    focus_window() -> name         a window of the test's own, shown and given the keyboard focus
+                                   as the user would (under the window manager)
+    focused()                      {what: name}: each of the shell's words for which window has
+                                   the keyboard focus (on X, the input focus and _NET_ACTIVE_WINDOW),
+                                   each naming the window
 
 A new shell passes these scenarios by adding its driver, and a CTest entry per scenario in its own
 CMakeLists.txt (brivel_e2e_tests).

@@ -36,6 +36,7 @@ MAX_RING = 4096  # the shell's cap on the ring, whatever the margin
 STOPPED = "brivel has stopped"
 # What settings.ini's keys read when the file or the key is missing.
 MISSING_KEY = "1"
+FOCUS_TITLE = "brivel focus holder"
 
 
 class BarTrace:
@@ -154,11 +155,13 @@ class Driver(e2e.OnDesk):
     CODE_PAGE = "utf-8"
     REPORT_HOLDS = False  # a notification: the bar ends as soon as it has sent it
 
-    def __init__(self, screen=""):
+    # sway manages windows itself: window_manager asks for nothing more.
+    def __init__(self, screen="", window_manager=False):
         if screen not in self.SCREENS:
             raise ValueError(f"no Wayland screen {screen!r}")
         self.desk = wayland_desk.WaylandDesktop()
         self.trace = None
+        self.holder = None
 
     def __enter__(self):
         self.desk.__enter__()
@@ -176,6 +179,16 @@ class Driver(e2e.OnDesk):
 
     def shown_path(self, path):
         return str(path)
+
+    def focus_window(self):
+        self.holder = self.desk.own(wayland_desk.Toplevel(self.desk, FOCUS_TITLE))
+        return FOCUS_TITLE
+
+    def focused(self):
+        """sway's focused node, and whether our window is still activated: sway deactivates it when
+        any other surface gets the keyboard, a layer surface included."""
+        return {"sway's focused node": wayland_desk.focused_in_tree(self.desk.sway),
+                "the activated window": FOCUS_TITLE if self.holder.activated() else "none"}
 
     def skin_tool(self, *args):
         return x11_driver.skin_tool(self.desk, *args)

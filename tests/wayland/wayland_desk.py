@@ -14,6 +14,7 @@ the clients (the bar, grim, ours) connect as root. Needs BRIVEL_WL_POINTER, BRIV
 BRIVEL_WL_BARE besides desktop.py's variables (CTest sets them).
 """
 import grp
+import json
 import os
 import pathlib
 import pwd
@@ -211,6 +212,48 @@ class Surface:
             self.process.terminate()
         self.process.wait(timeout=30)
         self.process.stderr.close()
+
+
+class Toplevel:
+    """A window of the test's own (tests/wayland/clients/toplevel.cpp), titled `title`, once sway has
+    mapped and activated it; activated() tells whether it still is."""
+
+    def __init__(self, desk, title):
+        self.process = subprocess.Popen([desktop._env("BRIVEL_WL_TOPLEVEL"), title], env=desk.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.states = []
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for(lambda: self.activated() or self.process.poll() is not None, 30, "the window to be activated")
+        if self.process.poll() is not None:
+            raise RuntimeError(f"the window ended: {self.process.stderr.read()}")
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.states.append(line.strip())
+
+    def activated(self):
+        return bool(self.states) and self.states[-1] == "activated"
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=30)
+        self.process.stderr.close()
+
+
+def focused_in_tree(sway):
+    """The name of the node of sway's tree that has the focus (a window's title), or None."""
+    socket = next(sway.runtime.glob("sway-ipc.*.sock"))
+    tree = json.loads(subprocess.run(["swaymsg", "-s", str(socket), "-r", "-t", "get_tree"], check=True,
+                                     capture_output=True, text=True, timeout=30).stdout)
+    nodes = [tree]
+    while nodes:
+        node = nodes.pop()
+        if node.get("focused"):
+            return node.get("name")
+        nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+    return None
 
 
 def catcher(desk, rect, colour=(0x40, 0x40, 0x40)):
