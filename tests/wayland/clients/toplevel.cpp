@@ -72,7 +72,10 @@ void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t, std::int32_t, wl
         if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) client->activated = true;
 }
 void ToplevelClose(void*, xdg_toplevel*) {}
-const xdg_toplevel_listener kToplevel{ToplevelConfigure, ToplevelClose};
+// Events of later versions than the one bound: never sent.
+void ConfigureBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
+void Capabilities(void*, xdg_toplevel*, wl_array*) {}
+const xdg_toplevel_listener kToplevel{ToplevelConfigure, ToplevelClose, ConfigureBounds, Capabilities};
 
 void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
     auto* client = static_cast<Client*>(data);
