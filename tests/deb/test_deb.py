@@ -330,7 +330,7 @@ class Runs(Extracted):
                 with Image.open(out) as picture, Image.open(SOURCE / "docs" / f"skin-{skin}.png") as readme:
                     self.assertEqual(list(picture.convert("RGB").getdata()),
                                      list(readme.convert("RGB").getdata()),
-                                     f"the packaged tool's preview of {skin} is not the README's")
+                                     f"the packaged tool's preview of {skin} is not the one in docs/")
 
     def check_shows(self, skin):
         """Starts the packaged bar with `skin` chosen in the user's settings, or with none of the
