@@ -65,6 +65,9 @@ function(brivel_debian_package)
                   OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
   install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel)
+  # The guides the README and the manual pages lead to, with their pictures, beside it as in the
+  # sources, so that the README's links hold.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivel/docs)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME brivel)

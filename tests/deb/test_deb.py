@@ -175,6 +175,25 @@ class Contents(Extracted):
         self.assertEqual((self.root / "etc/xdg/brivel/settings.ini").read_bytes(),
                          (SOURCE / "settings.ini").read_bytes())
 
+    def test_the_documents_the_manual_pages_and_the_readme_lead_to_are_in_the_package(self):
+        files = tree(self.root)
+        for page in ("brivel.1.gz", "brivel-skin.1.gz"):
+            text = gzip.decompress((self.root / "usr/share/man/man1" / page).read_bytes()).decode()
+            named = re.findall(r"/usr/share/doc/brivel/[\w./-]*\w", text)
+            with self.subTest(page=page):
+                self.assertNotEqual(named, [], "the page sends its reader to no document")
+                self.assertEqual([path for path in named if path.lstrip("/") not in files], [])
+        # The packaged README's links into docs/, and the pages' links to their pictures and each other.
+        doc = self.root / "usr/share/doc/brivel"
+        pages = [doc / "README.md", *sorted((doc / "docs").glob("*.md"))]
+        self.assertGreater(len(pages), 1, "no docs/ pages beside the README")
+        for page in pages:
+            targets = re.findall(r"\]\(([^)#:]+)", page.read_text())
+            ours = [t for t in targets if (t.startswith("docs/") if page.name == "README.md"
+                                           else not t.startswith("../"))]
+            with self.subTest(page=page.name):
+                self.assertEqual([t for t in ours if not (page.parent / t).is_file()], [])
+
     def test_program_looks_for_installed_skins_where_the_package_puts_them(self):
         # With $XDG_DATA_DIRS unset the bar looks in brivel/skins of the share folder it names.
         self.assertEqual(SKINS_DIR, DATA_DIR + "/brivel/skins")
@@ -311,7 +330,7 @@ class Runs(Extracted):
                 with Image.open(out) as picture, Image.open(SOURCE / "docs" / f"skin-{skin}.png") as readme:
                     self.assertEqual(list(picture.convert("RGB").getdata()),
                                      list(readme.convert("RGB").getdata()),
-                                     f"the packaged tool's preview of {skin} is not the README's")
+                                     f"the packaged tool's preview of {skin} is not the one in docs/")
 
     def check_shows(self, skin):
         """Starts the packaged bar with `skin` chosen in the user's settings, or with none of the

@@ -415,7 +415,7 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
         self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(28)}, {GAP_COLOUR})
 
-    def test_the_shipped_skins_are_clean_and_their_pictures_in_the_readme_are_current(self):
+    def test_the_shipped_skins_are_clean_and_their_pictures_in_the_docs_are_current(self):
         for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):
             with self.subTest(skin=folder.name):
                 given = e2e.windows_path(folder)
