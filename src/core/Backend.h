@@ -66,7 +66,23 @@ constexpr Shell FirstProgram(std::string_view forced, std::string_view waylandDi
 [[nodiscard]] bool LooksAtWayland(std::string_view forced) noexcept;
 
 // The shell for BRIVEL_BACKEND `forced` ("" when unset; case does not matter), with what the look
-// at WAYLAND_DISPLAY (`waylandDisplay`, its value) found.
-[[nodiscard]] Choice Choose(std::string_view forced, Wayland found, std::string_view waylandDisplay);
+// at WAYLAND_DISPLAY (`waylandDisplay`, its value) found, and `why` no compositor answered there
+// (the system's word for it, "" when it gave none).
+[[nodiscard]] Choice Choose(std::string_view forced, Wayland found, std::string_view waylandDisplay,
+                            std::string_view why = {});
+
+// The variable in which the Wayland bar hands the X11 bar it starts in its place PassedOver's text:
+// should X11 fail too, its report says what was tried before it.
+inline constexpr const char* kPassedOver = "BRIVEL_WAYLAND_PASSED_OVER";
+
+// Why a look at the Wayland side left the bar to X11 (found, WAYLAND_DISPLAY's value, and `why` no
+// compositor answered, as for Choose); "" where nothing was there to pass over (none named, or none
+// looked for).
+[[nodiscard]] std::string PassedOver(Wayland found, std::string_view waylandDisplay,
+                                     std::string_view why = {});
+
+// The report of the X11 bar that cannot open its display: `display` is DISPLAY's value (null when
+// unset), `passedOver` what the Wayland bar said of the compositor it passed over ("" when none).
+[[nodiscard]] std::string NoXDisplay(const char* display, std::string_view passedOver);
 
 }  // namespace backend

@@ -12,6 +12,9 @@
 
 namespace linuxbar {
 
+// The summary of the report of a bar that cannot go on, sent to the desktop where no window of the
+// bar's own can show it.
+inline constexpr const char* kStopped = "brivel has stopped";
 // The summary of the notification that a changed skin or settings.ini could not be loaded.
 inline constexpr const char* kKeptSkin = "brivel keeps the skin it shows";
 

@@ -24,8 +24,6 @@
 
 namespace {
 
-// The summary of the report of a bar that cannot go on, where no window of its own can show it.
-constexpr const char* kStopped = "brivel has stopped";
 // The X11 bar, a program beside this one.
 constexpr const char* kX11Program = "brivel-x11";
 
@@ -34,10 +32,14 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-// This process becomes the X11 bar, with the same arguments and environment; returns only if it
-// cannot.
-[[noreturn]] void BecomeX11Bar(char** argv) {
+// This process becomes the X11 bar, with the same arguments and environment, told what of Wayland
+// was passed over (backend::PassedOver's text, "" for nothing); returns only if it cannot.
+[[noreturn]] void BecomeX11Bar(char** argv, const std::string& passedOver) {
     const std::string program = linuxbar::ThisProgram().programFolder + "/" + kX11Program;
+    if (passedOver.empty())
+        unsetenv(backend::kPassedOver);
+    else
+        setenv(backend::kPassedOver, passedOver.c_str(), 1);
     execv(program.c_str(), argv);
     throw linuxbar::Fatal("Cannot start the X11 bar " + program + ": " + std::strerror(errno) + ".");
 }
@@ -48,12 +50,15 @@ int main(int, char** argv) {
     const std::string forced = Env("BRIVEL_BACKEND");
     try {
         if (!backend::Known(forced)) throw linuxbar::Fatal(backend::Choose(forced, {}, "").report);
+        const std::string waylandDisplay = Env("WAYLAND_DISPLAY");
         backend::Wayland found = backend::Wayland::kNotAsked;
+        std::string why;
         std::unique_ptr<wlbar::Connection> wayland;
-        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Begin(found);
+        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Begin(found, why);
         if (!wayland) {
-            const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
-            if (choice.shell == backend::Shell::kX11) BecomeX11Bar(argv);
+            const backend::Choice choice = backend::Choose(forced, found, waylandDisplay, why);
+            if (choice.shell == backend::Shell::kX11)
+                BecomeX11Bar(argv, backend::PassedOver(found, waylandDisplay, why));
             // The skin first, as on X11, then what keeps the Wayland bar from showing.
             (void)linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
             throw linuxbar::Fatal(choice.report);
@@ -67,11 +72,11 @@ int main(int, char** argv) {
         } catch (const linuxbar::Fatal& error) {
             broken = error;
         }
-        if (!wayland->Finish(found)) wayland.reset();
-        const backend::Choice choice = backend::Choose(forced, found, Env("WAYLAND_DISPLAY"));
+        if (!wayland->Finish(found, why)) wayland.reset();
+        const backend::Choice choice = backend::Choose(forced, found, waylandDisplay, why);
         if (choice.shell == backend::Shell::kX11) {
             wayland.reset();
-            BecomeX11Bar(argv);
+            BecomeX11Bar(argv, backend::PassedOver(found, waylandDisplay, why));
         }
         if (broken) throw *broken;
         if (!choice.shell) throw linuxbar::Fatal(choice.report);
@@ -84,7 +89,7 @@ int main(int, char** argv) {
     } catch (const linuxbar::Fatal& error) {
         // The bar is gone by now (it goes first, so that none is left showing under the report).
         std::fprintf(stderr, "brivel: %s\n", error.what());
-        notify::SendBeforeExit(kStopped, error.what());
+        notify::SendBeforeExit(linuxbar::kStopped, error.what());
         return 1;
     }
 }

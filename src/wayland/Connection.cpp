@@ -1,6 +1,7 @@
 #include "wayland/Connection.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,7 +60,7 @@ void Connection::FollowSeat(SeatFollower follow, void* data) {
     if (follow_ && toldCapabilities_) follow_(followData_, seat_.get(), capabilities_);
 }
 
-std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found) {
+std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found, std::string& why) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) {
         found = backend::Wayland::kNoDisplay;
@@ -69,6 +70,7 @@ std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found) {
     c->display_.reset(wl_display_connect(nullptr));
     if (!c->display_) {
         found = backend::Wayland::kNoConnection;
+        why = std::strerror(errno);
         return nullptr;
     }
     static constexpr wl_registry_listener kListener{&Connection::Global, &Connection::GlobalRemove};
@@ -76,14 +78,17 @@ std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found) {
     wl_registry_add_listener(c->registry_.get(), &kListener, c.get());
     if (wl_display_flush(c->Display()) < 0) {
         found = backend::Wayland::kNoConnection;
+        why = std::strerror(errno);
         return nullptr;
     }
     return c;
 }
 
-bool Connection::Finish(backend::Wayland& found) {
+bool Connection::Finish(backend::Wayland& found, std::string& why) {
     if (wl_display_roundtrip(Display()) < 0) {
         found = backend::Wayland::kNoConnection;
+        const int error = wl_display_get_error(Display());
+        why = std::strerror(error ? error : EPIPE);
         return false;
     }
     // wl_compositor and wl_shm are every compositor's; without them it is no desktop to show on.

@@ -3,6 +3,7 @@
 // uses: wl_compositor (4: damage in buffer pixels), wl_shm, zwlr_layer_shell_v1 and the first
 // wl_seat. Opening it is also the look that chooses the shell: it says how far it got.
 #include <memory>
+#include <string>
 
 #include "core/Backend.h"
 #include "core/Startup.h"
@@ -18,10 +19,10 @@ class Connection {
 public:
     // Connects and asks for the globals without waiting for them, so that the caller's own work
     // (the skin's reading) overlaps the compositor's answer; nothing when no compositor answers
-    // there (`found` says why).
-    [[nodiscard]] static std::unique_ptr<Connection> Begin(backend::Wayland& found);
-    // Waits for the globals; false unless `found` comes back kLayerShell.
-    [[nodiscard]] bool Finish(backend::Wayland& found);
+    // there (`found` says so, and `why` the system's word for it).
+    [[nodiscard]] static std::unique_ptr<Connection> Begin(backend::Wayland& found, std::string& why);
+    // Waits for the globals; false unless `found` comes back kLayerShell (`why` as for Begin).
+    [[nodiscard]] bool Finish(backend::Wayland& found, std::string& why);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 

@@ -33,6 +33,9 @@ import xfocus  # noqa: E402
 
 wait_for = e2e.wait_for
 
+# The summary of the notification of a bar that stops: the report is its body, "brivel" its app name.
+STOPPED = "brivel has stopped"
+
 # Prints the private bus's address and holds the bus open until its standard input closes.
 _HOLD_BUS = "import os, sys; print(os.environ['DBUS_SESSION_BUS_ADDRESS'], flush=True); sys.stdin.read()"
 

@@ -53,6 +53,40 @@ TEST(Backend, LayerShellWhenOfferedElseX11AndAForcedShellThatCannotStartSaysWhy)
     }
 }
 
+TEST(Backend, ACompositorThatDoesNotAnswerIsReportedWithTheSystemsReason) {
+    const backend::Choice choice =
+        backend::Choose("wayland", Wayland::kNoConnection, "wayland-7", "Connection refused");
+    EXPECT_EQ(choice.report,
+              "BRIVEL_BACKEND=wayland, but no Wayland compositor answers at WAYLAND_DISPLAY \"wayland-7\" "
+              "(Connection refused).");
+}
+
+TEST(Backend, TheX11BarsReportOfNoDisplayNamesDisplayAndTheCompositorPassedOver) {
+    struct Case {
+        Wayland found;        // what the Wayland bar's look found before it started the X11 bar
+        const char* display;  // DISPLAY, null when unset
+        const char* report;
+    };
+    const Case cases[] = {
+        {Wayland::kNotAsked, nullptr, "No X display to show the bar on: DISPLAY is not set."},
+        {Wayland::kNoDisplay, "", "No X display to show the bar on: DISPLAY is empty."},
+        {Wayland::kNoDisplay, ":5", "Cannot open the X display \":5\"."},
+        {Wayland::kNoLayerShell, nullptr,
+         "No X display to show the bar on: DISPLAY is not set; Wayland was passed over: the compositor at "
+         "WAYLAND_DISPLAY \"wayland-7\" offers no zwlr_layer_shell_v1."},
+        {Wayland::kNoConnection, ":5",
+         "Cannot open the X display \":5\"; Wayland was passed over: no Wayland compositor answers at "
+         "WAYLAND_DISPLAY \"wayland-7\" (No such file or directory)."},
+        // A compositor that could show the bar is never passed over, nor one nobody looked at.
+        {Wayland::kLayerShell, ":5", "Cannot open the X display \":5\"."},
+    };
+    for (const Case& c : cases) {
+        const std::string passedOver = backend::PassedOver(c.found, "wayland-7", "No such file or directory");
+        EXPECT_EQ(backend::NoXDisplay(c.display, passedOver), c.report)
+            << "found " << static_cast<int>(c.found) << ", DISPLAY " << (c.display ? c.display : "unset");
+    }
+}
+
 TEST(Backend, TheWaylandSideIsLookedAtOnlyWhenTheChoiceCanFallOnIt) {
     struct Case {
         const char* forced;

@@ -33,7 +33,7 @@ _spec.loader.exec_module(x11_driver)
 NAMESPACE = "brivel"
 MAX_RING = 4096  # the shell's cap on the ring, whatever the margin
 # The summary of a report's notification: the text is its body, its sender's name the title.
-STOPPED = "brivel has stopped"
+STOPPED = desktop.STOPPED
 # What settings.ini's keys read when the file or the key is missing.
 MISSING_KEY = "1"
 FOCUS_TITLE = "brivel focus holder"

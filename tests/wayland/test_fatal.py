@@ -1,10 +1,12 @@
 """A Wayland bar that cannot run says why on stderr, in one line, and in a desktop notification,
 and exits 1: a forced Wayland shell with no compositor to reach, a value of BRIVEL_BACKEND it does
-not know, and a compositor that goes away under a bar it showed. No X display is there to fall
-back on. (The broken settings and skins every shell shares are tests/scenarios/test_bad_input.py.)"""
+not know, a compositor passed over for X11 where DISPLAY names no X display, and a compositor that
+goes away under a bar it showed. No X display is there to fall back on. (The broken settings and
+skins every shell shares are tests/scenarios/test_bad_input.py.)"""
 import unittest
 
 import driver
+import wayland_desk
 from driver import shell
 from wayland_desk import e2e
 
@@ -35,6 +37,26 @@ class Fatal(unittest.TestCase):
             self.assertTrue(shell.matches(names, report.text), f"{report.text!r} does not name {names!r}")
             self.assertEqual(d.wait_exit(), 1)
             self.assertFalse(d.trace.update().created, "a bar surface was made")
+
+    def test_a_compositor_passed_over_is_named_beside_the_missing_x_display(self):
+        # The X11 bar reports, with what the Wayland bar tried before it: alone, "no X display"
+        # would leave whoever set WAYLAND_DISPLAY wondering why it was not used.
+        for name, compositor, names in (
+                ("without_the_layer_shell", "bare",
+                 'No X display to show the bar on: DISPLAY is not set; Wayland was passed over: the '
+                 'compositor at WAYLAND_DISPLAY "..." offers no zwlr_layer_shell_v1.'),
+                ("not_there", "missing",
+                 'No X display to show the bar on: DISPLAY is not set; Wayland was passed over: no Wayland '
+                 'compositor answers at WAYLAND_DISPLAY "wayland-none" (No such file or directory).')):
+            with self.subTest(name), driver.Driver() as d:
+                if compositor == "bare":
+                    env = d.desk.own(wayland_desk.BareCompositor(d.desk.dir)).env
+                else:
+                    env = {"WAYLAND_DISPLAY": "wayland-none"}
+                self.start(d, {**env, "DISPLAY": None})
+                report = d.wait_report()
+                self.assertTrue(shell.matches(names, report.text), f"{report.text!r} does not name {names!r}")
+                self.assertEqual(d.wait_exit(), 1)
 
     def test_the_compositor_going_away_ends_the_shown_bar_with_a_report(self):
         with driver.Driver() as d:
