@@ -10,6 +10,7 @@
 #include "core/Compose.h"
 #include "core/PictureFile.h"
 #include "core/Twips.h"
+#include "forms/ReadOpened_win.h"
 #include "forms/RuntimeError.h"
 
 namespace forms {
@@ -192,26 +193,9 @@ picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {Outcome::NotFound, {}};
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {Outcome::Folder, {}};
-    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return {Outcome::Unreadable, {}};
-    const OwnedHandle file(opened);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return {Outcome::Unreadable, {}};
-    picture::FileBytes result;
-    result.bytes.resize(static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), mostBytes)));
-    std::size_t got = 0;
-    while (got < result.bytes.size()) {
-        DWORD read = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(result.bytes.size() - got, 1u << 24));
-        if (!::ReadFile(file.get(), result.bytes.data() + got, chunk, &read, nullptr))
-            return {Outcome::Unreadable, {}};
-        if (read == 0) break;  // it shrank while we read
-        got += read;
-    }
-    result.bytes.resize(got);
-    return result;
+    return ReadOpened(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr),
+                      mostBytes);
 }
 
 composer::Pixels LoadPixels(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/Owned_win.h"
+#include "skin/Text_win.h"
 
 namespace ImageFile {
 
@@ -31,14 +32,6 @@ std::string Failed(const char* step, HRESULT result) {
     char text[96];
     std::snprintf(text, sizeof text, "%s failed (0x%08lX)", step, static_cast<unsigned long>(result));
     return text;
-}
-
-std::wstring Wide(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
 }
 
 // Rows of blue, green, red, each padded to 4 bytes.
@@ -69,7 +62,7 @@ std::string Write(const std::string& path, const SkinRules::Pixels& picture, For
     hr = factory.get()->CreateStream(&streamRaw);
     if (FAILED(hr)) return Failed("making a stream", hr);
     const OwnedCom<IWICStream> stream(streamRaw);
-    hr = stream.get()->InitializeFromFilename(Wide(path).c_str(), GENERIC_WRITE);
+    hr = stream.get()->InitializeFromFilename(text::Wide(path).c_str(), GENERIC_WRITE);
     if (FAILED(hr)) return Failed("opening the file", hr);
     opened = true;
 
@@ -123,7 +116,7 @@ std::string Save(const std::string& path, const SkinRules::Pixels& picture, Form
     bool opened = false;
     std::string failure = Write(path, picture, format, opened);
     // The stream is closed by now, so what it left can go.
-    if (!failure.empty() && opened) DeleteFileA(path.c_str());
+    if (!failure.empty() && opened) DeleteFileW(text::Wide(path).c_str());
     return failure;
 }
 

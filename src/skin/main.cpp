@@ -1,10 +1,13 @@
 // brivel-skin: a skin author's companion to the bar. It loads a skin folder with the bar's own
 // code, reports everything that would stop the bar or look wrong, and draws the bar as it will be
-// seen. Plain text on stdout; exit status 0 (fine), 1 (the bar would refuse the skin), 2 (usage).
-#include <cstdio>
+// seen. Plain text on stdout (UTF-8 on Windows, a console's own characters there; on Linux the
+// paths' bytes as they are, skin/Console.h); exit status 0 (fine), 1 (the bar would refuse the
+// skin), 2 (usage).
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "skin/Console.h"
 #include "skin/ImageFile.h"
 #include "skin/SkinLoad.h"
 #include "skin/SkinRules.h"
@@ -33,15 +36,17 @@ constexpr const char* kUsageText =
     "\n"
     "Exit status 2: the command line is wrong.\n";
 
-int Usage(const char* problem) {
-    if (problem) std::printf("brivel-skin: %s\n\n", problem);
-    std::fputs(kUsageText, stdout);
+void Line(const std::string& text) { console::Print(text + "\n"); }
+
+int Usage(const std::string& problem) {
+    if (!problem.empty()) Line("brivel-skin: " + problem + "\n");
+    console::Print(kUsageText);
     return kUsage;
 }
 
 SkinLoad::Result Report(const std::string& folder) {
     SkinLoad::Result result = SkinLoad::LoadHere(folder);
-    for (const SkinRules::Issue& issue : result.issues) std::puts(SkinRules::Line(issue).c_str());
+    for (const SkinRules::Issue& issue : result.issues) Line(SkinRules::Line(issue));
     return result;
 }
 
@@ -52,14 +57,15 @@ int Preview(const std::string& folder, const std::string& out, ImageFile::Format
     if (result.HasErrors()) return kRefused;
     const std::string failure = ImageFile::Save(out, SkinRules::Preview(result.bar), format);
     if (failure.empty()) return kFine;
-    std::printf("error: %s: cannot write the picture: %s\n", out.c_str(), failure.c_str());
+    Line("error: " + out + ": cannot write the picture: " + failure);
     return kRefused;
 }
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& argv) {
+    const std::size_t argc = argv.size();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "-h" || command == "--help" || command == "/?" || command == "help") {
-        std::fputs(kUsageText, stdout);
+        console::Print(kUsageText);
         return kFine;
     }
     if (command == "check") {
@@ -72,20 +78,17 @@ int Run(int argc, char** argv) {
         if (!format) return Usage("the picture's name must end in .png or .bmp");
         return Preview(argv[2], argv[3], *format);
     }
-    if (command.empty()) return Usage(nullptr);
-    return Usage(("unknown command \"" + command + "\"").c_str());
+    if (command.empty()) return Usage("");
+    return Usage("unknown command \"" + command + "\"");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        const int status = Run(argc, argv);
-        std::fflush(stdout);
-        return status;
+        return Run(console::Arguments(argc, argv));
     } catch (const std::exception& error) {
-        std::printf("error: %s\n", error.what());
-        std::fflush(stdout);
+        Line(std::string("error: ") + error.what());
         return kRefused;
     }
 }

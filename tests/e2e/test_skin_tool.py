@@ -5,6 +5,7 @@ tests/scenarios/test_skin_preview.py.)"""
 import os
 import pathlib
 import struct
+import subprocess
 import sys
 import unittest
 from typing import Callable, NamedTuple, Optional
@@ -414,6 +415,23 @@ class CommandLine(unittest.TestCase):
                                                           for c, u in zip(e2e.BG, under)))
                 self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
         self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(28)}, {GAP_COLOUR})
+
+    def test_a_folder_named_beyond_ascii_comes_out_on_a_pipe_in_utf8(self):
+        # A program's ANSI calls get "ü" as the ANSI code page's byte 0xFC, and "Ω", which that code
+        # page lacks, not at all: the tool takes its names wide, and a pipe gets its lines in UTF-8.
+        # The Unix side's names are UTF-8, so that Wine reads Python's arguments and folders so.
+        env = {**self.session.env, "LC_ALL": "C.UTF-8"}
+        for name in ("unz ip \u00fc", "\u03a9mega"):
+            with self.subTest(name=name):
+                folder = e2e.TestSkin().write(self.session.dir / name / "skin")
+                given = e2e.windows_path(folder)
+                out = folder.parent / "preview.png"
+                result = subprocess.run(["wine", tool(), "preview", given, e2e.windows_path(out)], env=env,
+                                        capture_output=True, timeout=120)
+                wanted = [line.format(skin=given) for line in [KEYED, *read()]]
+                self.assertEqual(result.stdout.splitlines(), [line.encode("utf-8") for line in wanted])
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(e2e.read_picture(out)[:2], (200, 6 * (28 + GAP) + 4))
 
     def test_the_shipped_skins_are_clean_and_their_pictures_in_the_docs_are_current(self):
         for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):

@@ -152,6 +152,21 @@ class Check(unittest.TestCase):
         self.assertFalse((self.machine.dir / "broken.png").exists())
         self.assertFalse((self.machine.dir / "out.gif").exists())
 
+    def test_a_folders_name_is_written_as_the_bytes_it_is(self):
+        # Linux names are bytes, UTF-8 or not: the tool prints them as they are, in a file or a pipe
+        # alike, where a conversion would change or drop the ones that are not UTF-8.
+        for name in ("unz ip \u00fc".encode(), b"unz ip \xfc"):
+            with self.subTest(name=name):
+                folder = write_skin(self.machine.dir / os.fsdecode(name) / "skin")
+                with open(self.machine.dir / "out.txt", "w+b") as out:
+                    result = subprocess.run([self.machine.tool, "check", folder], env=self.machine.env,
+                                            stdout=out, timeout=60)
+                    out.seek(0)
+                    lines = out.read().splitlines()
+                self.assertEqual(result.returncode, 0, lines)
+                self.assertEqual(lines[0], b"ok: " + os.fsencode(folder) + b": colour-key skin "
+                                                                          b"(pure magenta is see-through)")
+
     def test_each_error_is_the_bars_own_report(self):
         e2e.write_ini(self.machine.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})
         for name, (change, files) in BROKEN.items():
