@@ -16,7 +16,8 @@ namespace control {
 
 // What a press lands on, besides a button's index (buttons::kButtons).
 constexpr int kBackground = -1;  // the bar's own pixels off its buttons
-constexpr int kNothing = -2;  // not the bar: a see-through pixel, whose press is meant for what shows through
+// Not the bar: a see-through pixel that takes the pointer, whose press is meant for what shows through.
+constexpr int kNothing = -2;
 
 struct Effects {
     bool raise = false;    // put the bar above the others (topmost): it is to come down
