@@ -339,9 +339,10 @@ void Bar::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcep
     if (has && !bar->pointer_) {
         bar->pointer_.reset(wl_seat_get_pointer(seat));
         // Every event of the header's version, though the seat's version sends only some.
-        static constexpr wl_pointer_listener kPointer{&Bar::Enter,   &Bar::Leave,  &Bar::Motion, &Bar::Button,
-                                                      &Bar::Axis,    &Frame,       &AxisSource,  &AxisStop,
-                                                      &AxisDiscrete, &AxisValue120};
+        static constexpr wl_pointer_listener kPointer = {
+            &Bar::Enter, &Bar::Leave, &Bar::Motion, &Bar::Button,  &Bar::Axis,
+            &Frame,      &AxisSource, &AxisStop,    &AxisDiscrete, &AxisValue120,
+        };
         wl_pointer_add_listener(bar->pointer_.get(), &kPointer, bar);
     } else if (!has && bar->pointer_) {
         bar->pointer_.reset();
