@@ -8,6 +8,7 @@ Effects Driver::PointerAt(int x, int y) noexcept {
         case AutoHide::PollAction::SlideDown:
             // Enabling a running slide changes nothing, so only its start raises the bar.
             effects.raise = !state_.slideDown;
+            effects.asksDown = true;
             state_.slideDown = true;
             break;
         case AutoHide::PollAction::SlideUp:
@@ -20,10 +21,14 @@ Effects Driver::PointerAt(int x, int y) noexcept {
 }
 
 Effects Driver::Tick() noexcept {
+    if (!Sliding()) return {};
+    return Step(state_.slideDown);
+}
+
+Effects Driver::Step(bool down) noexcept {
     Effects effects;
-    if (!Sliding()) return effects;
     const float top = state_.top;
-    state_ = state_.slideDown ? AutoHide::SlideDownTick(bar_, state_) : AutoHide::SlideUpTick(bar_, state_);
+    state_ = down ? AutoHide::SlideDownTick(bar_, state_) : AutoHide::SlideUpTick(bar_, state_);
     effects.moved = state_.top != top;
     effects.lookAgain = !Sliding();
     return effects;

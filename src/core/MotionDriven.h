@@ -12,18 +12,21 @@ struct Effects {
     bool raise = false;      // put the bar above other windows: a slide down has begun
     bool moved = false;      // the bar's top has changed
     bool lookAgain = false;  // a slide has ended: read the pointer and call PointerAt with it
+    bool asksDown = false;   // the rules ask for a slide down, a running one included
 };
 
 class Driver {
 public:
-    Driver(const AutoHide::Geometry& bar, const AutoHide::State& start) noexcept
-        : bar_(bar), state_(start) {}
+    Driver(const AutoHide::Geometry& bar, const AutoHide::State& start) noexcept : bar_(bar), state_(start) {}
 
     // The pointer is at (x, y) screen pixels: it moved, crossed the bar's edge, the bar has just
     // been shown, or a slide has ended.
     [[nodiscard]] Effects PointerAt(int x, int y) noexcept;
     // One tick of the slide timer, which runs while Sliding().
     [[nodiscard]] Effects Tick() noexcept;
+    // One step of the slide down (`down`) or up, whether or not it runs: a bar whose two slides
+    // have timers of their own steps each on its own timer's tick.
+    [[nodiscard]] Effects Step(bool down) noexcept;
 
     [[nodiscard]] bool Sliding() const noexcept { return state_.slideDown || state_.slideUp; }
     [[nodiscard]] const AutoHide::State& State() const noexcept { return state_; }

@@ -408,7 +408,10 @@ LRESULT Container::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             button = kMiddleButton;
             break;
         case WM_CAPTURECHANGED:
-            pressed_ = nullptr;  // someone else has the mouse now: no release will come
+            // Someone else has the mouse now: no release will come. (The last release lets it go
+            // with nothing pressed.)
+            if (Image* lost = std::exchange(pressed_, nullptr))
+                if (MouseEvents* events = lost->Events()) events->Image_CaptureLost(*lost);
             return Default(message, wParam, lParam);
         default:
             return Default(message, wParam, lParam);

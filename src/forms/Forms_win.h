@@ -241,6 +241,8 @@ class MouseEvents {
 public:
     virtual void Image_MouseDown(Image& image, int button, int shift, float x, float y) = 0;
     virtual void Image_MouseUp(Image& image, int button, int shift, float x, float y) = 0;
+    // The mouse was taken away while `image` was pressed: no release will come.
+    virtual void Image_CaptureLost(Image& image) = 0;
 
 protected:
     ~MouseEvents() = default;

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "core/InputRegion.h"
-#include "core/Reload.h"
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
@@ -37,15 +36,12 @@ unsigned XButton(std::uint32_t code) noexcept {
     }
 }
 
-unsigned BitOf(unsigned button) noexcept { return 1u << button; }
-
 std::string DisplayName() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     return name ? name : "";
 }
 
 // The pointer's events that the bar does not use.
-void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) noexcept {}
 void Frame(void*, wl_pointer*) noexcept {}
 void AxisSource(void*, wl_pointer*, uint32_t) noexcept {}
 void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) noexcept {}
@@ -60,12 +56,12 @@ Bar::Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, l
       setup_(std::move(setup)),
       remote_(remote),
       loop_(loop),
-      driver_(setup_.geometry, AutoHide::State{}) {
+      control_(setup_.geometry) {
     Measure();
     surface_.reset(wl_compositor_create_surface(connection_.Compositor()));
     // No output named: the compositor's choice (the focused one, on sway), as a new window's.
     layer_.reset(zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_.get(), nullptr,
-                                                        ZWLR_LAYER_SHELL_V1_LAYER_TOP, "brivel"));
+                                                       ZWLR_LAYER_SHELL_V1_LAYER_TOP, "brivel"));
     static constexpr zwlr_layer_surface_v1_listener kLayer{&Bar::Configure, &Bar::Closed};
     zwlr_layer_surface_v1_add_listener(layer_.get(), &kLayer, this);
     zwlr_layer_surface_v1_set_anchor(layer_.get(),
@@ -95,7 +91,7 @@ Bar::Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, l
     watch_ = linuxbar::EventLoop::Watch(
         loop_, fd, POLLIN, [this](short revents) { OnConnection(revents); }, [this] { return Queued(); });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
-    slide_ = linuxbar::EventLoop::Timer(loop_, [this] { Apply(driver_.Tick()); });
+    slide_ = linuxbar::EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
 }
 
 void Bar::Measure() {
@@ -115,12 +111,13 @@ void Bar::MakeRegions(const ShmBuffer* painted) {
     const AutoHide::Geometry& g = setup_.geometry;
     region::Mask mask{width_, height_, std::vector<bool>(static_cast<std::size_t>(width_) * height_)};
     // A whole picture with no button held has the solid pixels in its alpha: not composed twice.
-    const bool fromPicture = painted && held_ < 0;
+    const bool fromPicture = painted && control_.Held() < 0;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             mask.solid[static_cast<std::size_t>(y) * width_ + x] =
-                fromPicture ? painted->Pixels()[static_cast<std::size_t>(y) * painted->Width() + ring_ + x] >> 24 != 0
-                            : Solid(-1, x, y);
+                fromPicture
+                    ? painted->Pixels()[static_cast<std::size_t>(y) * painted->Width() + ring_ + x] >> 24 != 0
+                    : Solid(-1, x, y);
     shownRegion_ = region::Shown(mask, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
     const int handle = height_ + twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     hiddenRegion_ = region::Hidden(width_, height_, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
@@ -128,7 +125,7 @@ void Bar::MakeRegions(const ShmBuffer* painted) {
 }
 
 int Bar::TopPixels() const noexcept {
-    return twips::ToPixels(driver_.State().top, setup_.geometry.twipsPerPixelY);
+    return twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
 }
 
 bool Bar::Solid(int held, int x, int y) const {
@@ -142,14 +139,15 @@ void Bar::Paint(ShmBuffer& buffer, const composer::Rect& box) const {
     std::uint32_t* pixels = buffer.Pixels();
     const int stride = buffer.Width();
     const bool alpha = setup_.skin.AlphaSkin();
+    const int held = control_.Held();
     for (int y = box.top; y < box.bottom; ++y) {
         std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride + ring_;
         for (int x = box.left; x < box.right; ++x) {
             if (alpha) {
                 // The compositor blends premultiplied pixels, as the composer gives them.
-                row[x] = composer::PremultipliedAt(setup_.skin, held_, x, y);
+                row[x] = composer::PremultipliedAt(setup_.skin, held, x, y);
             } else {
-                const composer::Rgb c = composer::PixelAt(setup_.skin, held_, x, y);
+                const composer::Rgb c = composer::PixelAt(setup_.skin, held, x, y);
                 row[x] = c == composer::kSeeThrough ? 0 : kOpaque | c.r << 16 | c.g << 8 | c.b;
             }
         }
@@ -210,7 +208,7 @@ void Bar::SetRegion(bool shown) {
 int Bar::ShownRegion() const noexcept {
     // From the start of a slide down the bar takes the pointer as a shown bar does: the strip's
     // region would leave a still pointer behind as the bar comes down under it.
-    const AutoHide::State& s = driver_.State();
+    const AutoHide::State& s = control_.State();
     return !s.hidden || s.slideDown ? 1 : 0;
 }
 
@@ -225,10 +223,8 @@ void Bar::Place() {
     wl_surface_commit(surface_.get());
 }
 
-void Bar::ShowFrame(int held) {
-    const std::vector<composer::Rect> boxes = composer::HeldChanged(setup_.skin, held_, held);
-    held_ = held;
-    for (const composer::Rect& box : boxes) DrawBox(box);
+void Bar::DrawFrame(int before, int held) {
+    for (const composer::Rect& box : composer::HeldChanged(setup_.skin, before, held)) DrawBox(box);
 }
 
 // -- the connection --------------------------------------------------------------------------------
@@ -252,7 +248,8 @@ void Bar::Lost() {
         const wl_interface* interface = nullptr;
         uint32_t id = 0;
         const uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-        why = "a protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object");
+        why =
+            "a protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object");
     }
     throw linuxbar::Fatal("The connection to the Wayland compositor at WAYLAND_DISPLAY \"" + DisplayName() +
                           "\" is lost (" + why + ").");
@@ -299,7 +296,8 @@ void Bar::OnConnection(short revents) {
 
 // -- the compositor's events -----------------------------------------------------------------------
 
-void Bar::Configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t, uint32_t) noexcept {
+void Bar::Configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t,
+                    uint32_t) noexcept {
     auto* bar = static_cast<Bar*>(data);
     // The size asked for is the size given: the surface is anchored to one corner only.
     zwlr_layer_surface_v1_ack_configure(surface, serial);
@@ -341,10 +339,10 @@ void Bar::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcep
     if (has && !bar->pointer_) {
         bar->pointer_.reset(wl_seat_get_pointer(seat));
         // Every event of the header's version, though the seat's version sends only some.
-        static constexpr wl_pointer_listener kPointer{&Bar::Enter,   &Bar::Leave, &Bar::Motion,
-                                                      &Bar::Button,  &Axis,       &Frame,
-                                                      &AxisSource,   &AxisStop,   &AxisDiscrete,
-                                                      &AxisValue120};
+        static constexpr wl_pointer_listener kPointer = {
+            &Bar::Enter, &Bar::Leave, &Bar::Motion, &Bar::Button,  &Bar::Axis,
+            &Frame,      &AxisSource, &AxisStop,    &AxisDiscrete, &AxisValue120,
+        };
         wl_pointer_add_listener(bar->pointer_.get(), &kPointer, bar);
     } else if (!has && bar->pointer_) {
         bar->pointer_.reset();
@@ -377,17 +375,23 @@ void Bar::Button(void* data, wl_pointer*, uint32_t, uint32_t time, uint32_t code
     const unsigned button = XButton(code);
     if (!button) return;
     bar->Guard([&] {
-        if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
-            if (bar->Press(button, time)) bar->loop_.Quit();
-        } else {
-            bar->Release(button);
-        }
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+            bar->Press(button, time);
+        else
+            bar->Apply(bar->control_.Release(button));
     });
+}
+
+void Bar::Axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || value == 0) return;
+    // A positive value scrolls down, towards the user.
+    bar->Guard([&] { bar->Apply(bar->control_.Wheel(value > 0 ? -1 : 1)); });
 }
 
 // -- the rules -------------------------------------------------------------------------------------
 
-void Bar::Apply(const MotionDriven::Effects& effects) {
+void Bar::Apply(const control::Effects& effects) {
     // Raising means nothing here: the top layer is above every window already. What a slide
     // down's start changes is the input region, which Place() follows.
     const int top = TopPixels();
@@ -396,56 +400,40 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
         marginChanged_ = true;
     }
     if (marginChanged_ || ShownRegion() != regionShown_) Place();
-    linuxbar::SlideWhile(slide_, driver_.Sliding());
-    // Hidden again, the bar waits for the pointer, maybe for hours: what the slide and the clicks
-    // before it brought in goes back.
-    if (effects.lookAgain && driver_.State().hidden) loop_.TrimWhenIdle();
+    // The command first: it is what the click is for; the frame follows within the same turn.
+    if (effects.send >= 0) remote_.Execute(buttons::kButtons[effects.send].command);
+    if (effects.redraw) DrawFrame(effects.before, effects.held);
+    if (effects.connect) {
+        // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus
+        // and connects, and its first look at the players is done by the time a finger lets go.
+        Flush();
+        remote_.Connect();
+    }
+    // The compositor gives every release to the surface pressed (an implicit grab) until all
+    // buttons are up: capture and uncapture are its.
+    linuxbar::SlideWhile(slide_, control_.Sliding());
+    if (effects.trim) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
+    if (effects.end) loop_.Quit();
 }
 
 void Bar::LookAtPointer() {
     // Where the pointer was last seen on the screen: the bar may have slid since under a still
     // pointer, of which the compositor says nothing. Away, once it has left.
     const pointer::Point at = track_.Screen();
-    const MotionDriven::Effects effects = driver_.PointerAt(at.x, at.y);
-    Apply(effects);
+    Apply(control_.PointerAt(at.x, at.y));
 }
 
-bool Bar::Press(unsigned button, std::uint32_t time) {
-    pressed_ |= BitOf(button);
+void Bar::Press(unsigned button, std::uint32_t time) {
     // The pixel under the pointer now, on the bar (the surface less its ring).
     const pointer::Point at = track_.OnSurface(Origin());
     const int x = at.x - ring_, y = at.y;
-    int target = captured_;
-    if (target < 0) {
-        // The see-through ring and pixels take the pointer only for the margin: a click there is
-        // meant for what shows through, as on X11 where it goes to the window below.
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || !Solid(held_, x, y)) return false;
-        target = composer::ButtonAt(setup_.skin, x, y);
-    }
+    // The see-through ring and pixels take the pointer only for the margin: a click there is
+    // meant for what shows through, as on X11 where it goes to the window below.
+    const bool onBar = x >= 0 && y >= 0 && x < width_ && y < height_ && Solid(control_.Held(), x, y);
+    const int target = onBar ? composer::ButtonAt(setup_.skin, x, y) : control::kNothing;
     const pointer::Point screen = track_.Screen();
-    const bool ends = doubleClick_.Press(target, button, screen.x, screen.y, time);
-    if (target < 0) return ends;
-    // The compositor gives every release to the surface pressed (an implicit grab) until all
-    // buttons are up: the button takes them all, wherever the pointer goes.
-    captured_ = target;
-    ShowFrame(target);
-    Flush();
-    // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus and
-    // connects, and its first look at the players is done by the time a finger lets go.
-    remote_.Connect();
-    return false;
-}
-
-void Bar::Release(unsigned button) {
-    const bool last = (pressed_ & ~BitOf(button)) == 0;
-    pressed_ &= ~BitOf(button);
-    if (captured_ < 0) return;
-    const int target = captured_;
-    if (last) captured_ = -1;
-    // The command first: it is what the click is for; the frame follows within the same turn.
-    remote_.Execute(buttons::kButtons[target].command);
-    ShowFrame(-1);
+    Apply(control_.Press(button, target, screen.x, screen.y, time));
 }
 
 // -- the life of the bar ---------------------------------------------------------------------------
@@ -453,8 +441,8 @@ void Bar::Release(unsigned button) {
 void Bar::Reload(linuxbar::Setup next) {
     const int oldWidth = width_ + 2 * ring_, oldHeight = height_ + ring_;
     setup_ = std::move(next);
-    driver_ = MotionDriven::Driver(setup_.geometry, reload::Carry(setup_.geometry, driver_.State()));
     // A held button stays held, on the new skin's frame: the compositor's grab is the surface's.
+    const control::Effects effects = control_.Reloaded(setup_.geometry);
     Measure();
     MakeRegions(nullptr);
     marginChanged_ = true;
@@ -462,15 +450,14 @@ void Bar::Reload(linuxbar::Setup next) {
     const int width = width_ + 2 * ring_, height = height_ + ring_;
     if (width != oldWidth || height != oldHeight) {
         // A new size is the compositor's to take first: the picture follows its configure.
-        zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width),
+                                       static_cast<uint32_t>(height));
         wholeWaits_ = configured_;
         Place();
     } else if (configured_) {
         DrawWhole();
     }
-    linuxbar::SlideWhile(slide_, driver_.Sliding());
-    loop_.TrimWhenIdle();  // the old skin's pixels and the reading of the new one
-    LookAtPointer();  // the pointer may be near the new bar, or no longer near it
+    Apply(effects);  // the old skin's pixels go back; a look at the pointer near the new bar
 }
 
 int Bar::Run() {

@@ -24,8 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DoubleClick.h"
-#include "core/MotionDriven.h"
+#include "core/BarController.h"
 #include "core/PointerTrack.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
@@ -86,12 +85,12 @@ private:
     template <typename F>
     void Guard(F&& handle) noexcept;
 
-    void Apply(const MotionDriven::Effects& effects);
+    void Apply(const control::Effects& effects);
     void LookAtPointer();
-    // True when the press ends the bar.
-    bool Press(unsigned button, std::uint32_t time);
-    void Release(unsigned button);
-    void ShowFrame(int held);
+    // A press of X's button `button` where the pointer is now.
+    void Press(unsigned button, std::uint32_t time);
+    // The boxes of buttons `before` and `held` drawn again, with `held` held.
+    void DrawFrame(int before, int held);
 
     // The compositor's events.
     static void Configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t width,
@@ -104,6 +103,8 @@ private:
     static void Motion(void* data, wl_pointer* pointer, uint32_t time, wl_fixed_t x, wl_fixed_t y) noexcept;
     static void Button(void* data, wl_pointer* pointer, uint32_t serial, uint32_t time, uint32_t button,
                        uint32_t state) noexcept;
+    static void Axis(void* data, wl_pointer* pointer, uint32_t time, uint32_t axis,
+                     wl_fixed_t value) noexcept;
     static void FirstLook(void* data, wl_callback* callback, uint32_t) noexcept;
 
     Connection& connection_;
@@ -111,7 +112,7 @@ private:
     linuxbar::Setup setup_;
     mpris::Remote& remote_;
     linuxbar::EventLoop& loop_;
-    MotionDriven::Driver driver_;
+    control::Controller control_;
     int left_ = 0;  // the bar's left edge on the screen, pixels
     int width_ = 0, height_ = 0;
     int ring_ = 0;
@@ -122,11 +123,11 @@ private:
     Owned<wl_surface> surface_;
     Owned<zwlr_layer_surface_v1> layer_;
     bool configured_ = false;
-    bool wholeWaits_ = false;   // a whole picture waits for the compositor's configure of a new size
-    bool painted_ = false;      // current_ holds the whole picture, painted before it could be shown
-    int regionShown_ = -1;      // which region the surface has: 1 shown, 0 hidden, -1 none yet
+    bool wholeWaits_ = false;  // a whole picture waits for the compositor's configure of a new size
+    bool painted_ = false;     // current_ holds the whole picture, painted before it could be shown
+    int regionShown_ = -1;     // which region the surface has: 1 shown, 0 hidden, -1 none yet
     bool marginChanged_ = false;
-    std::unique_ptr<ShmBuffer> current_;            // what the surface shows
+    std::unique_ptr<ShmBuffer> current_;             // what the surface shows
     std::vector<std::unique_ptr<ShmBuffer>> spent_;  // shown before, freed once the compositor lets go
     Owned<wl_callback> firstLook_;
 
@@ -138,11 +139,6 @@ private:
     bool waitsToWrite_ = false;  // the socket was full: the watch waits for room too
     linuxbar::EventLoop::Timer slide_;
     std::optional<std::string> failure_;  // a fatal error met while libwayland dispatched
-
-    unsigned pressed_ = 0;  // the mouse buttons down, a bit for each of X's numbers 1 to 3
-    int captured_ = -1;     // the button that takes every release until all mouse buttons are up
-    int held_ = -1;         // the button whose pressed frame shows
-    clicks::DoubleClick doubleClick_;
 };
 
 }  // namespace wlbar

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/Layout.h"
-#include "core/Reload.h"
 #include "win/MakeAlwaysOnTop.h"
 #include "win/Slim.h"
 #include "win/Trans.h"
@@ -14,6 +13,11 @@ constexpr UINT_PTR kSlideDownId = 1;
 constexpr UINT_PTR kPosTimerId = 2;
 constexpr UINT_PTR kSlideUpId = 3;
 constexpr UINT kTimerIntervalMs = 2;
+
+// The forms runtime's button numbers in X's, which the controller takes.
+unsigned XButton(int button) noexcept {
+    return button == forms::kRightButton ? 3 : button == forms::kMiddleButton ? 2 : 1;
+}
 }  // namespace
 
 frmMain::frmMain()
@@ -53,6 +57,7 @@ void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, con
     Slim::TrimWorkingSet(hWnd());
     TakeSkin(host, screen, settingsFile, skin);
     Top(0);
+    Controller = control::Controller(BarGeometry());
     MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
     // Polling begins only now, so no tick ever sees the bar half set up.
     PosTimer.Enabled(true);
@@ -62,7 +67,6 @@ void frmMain::Form_Reload(frmMain& loaded) noexcept {
     // The window stays, moved and given the new pictures: one made anew would take the focus, and
     // the old one, having had it, takes its time to go (two seconds under Wine without a window
     // manager).
-    const AutoHide::State slide = SlideState();
     // The pictures first; they are drawn at the next paint, by when everything is in place.
     Picture(loaded.TakePicture());
     Testbox.Picture(loaded.Testbox.TakePicture());
@@ -75,8 +79,8 @@ void frmMain::Form_Reload(frmMain& loaded) noexcept {
     Padding = loaded.Padding;
     HiddenTop = loaded.HiddenTop;
     AlphaBar = std::move(loaded.AlphaBar);
-    const AutoHide::State carried = reload::Carry(loaded.BarGeometry(), slide);
-    Bounds(loaded.Left(), carried.top, loaded.Width(), loaded.Height());
+    const control::Effects carried = Controller.Reloaded(loaded.BarGeometry());
+    Bounds(loaded.Left(), Controller.State().top, loaded.Width(), loaded.Height());
     Apply(carried);
     const bool alpha = AlphaBar.AlphaSkin();
     if (alpha) {
@@ -101,11 +105,7 @@ void frmMain::TakeSkin(startup::Host& host, const startup::Screen& screen, const
     }
 }
 
-bool frmMain::ButtonHeld() const noexcept {
-    // An alpha skin's presses go to the window itself; a colour-key skin's to the buttons' containers.
-    return Pressing() || Next.Pressing() || Play.Pressing() || Stop.Pressing() || Pause.Pressing() ||
-           Prev.Pressing();
-}
+bool frmMain::ButtonHeld() const noexcept { return Controller.Captured() >= 0; }
 
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -134,7 +134,7 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return Form::HandleMessage(message, wParam, lParam);
 }
 
-void frmMain::Form_DblClick() { Unload(); }
+void frmMain::Form_DblClick() { Apply(Controller.DoubleClicked()); }
 
 void frmMain::ShowAlphaSkin() {
     // The containers stay for their sizes and places, out of the mouse's way.
@@ -174,49 +174,56 @@ AutoHide::Geometry frmMain::BarGeometry() const noexcept {
             forms::Screen::TwipsPerPixelY()};
 }
 
-AutoHide::State frmMain::SlideState() const noexcept {
-    return {Top(), Hidden, SlideDown.Enabled(), SlideUp.Enabled()};
-}
+AutoHide::State frmMain::SlideState() const noexcept { return Controller.State(); }
 
-void frmMain::Apply(const AutoHide::State& state) noexcept {
+void frmMain::Apply(const control::Effects& effects) {
+    // Back into the topmost band before it shows.
+    if (effects.raise) MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
+    const AutoHide::State& state = Controller.State();
     if (state.top != Top()) Top(state.top);
-    Hidden = state.hidden;
     SlideDown.Enabled(state.slideDown);
     SlideUp.Enabled(state.slideUp);
+    if (effects.send >= 0) {
+        if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
+        Winamp->Execute(WinampCommand::Of(buttons::kButtons[effects.send].command));
+    }
+    // The frame after the send: a colour-key skin's paint comes later anyway, and an alpha skin's
+    // composing must not stand between the release and the command.
+    if (effects.redraw) ShowFrame(effects.before, effects.held);
+    // The rest is done here otherwise: the player is a window message away, with nothing to
+    // connect; the forms runtime captures the mouse; PosTimer looks at the pointer every tick; and
+    // the working set is trimmed once, as the bar starts.
+    if (effects.end) Unload();
 }
 
 // Runs every tick all day: one pointer read, and nothing else unless the bar has to move.
 void frmMain::PosTimer_Timer() {
     POINT pointer{0, 0};  // an unreadable pointer counts as (0, 0)
     GetCursorPos(&pointer);
-    switch (AutoHide::Poll(BarGeometry(), SlideState(), pointer.x, pointer.y)) {
-        case AutoHide::PollAction::SlideDown:
-            MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());  // back into the topmost band before it shows
-            SlideDown.Enabled(true);
-            break;
-        case AutoHide::PollAction::SlideUp:
-            SlideUp.Enabled(true);
-            break;
-        case AutoHide::PollAction::Nothing:
-            break;
+    Apply(Controller.Poll(pointer.x, pointer.y));
+}
+
+void frmMain::SlideDown_Timer() { Apply(Controller.SlideTick(true)); }
+
+void frmMain::SlideUp_Timer() { Apply(Controller.SlideTick(false)); }
+
+void frmMain::ShowFrame(int before, int held) {
+    for (const int index : {before, held}) {
+        if (index < 0) continue;
+        forms::Image& pic = Button(index).pic;
+        pic.Left(index == held ? Layout::PressedLeft(pic.Width()) : 0);  // the pressed frame is on the right
+        ShowButton(index, held);
     }
 }
 
-void frmMain::SlideDown_Timer() { Apply(AutoHide::SlideDownTick(BarGeometry(), SlideState())); }
-
-void frmMain::SlideUp_Timer() { Apply(AutoHide::SlideUpTick(BarGeometry(), SlideState())); }
-
 // Any mouse button, with any shift keys, presses a button; the command goes on release.
-void frmMain::Image_MouseDown(forms::Image& image, int, int, float, float) {
-    image.Left(Layout::PressedLeft(image.Width()));  // the pressed frame, on the right
-    ShowButton(IndexOf(image), IndexOf(image));
+void frmMain::Image_MouseDown(forms::Image& image, int button, int, float, float) {
+    // The system tells the double-click that ends the bar (WM_LBUTTONDBLCLK): no place or time here.
+    Apply(Controller.Press(XButton(button), IndexOf(image)));
 }
 
-void frmMain::Image_MouseUp(forms::Image& image, int, int, float, float) {
-    image.Left(0);  // the normal frame is back before the command is sent
-    if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
-    Winamp->Execute(WinampCommand::Of(buttons::kButtons[IndexOf(image)].command));
-    // An alpha skin's frame is composed and handed over only now: like a colour-key skin's paint,
-    // which comes after the send, it must not stand between the release and the command.
-    ShowButton(IndexOf(image), -1);
+void frmMain::Image_MouseUp(forms::Image&, int button, int, float, float) {
+    Apply(Controller.Release(XButton(button)));
 }
+
+void frmMain::Image_CaptureLost(forms::Image&) { Apply(Controller.CaptureLost()); }

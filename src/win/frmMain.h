@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/AutoHide.h"
+#include "core/BarController.h"
 #include "core/Compose.h"
 #include "core/Startup.h"
 #include "forms/Forms_win.h"
@@ -55,8 +56,11 @@ private:
     void ShowAlphaSkin();
     // Composes again the pixels of button `index`'s container, with `held` held (-1: none).
     void ShowButton(int index, int held);
+    // The frames of buttons `before` and `held` shown again, with `held` held.
+    void ShowFrame(int before, int held);
     void Image_MouseDown(forms::Image& image, int button, int shift, float x, float y) override;
     void Image_MouseUp(forms::Image& image, int button, int shift, float x, float y) override;
+    void Image_CaptureLost(forms::Image& image) override;
 
     // The index of the button whose image this is.
     [[nodiscard]] int IndexOf(const forms::Image& image) noexcept;
@@ -66,9 +70,11 @@ private:
     void SlideDown_Timer();
     void SlideUp_Timer();
     [[nodiscard]] AutoHide::Geometry BarGeometry() const noexcept;
-    void Apply(const AutoHide::State& state) noexcept;
+    // What the controller's effects ask of the window, its timers and the player.
+    void Apply(const control::Effects& effects);
 
-    bool Hidden = false;
+    // The bar's behaviour: what a press captures, the held frame, the slides. Set up by Form_Start.
+    control::Controller Controller{AutoHide::Geometry{}};
     std::int16_t HandleHeight = 0;       // twips
     std::int16_t Padding = 0;            // twips
     std::int16_t HiddenTop = 0;          // twips

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/Reload.h"
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
@@ -21,12 +20,6 @@
 namespace linuxbar {
 
 namespace {
-
-constexpr unsigned kAnyButtonMask = Button1Mask | Button2Mask | Button3Mask;
-
-bool IsPressButton(unsigned button) noexcept { return button >= Button1 && button <= Button3; }
-
-unsigned MaskOf(unsigned button) noexcept { return Button1Mask << (button - Button1); }
 
 struct DestroyImage {
     void operator()(XImage* image) const noexcept { XDestroyImage(image); }
@@ -76,7 +69,7 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
       setup_(std::move(setup)),
       remote_(remote),
       loop_(loop),
-      driver_(setup_.geometry, AutoHide::State{}) {
+      control_(setup_.geometry) {
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display_, &event, &error))
         throw Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
@@ -108,7 +101,7 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
         loop_, ConnectionNumber(display_), POLLIN, [this](short) { HandleEvents(); },
         [this] { return XPending(display_) > 0; });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
-    slide_ = EventLoop::Timer(loop_, [this] { Apply(driver_.Tick()); });
+    slide_ = EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
 }
 
 void Bar::Measure() {
@@ -188,16 +181,14 @@ void Bar::Remake(Paint paint) {
     XMapRaised(display_, surface_.window.get());
     // A held button keeps taking the release, now on the new window; if the pointer cannot be
     // had, the press is let go without its command, as one released elsewhere after a grab lost.
-    if (captured_ >= 0 &&
+    if (control_.Captured() >= 0 &&
         XGrabPointer(display_, surface_.window.get(), False, ButtonPressMask | ButtonReleaseMask,
-                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess) {
-        captured_ = -1;
-        ShowFrame(-1);
-    }
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
+        Apply(control_.CaptureLost());
 }
 
 int Bar::TopPixels() const noexcept {
-    return twips::ToPixels(driver_.State().top, setup_.geometry.twipsPerPixelY);
+    return twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
 }
 
 void Bar::Draw(const Region& r, bool whole) {
@@ -216,6 +207,7 @@ void Bar::Draw(const Region& r, bool whole) {
         return Channel(red, visual->red_mask) | Channel(green, visual->green_mask) |
                Channel(blue, visual->blue_mask);
     };
+    const int held = control_.Held();
     // Only the region is composed: a button's press and release redraw its box alone, at once.
     std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
     const auto addRun = [&](int from, int to, int y) {
@@ -228,11 +220,11 @@ void Bar::Draw(const Region& r, bool whole) {
             bool solid = false;
             unsigned long pixel = 0;
             if (paint_ == Paint::kColourKey) {
-                const composer::Rgb c = composer::PixelAt(setup_.skin, held_, x, y);
+                const composer::Rgb c = composer::PixelAt(setup_.skin, held, x, y);
                 pixel = colour(c.r, c.g, c.b);
                 solid = c != composer::kSeeThrough;
             } else {
-                const std::uint32_t p = composer::PremultipliedAt(setup_.skin, held_, x, y);
+                const std::uint32_t p = composer::PremultipliedAt(setup_.skin, held, x, y);
                 const std::uint32_t a = p >> 24;
                 if (paint_ == Paint::kBlended) {
                     // The compositor blends premultiplied pixels; alpha 0 adds nothing, nor is it
@@ -266,18 +258,17 @@ void Bar::Draw(const Region& r, bool whole) {
                             static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
             XShapeCombineRectangles(display_, window, kind, 0, 0, &area, 1, ShapeSubtract, Unsorted);
         }
-        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(),
-                                static_cast<int>(shown.size()), whole ? ShapeSet : ShapeUnion, YXBanded);
+        XShapeCombineRectangles(display_, window, kind, 0, 0, shown.data(), static_cast<int>(shown.size()),
+                                whole ? ShapeSet : ShapeUnion, YXBanded);
     }
 }
 
-void Bar::ShowFrame(int held) {
-    const std::vector<composer::Rect> boxes = composer::HeldChanged(setup_.skin, held_, held);
-    held_ = held;
-    for (const composer::Rect& box : boxes) Draw({box.left, box.top, box.right, box.bottom}, false);
+void Bar::DrawFrame(int before, int held) {
+    for (const composer::Rect& box : composer::HeldChanged(setup_.skin, before, held))
+        Draw({box.left, box.top, box.right, box.bottom}, false);
 }
 
-void Bar::Apply(const MotionDriven::Effects& effects) {
+bool Bar::Apply(const control::Effects& effects, Time time) {
     if (effects.raise) {
         // A compositor that came or went without a word is caught before the bar comes down.
         FollowCompositor();
@@ -287,11 +278,25 @@ void Bar::Apply(const MotionDriven::Effects& effects) {
         const int top = TopPixels();
         if (top != shownTop_) XMoveWindow(display_, surface_.window.get(), left_, shownTop_ = top);
     }
-    SlideWhile(slide_, driver_.Sliding());
-    // Hidden again, the bar waits for the pointer, maybe for hours: what the slide and the clicks
-    // before it brought in goes back.
-    if (effects.lookAgain && driver_.State().hidden) loop_.TrimWhenIdle();
+    if (effects.capture)  // the release comes back here wherever the pointer is by then
+        XGrabPointer(display_, surface_.window.get(), False, ButtonPressMask | ButtonReleaseMask,
+                     GrabModeAsync, GrabModeAsync, None, None, time);
+    // The command first: it is what the click is for, and the frame follows within the same turn
+    // of the loop (the Windows bar's frame, too, is painted only after its send).
+    if (effects.send >= 0) remote_.Execute(buttons::kButtons[effects.send].command);
+    if (effects.redraw) DrawFrame(effects.before, effects.held);
+    if (effects.connect) {
+        // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus
+        // and connects, and its first look at the players is done by the time a finger lets go.
+        XFlush(display_);
+        remote_.Connect();
+    }
+    if (effects.uncapture) XUngrabPointer(display_, time);
+    SlideWhile(slide_, control_.Sliding());
+    if (effects.trim) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
+    if (effects.end) loop_.Quit();
+    return effects.end;
 }
 
 void Bar::LookAtPointer() {
@@ -300,40 +305,7 @@ void Bar::LookAtPointer() {
     unsigned buttons = 0;
     if (!XQueryPointer(display_, root_, &root, &child, &x, &y, &windowX, &windowY, &buttons))
         x = y = 0;  // not on this screen: as the Windows bar, (0, 0)
-    Apply(driver_.PointerAt(x, y));
-}
-
-bool Bar::Press(const XButtonEvent& e) {
-    if (!IsPressButton(e.button)) return false;  // the wheel
-    // While a button is held, every press goes to it, as the release will.
-    const int button = captured_ >= 0 ? captured_ : composer::ButtonAt(setup_.skin, e.x, e.y);
-    const bool ends =
-        doubleClick_.Press(button, e.button, e.x_root, e.y_root, static_cast<std::uint32_t>(e.time));
-    if (button < 0) return ends;
-    if (captured_ < 0) {
-        captured_ = button;
-        // The release comes back here wherever the pointer is by then.
-        XGrabPointer(display_, surface_.window.get(), False, ButtonPressMask | ButtonReleaseMask,
-                     GrabModeAsync, GrabModeAsync, None, None, e.time);
-    }
-    ShowFrame(button);
-    XFlush(display_);
-    // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus and
-    // connects, and its first look at the players is done by the time a finger lets go.
-    remote_.Connect();
-    return false;
-}
-
-void Bar::Release(const XButtonEvent& e) {
-    if (!IsPressButton(e.button) || captured_ < 0) return;
-    const int button = captured_;
-    const bool last = (e.state & kAnyButtonMask & ~MaskOf(e.button)) == 0;
-    if (last) captured_ = -1;
-    // The command first: it is what the click is for, and the frame follows within the same turn
-    // of the loop (the Windows bar's frame, too, is painted only after its send).
-    remote_.Execute(buttons::kButtons[button].command);
-    ShowFrame(-1);
-    if (last) XUngrabPointer(display_, e.time);
+    Apply(control_.PointerAt(x, y));
 }
 
 void Bar::HandleEvents() {
@@ -357,14 +329,17 @@ void Bar::HandleEvents() {
                     static_cast<Atom>(event.xclient.data.l[1]) == compositorSelection_)
                     FollowCompositor();
                 break;
-            case ButtonPress:
-                if (Press(event.xbutton)) {
-                    loop_.Quit();
+            case ButtonPress: {
+                const XButtonEvent& b = event.xbutton;
+                const int target = composer::ButtonAt(setup_.skin, b.x, b.y);
+                if (Apply(control_.Press(b.button, target, b.x_root, b.y_root,
+                                         static_cast<std::uint32_t>(b.time)),
+                          b.time))
                     return;
-                }
                 break;
+            }
             case ButtonRelease:
-                Release(event.xbutton);
+                Apply(control_.Release(event.xbutton.button), event.xbutton.time);
                 break;
             case EnterNotify:
             case LeaveNotify:
@@ -384,12 +359,10 @@ void Bar::HandleEvents() {
 
 void Bar::Reload(Setup next) {
     setup_ = std::move(next);
-    driver_ = MotionDriven::Driver(setup_.geometry, reload::Carry(setup_.geometry, driver_.State()));
-    Measure();
+    const control::Effects effects = control_.Reloaded(setup_.geometry);
+    Measure();  // where the window is made again
     Remake(PaintFor());
-    SlideWhile(slide_, driver_.Sliding());
-    loop_.TrimWhenIdle();  // the old skin's pixels and the reading of the new one
-    LookAtPointer();  // the pointer may be near the new bar, or no longer near it
+    Apply(effects);  // the old skin's pixels go back; a look at the pointer near the new bar
 }
 
 int Bar::Run() {

@@ -12,12 +12,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "core/MotionDriven.h"
-#include "core/DoubleClick.h"
-#include "x11/Owned_x11.h"
+#include "core/BarController.h"
+#include "mpris/Remote.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
-#include "mpris/Remote.h"
+#include "x11/Owned_x11.h"
 
 namespace linuxbar {
 
@@ -70,11 +69,10 @@ private:
     void HandleEvents();
     // Pointer motion and crossings say only that the pointer moved: where to comes from here.
     void LookAtPointer();
-    void Apply(const MotionDriven::Effects& effects);
-    // True when the press ends the bar.
-    bool Press(const XButtonEvent& event);
-    void Release(const XButtonEvent& event);
-    void ShowFrame(int held);
+    // The controller's effects; `time` is the event's, for the pointer's grab. True when the bar ends.
+    bool Apply(const control::Effects& effects, Time time = CurrentTime);
+    // The boxes of buttons `before` and `held` drawn again, with `held` held.
+    void DrawFrame(int before, int held);
     [[nodiscard]] int TopPixels() const noexcept;
 
     Display* display_;
@@ -82,23 +80,20 @@ private:
     Setup setup_;
     mpris::Remote& remote_;
     EventLoop& loop_;
-    MotionDriven::Driver driver_;
+    control::Controller control_;
     int left_ = 0;  // pixels
     int width_ = 0;
     int height_ = 0;
     int shownTop_ = 0;  // where the window is, pixels
     int inputOpcode_ = 0;
     Paint paint_ = Paint::kColourKey;
-    XVisualInfo argb_{};  // a 32-bit TrueColor visual, when argb_.visual is set
+    XVisualInfo argb_{};               // a 32-bit TrueColor visual, when argb_.visual is set
     Atom compositorSelection_ = None;  // _NET_WM_CM_S<screen>
     Atom manager_ = None;
     Window compositor_ = None;  // the owner whose window is watched
     Surface surface_;
     EventLoop::Watch connection_;
     EventLoop::Timer slide_;
-    int captured_ = -1;  // the button that takes every release until all mouse buttons are up
-    int held_ = -1;      // the button whose pressed frame shows
-    clicks::DoubleClick doubleClick_;
 };
 
 }  // namespace linuxbar

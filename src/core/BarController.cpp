@@ -1,0 +1,106 @@
+#include "core/BarController.h"
+
+#include "core/Reload.h"
+
+namespace control {
+
+namespace {
+
+bool Presses(unsigned button) noexcept { return button >= 1 && button <= 3; }
+
+unsigned BitOf(unsigned button) noexcept { return 1u << button; }
+
+}  // namespace
+
+Effects Controller::Slid(const MotionDriven::Effects& slide) const noexcept {
+    Effects effects;
+    effects.raise = slide.raise;
+    effects.moved = slide.moved;
+    effects.lookAgain = slide.lookAgain;
+    // Hidden again, the bar waits for the pointer, maybe for hours.
+    effects.trim = slide.lookAgain && driver_.State().hidden;
+    return effects;
+}
+
+Effects Controller::PointerAt(int x, int y) noexcept { return Slid(driver_.PointerAt(x, y)); }
+
+Effects Controller::Tick() noexcept { return Slid(driver_.Tick()); }
+
+Effects Controller::Poll(int x, int y) noexcept {
+    const MotionDriven::Effects slide = driver_.PointerAt(x, y);
+    Effects effects;
+    effects.raise = slide.asksDown;
+    return effects;
+}
+
+Effects Controller::SlideTick(bool down) noexcept { return Slid(driver_.Step(down)); }
+
+void Controller::Show(Effects& effects, int held) noexcept {
+    if (held == held_) return;
+    effects.redraw = true;
+    effects.before = held_;
+    effects.held = held_ = held;
+}
+
+Effects Controller::Press(unsigned button, int target, int x, int y, std::uint32_t ms) noexcept {
+    Effects effects;
+    if (!Presses(button)) return Wheel(button == 4 ? 1 : button == 5 ? -1 : 0);
+    down_ |= BitOf(button);
+    // While a button is held, every press goes to it, as the release will.
+    const int pressed = captured_ >= 0 ? captured_ : target;
+    if (pressed == kNothing) return effects;
+    const bool second = doubleClick_.Press(pressed, button, x, y, ms);
+    if (pressed == kBackground) {
+        effects.end = second;
+        return effects;
+    }
+    effects.capture = captured_ < 0;
+    captured_ = pressed;
+    Show(effects, pressed);
+    effects.connect = true;
+    return effects;
+}
+
+Effects Controller::Release(unsigned button) noexcept {
+    Effects effects;
+    if (!Presses(button)) return effects;
+    const bool last = (down_ & ~BitOf(button)) == 0;
+    down_ &= ~BitOf(button);
+    if (captured_ < 0) return effects;
+    effects.send = captured_;
+    Show(effects, -1);
+    if (last) {
+        captured_ = -1;
+        effects.uncapture = true;
+    }
+    return effects;
+}
+
+Effects Controller::Wheel(int) noexcept { return {}; }
+
+Effects Controller::DoubleClicked() const noexcept {
+    Effects effects;
+    effects.end = captured_ < 0;
+    return effects;
+}
+
+Effects Controller::CaptureLost() noexcept {
+    Effects effects;
+    captured_ = -1;
+    down_ = 0;
+    Show(effects, -1);
+    return effects;
+}
+
+Effects Controller::Reloaded(const AutoHide::Geometry& next) noexcept {
+    driver_ = MotionDriven::Driver(next, reload::Carry(next, driver_.State()));
+    Effects effects;
+    effects.moved = true;
+    // What the old skin held and the reading of the new one goes back; the pointer may be near the
+    // new bar, or no longer near it.
+    effects.trim = true;
+    effects.lookAgain = true;
+    return effects;
+}
+
+}  // namespace control
