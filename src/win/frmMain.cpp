@@ -183,13 +183,15 @@ void frmMain::Apply(const control::Effects& effects) {
     if (state.top != Top()) Top(state.top);
     SlideDown.Enabled(state.slideDown);
     SlideUp.Enabled(state.slideUp);
+    // A colour-key skin's frames are switched before the send (only their paint comes after it); an
+    // alpha skin's are composed after it, since composing must not stand between the release and
+    // the command.
+    if (effects.redraw) ShowFrames(effects.before, effects.held);
     if (effects.send >= 0) {
         if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
         Winamp->Execute(WinampCommand::Of(buttons::kButtons[effects.send].command));
     }
-    // The frame after the send: a colour-key skin's paint comes later anyway, and an alpha skin's
-    // composing must not stand between the release and the command.
-    if (effects.redraw) ShowFrame(effects.before, effects.held);
+    if (effects.redraw) ComposeFrames(effects.before, effects.held);
     // The rest is done here otherwise: the player is a window message away, with nothing to
     // connect; the forms runtime captures the mouse; PosTimer looks at the pointer every tick; and
     // the working set is trimmed once, as the bar starts.
@@ -207,13 +209,17 @@ void frmMain::SlideDown_Timer() { Apply(Controller.SlideTick(true)); }
 
 void frmMain::SlideUp_Timer() { Apply(Controller.SlideTick(false)); }
 
-void frmMain::ShowFrame(int before, int held) {
+void frmMain::ShowFrames(int before, int held) {
     for (const int index : {before, held}) {
         if (index < 0) continue;
         forms::Image& pic = Button(index).pic;
         pic.Left(index == held ? Layout::PressedLeft(pic.Width()) : 0);  // the pressed frame is on the right
-        ShowButton(index, held);
     }
+}
+
+void frmMain::ComposeFrames(int before, int held) {
+    for (const int index : {before, held})
+        if (index >= 0) ShowButton(index, held);
 }
 
 // Any mouse button, with any shift keys, presses a button; the command goes on release.

@@ -56,8 +56,10 @@ private:
     void ShowAlphaSkin();
     // Composes again the pixels of button `index`'s container, with `held` held (-1: none).
     void ShowButton(int index, int held);
-    // The frames of buttons `before` and `held` shown again, with `held` held.
-    void ShowFrame(int before, int held);
+    // The frames of buttons `before` and `held` shown again, with `held` held: the controls'
+    // frames, then an alpha skin's pixels.
+    void ShowFrames(int before, int held);
+    void ComposeFrames(int before, int held);
     void Image_MouseDown(forms::Image& image, int button, int shift, float x, float y) override;
     void Image_MouseUp(forms::Image& image, int button, int shift, float x, float y) override;
     void Image_CaptureLost(forms::Image& image) override;
