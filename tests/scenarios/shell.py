@@ -104,13 +104,23 @@ def matches(pattern, text):
     return re.fullmatch(regex, text, re.S) is not None
 
 
-def assert_looks(test, d, rect, looks):
-    """The screen in rect, once settled, is looks(x, y) -> (colour, part) pixel for pixel."""
-    shot = d.stable_shot(rect)
-    found = e2e.mismatches(shot, looks)
-    if found:
-        test.fail("the screen differs from the skin:\n" + e2e.describe(found))
-    return shot
+def assert_looks(test, d, rect, looks, timeout=10):
+    """The screen in rect, once settled, is looks(x, y) -> (colour, part) pixel for pixel, within
+    timeout seconds. A settled screen alone is not enough: a window that a shell says is shown may
+    be painted later than two screenshots apart, on a machine busy with other tests (the backdrop
+    alone, unchanged, then looks settled)."""
+    last = []
+
+    def matches_now():
+        shot = d.stable_shot(rect)
+        last[:] = [shot]
+        return shot if not e2e.mismatches(shot, looks) else None
+    try:
+        return wait_for(matches_now, timeout, "the screen to show the skin")
+    except AssertionError:
+        if not last:
+            raise  # the screen never settled
+        test.fail("the screen differs from the skin:\n" + e2e.describe(e2e.mismatches(last[0], looks)))
 
 
 def centre(rect):
