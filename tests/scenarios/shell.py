@@ -56,6 +56,15 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
 
 A new shell passes these scenarios by adding its driver, and a CTest entry per scenario in its own
 CMakeLists.txt (brivel_e2e_tests).
+
+A scenario says nothing of a failing bar itself: the desktop under a driver joins e2e's open
+desktops (e2e.watch) and gives bar_notes(), how the bar's process stands, its report and its
+stderr, which the runner CTest uses (e2e.py run) adds to every failure and error.
+
+Which tests are here and which stay in a shell's folder: a behaviour every shell has is written
+once here (test_window: the bar's place and pixels); what one window system alone can say stays
+with it (Win32 styles and button containers in tests/e2e, override-redirect and shapes in
+tests/linux, the compositor's view in tests/wayland).
 """
 import functools
 import importlib.machinery
