@@ -1,4 +1,5 @@
-"""The bar window as the desktop sees it: where it is, what kind of window it is, and its pixels."""
+"""The bar window as Win32 sees it: its class and caption, what kind of window it is, and its button
+containers. (Its place and its pixels, on every shell, are in tests/scenarios/test_window.py.)"""
 import pathlib
 import sys
 import unittest
@@ -41,9 +42,8 @@ class BarWindow(unittest.TestCase):
         cls.desk, cls.window = start_bar(cls, {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": cls.LEFT}},
                                          cls.skin, pointer=(cls.LEFT + 38, 14))
 
-    def test_window_has_the_background_size_at_the_top_left_from_settings(self):
+    def test_window_is_a_brivelForm_captioned_Form1(self):
         w = self.window
-        self.assertEqual(w["rect"], [self.LEFT, 0, self.LEFT + 201, 29])
         self.assertEqual(w["class"], "brivelForm")
         self.assertEqual(w["text"], "Form1")
 
@@ -71,21 +71,6 @@ class BarWindow(unittest.TestCase):
         # The images are drawn by their containers (the strip inside each shows in the pixels and
         # when a button is pressed): the bar has no other windows.
         self.assertEqual(len(self.window["children"]), 5)
-
-    def test_screen_shows_the_skin_with_magenta_see_through(self):
-        # The top of the screen, wider and taller than the bar: nothing may show beside or below it.
-        rect = [0, 0, self.LEFT + 260, 40]
-        shot = self.desk.stable_shot(rect)
-        e2e.keep(shot, "bar_window")
-        found = e2e.mismatches(shot, lambda x, y: self.skin.looks(x, y, self.LEFT))
-        if found:
-            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
-        pressed = {e2e.PRESSED[name] for name in e2e.BUTTONS} & shot.colours(rect)
-        self.assertFalse(pressed, "a pressed frame shows")
-        # The comparison above has teeth only if the skin's special pixels are on screen.
-        colours = shot.colours(rect)
-        self.assertIn(NEAR_MAGENTA, colours)
-        self.assertNotIn(e2e.MAGENTA, colours)
 
 
 class KeysComeFromTheirOwnFile(unittest.TestCase):

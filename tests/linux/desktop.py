@@ -108,9 +108,11 @@ class Desktop:
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise
+        e2e.watch(self)
         return self
 
     def __exit__(self, *exc):
+        e2e.unwatch(self, exc[1])
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=30)
@@ -237,6 +239,25 @@ class Desktop:
 
     def stderr(self):
         return self.stderr_path.read_text()
+
+    def console(self):
+        """What the bar wrote to stderr so far: its report, or why it stopped."""
+        return e2e.read_text(self.stderr_path)
+
+    def bar_notes(self):
+        """What a failure says about the bar: how its process stands, whether a report window
+        shows, and its stderr (where the report's text is)."""
+        lines = e2e.process_notes(self.process)
+        if self.process is None:
+            return lines
+        return lines + self._report_notes() + [e2e.text_note("its stderr", self.console())]
+
+    def _report_notes(self):
+        try:
+            reports = self.windows(override_redirect=False)
+        except Exception as error:  # noqa: BLE001 - a display gone: the rest still tells
+            return [f"its windows cannot be seen: {error!r}"]
+        return [f"{len(reports)} report windows show" if reports else "no report window shows"]
 
     def running(self):
         return self.process is not None and self.process.poll() is None

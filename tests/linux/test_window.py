@@ -1,5 +1,6 @@
-"""The bar's window as the X server sees it: where it is, what kind of window, its pixels and its
-shape (pure magenta neither drawn nor clickable)."""
+"""The bar's window as the X server sees it: its name, what kind of window, and its shape (pure
+magenta neither drawn nor clickable). (Its place and its pixels, on every shell, are in
+tests/scenarios/test_window.py.)"""
 import pathlib
 import sys
 import unittest
@@ -47,27 +48,13 @@ class BarWindow(unittest.TestCase):
         cls.skin = skin_with_holes()
         cls.desk, cls.window = start_bar(cls, cls.skin, cls.LEFT, pointer=(cls.LEFT + 38, 14))
 
-    def test_window_has_the_background_size_at_the_top_left_from_settings(self):
-        self.assertEqual(desktop.rect(self.window), [self.LEFT, 0, self.LEFT + 201, 29])
+    def test_window_is_named_brivel(self):
         self.assertEqual(self.window.get_wm_name(), "brivel")
 
     def test_window_is_override_redirect_so_no_frame_and_no_task_list(self):
         self.assertTrue(self.window.get_attributes().override_redirect)
         # Task lists show the windows a window manager manages; this one it never sees.
         self.assertEqual(self.window.get_geometry().border_width, 0)
-
-    def test_screen_shows_the_skin_with_magenta_see_through(self):
-        # The top of the screen, wider and taller than the bar: nothing may show beside or below it.
-        rect = [0, 0, self.LEFT + 260, 40]
-        shot = self.desk.stable_shot(rect)
-        found = e2e.mismatches(shot, lambda x, y: self.skin.looks(x, y, self.LEFT))
-        if found:
-            self.fail("the screen differs from the skin:\n" + e2e.describe(found))
-        colours = shot.colours(rect)
-        self.assertFalse({e2e.PRESSED[name] for name in e2e.BUTTONS} & colours, "a pressed frame shows")
-        # The comparison has teeth only if the skin's special pixels are on screen.
-        self.assertIn(NEAR_MAGENTA, colours)
-        self.assertNotIn(e2e.MAGENTA, colours)
 
     def test_both_shapes_are_exactly_the_pixels_that_are_not_magenta(self):
         wanted = solid(self.skin, self.LEFT)

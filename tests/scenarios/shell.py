@@ -56,6 +56,15 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
 
 A new shell passes these scenarios by adding its driver, and a CTest entry per scenario in its own
 CMakeLists.txt (brivel_e2e_tests).
+
+A scenario says nothing of a failing bar itself: the desktop under a driver joins e2e's open
+desktops (e2e.watch) and gives bar_notes(), how the bar's process stands, its report and its
+stderr, which the runner CTest uses (e2e.py run) adds to every failure and error.
+
+Which tests are here and which stay in a shell's folder: a behaviour every shell has is written
+once here (test_window: the bar's place and pixels); what one window system alone can say stays
+with it (Win32 styles and button containers in tests/e2e, override-redirect and shapes in
+tests/linux, the compositor's view in tests/wayland).
 """
 import functools
 import importlib.machinery
@@ -104,13 +113,23 @@ def matches(pattern, text):
     return re.fullmatch(regex, text, re.S) is not None
 
 
-def assert_looks(test, d, rect, looks):
-    """The screen in rect, once settled, is looks(x, y) -> (colour, part) pixel for pixel."""
-    shot = d.stable_shot(rect)
-    found = e2e.mismatches(shot, looks)
-    if found:
-        test.fail("the screen differs from the skin:\n" + e2e.describe(found))
-    return shot
+def assert_looks(test, d, rect, looks, timeout=10):
+    """The screen in rect, once settled, is looks(x, y) -> (colour, part) pixel for pixel, within
+    timeout seconds. A settled screen alone is not enough: a window that a shell says is shown may
+    be painted later than two screenshots apart, on a machine busy with other tests (the backdrop
+    alone, unchanged, then looks settled)."""
+    last = []
+
+    def matches_now():
+        shot = d.stable_shot(rect)
+        last[:] = [shot]
+        return shot if not e2e.mismatches(shot, looks) else None
+    try:
+        return wait_for(matches_now, timeout, "the screen to show the skin")
+    except AssertionError:
+        if not last:
+            raise  # the screen never settled
+        test.fail("the screen differs from the skin:\n" + e2e.describe(e2e.mismatches(last[0], looks)))
 
 
 def centre(rect):

@@ -350,6 +350,99 @@ def _parse_ppm(blob):
     return width, height, data
 
 
+# ---- what a failure says about the bar ---------------------------------------------------------
+
+# The desktops open now, each of any shell: a failure while one is open says what its bar reported
+# and how it ended (describe_bars), so that no test has to.
+_open_desktops = []
+
+
+def watch(desk):
+    """Joins desk, whose bar_notes() -> [line] describe its bar, to the desktops a failure describes."""
+    _open_desktops.append(desk)
+
+
+def unwatch(desk, exc):
+    """Called first in desk's __exit__: an exception on its way out through it, while the bar is
+    still as the failure left it, gets the notes there (a test's with-block)."""
+    if exc is not None:
+        _note(exc, desk)
+    if desk in _open_desktops:
+        _open_desktops.remove(desk)
+
+
+def describe_bars(exc):
+    """Adds to exc what each open desktop's bar reported and how it ended."""
+    for desk in list(_open_desktops):
+        _note(exc, desk)
+
+
+def _note(exc, desk):
+    if not isinstance(exc, Exception) or isinstance(exc, unittest.SkipTest):
+        return
+    described = exc.__dict__.setdefault("_brivel_described", [])
+    if any(d is desk for d in described):
+        return
+    described.append(desk)
+    try:
+        lines = desk.bar_notes()
+    except Exception as error:  # noqa: BLE001 - the failure itself must still be told
+        lines = [f"(what the bar said could not be read: {error!r})"]
+    exc.add_note("\n".join(["-- the bar --"] + lines))
+
+
+def process_notes(process, name="brivel"):
+    """How a program's process stands: not started, running, or its exit status."""
+    if process is None:
+        return [f"{name} was not started"]
+    status = process.poll()
+    if status is None:
+        return [f"{name} still runs"]
+    return [f"{name} ended with exit status {status}" + (f" (signal {-status})" if status < 0 else "")]
+
+
+def text_note(what, text, most=4000):
+    """`what`: the text, or that it is empty; its end when longer than `most` characters."""
+    if text is None:
+        return f"{what}: none"
+    if not text.strip():
+        return f"{what}: empty"
+    if len(text) > most:
+        text = "..." + text[-most:]
+    return f"{what}:\n" + "\n".join("    " + line for line in text.rstrip("\n").split("\n"))
+
+
+def read_text(path):
+    """A file's text as far as it is written, or None when there is no file."""
+    try:
+        return pathlib.Path(path).read_bytes().decode("utf-8", "replace") if path else None
+    except FileNotFoundError:
+        return None
+
+
+class _DescribingResult(unittest.TextTestResult):
+    """unittest's own result, with each failure and error told what the open desktops' bars said."""
+
+    def addError(self, test, err):
+        describe_bars(err[1])
+        super().addError(test, err)
+
+    def addFailure(self, test, err):
+        describe_bars(err[1])
+        super().addFailure(test, err)
+
+    def addSubTest(self, test, subtest, err):
+        if err is not None:
+            describe_bars(err[1])
+        super().addSubTest(test, subtest, err)
+
+
+def run_tests(names):
+    """Runs unittest names as `python -m unittest -v` does, each failure told about the bars."""
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=_DescribingResult)
+    unittest.main(module=None, argv=[sys.argv[0], *names], testRunner=runner)
+
+
 # ---- the desktop ---------------------------------------------------------------------------------
 
 def copy_exe(folder):
@@ -373,6 +466,7 @@ class Desktop:
         self.session = None
         self.inspector = None
         self.process = None
+        self.stderr_path = None
         self.app = None
 
     def __enter__(self):
@@ -387,17 +481,21 @@ class Desktop:
             self.app = self.install(self.session.dir)
             # The inspector starts first, so that Wine's own services are up before brivel: a
             # Wine program that starts them lends them its output pipes.
-            self.inspector = self.session.spawn([inspector, "serve"], stdin=subprocess.PIPE,
-                                                stderr=subprocess.DEVNULL)
+            # Its stderr, and that of the services it starts, goes to a file: what Wine says when
+            # the inspector cannot start is kept.
+            with open(self.session.dir / "inspector-stderr.txt", "wb") as err:
+                self.inspector = self.session.spawn([inspector, "serve"], stdin=subprocess.PIPE, stderr=err)
             self._ask("window")
             # After Wine's desktop process is up: it clears the root window when it starts.
             self._set_backdrop()
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise
+        watch(self)
         return self
 
     def __exit__(self, *exc):
+        unwatch(self, exc[1])
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=30)
@@ -489,14 +587,17 @@ class Desktop:
 
     def _ask(self, command):
         if self.inspector.poll() is not None:
-            raise RuntimeError(f"the inspector ended with {self.inspector.returncode}")
+            raise RuntimeError(f"the inspector ended with {self.inspector.returncode}: "
+                               f"{self._inspector_said()}")
         self.inspector.stdin.write((command + "\n").encode())
         self.inspector.stdin.flush()
         lines = []
         while True:
             line = self.inspector.stdout.readline()
             if not line:
-                raise RuntimeError(f"the inspector ended while answering {command!r}")
+                self.inspector.wait(timeout=30)
+                raise RuntimeError(f"the inspector ended with {self.inspector.returncode} while answering "
+                                   f"{command!r}: {self._inspector_said()}")
             line = line.decode("utf-8", "replace").strip()
             if line == ".":
                 return lines
@@ -504,6 +605,9 @@ class Desktop:
             # the inspector's own answers are one JSON object a line.
             if line.startswith("{"):
                 lines.append(json.loads(line))
+
+    def _inspector_said(self):
+        return text_note("its stderr", read_text(self.session.dir / "inspector-stderr.txt"))
 
     def windows(self):
         """Every top-level brivelForm window, shown or not, with its descendants in "children"."""
@@ -521,9 +625,33 @@ class Desktop:
 
     def start(self, exe=None):
         """Starts brivel (by default the copy in `app`; or a Windows path such as X:\\brivel.exe)."""
-        self.process = self.session.spawn([exe or self.app / "brivel.exe"], stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # What Wine says on the way (a program it cannot load, a crash) goes to a file of its own.
+        runs = len(list(self.session.dir.glob("brivel-stderr-*")))
+        self.stderr_path = self.session.dir / f"brivel-stderr-{runs}.txt"
+        with open(self.stderr_path, "wb") as err:
+            self.process = self.session.spawn([exe or self.app / "brivel.exe"], stdin=subprocess.DEVNULL,
+                                              stdout=subprocess.DEVNULL, stderr=err)
         return self.process
+
+    def stderr(self):
+        """What brivel's process (Wine, for it) wrote to stderr so far."""
+        return read_text(self.stderr_path)
+
+    def bar_notes(self):
+        """What a failure says about the bar: how its process stands, the report boxes that show
+        (their titles and texts), and what its process wrote to stderr."""
+        lines = process_notes(self.process)
+        if self.process is None:
+            return lines
+        try:
+            boxes = [f"{d['text']!r}: " + "; ".join(repr(c["text"]) for c in d["children"]
+                                                    if c["class"] == "Static" and c["text"])
+                     for d in self.dialogs()]
+            lines.append("its report boxes: " + " | ".join(boxes) if boxes else "no report box shows")
+        except (RuntimeError, OSError) as error:
+            lines.append(f"its report boxes cannot be seen: {error}")
+        lines.append(text_note("its stderr", self.stderr()))
+        return lines
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -632,6 +760,12 @@ class OnDesk:
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "list":
         list_tests(pathlib.Path(sys.argv[2]).resolve())
+    elif len(sys.argv) >= 3 and sys.argv[1] == "run":
+        # The tests' folder first, as `python -m unittest` run there would have it; and the tests'
+        # own e2e module, not this __main__, whose desktops are the ones open.
+        sys.path.insert(0, os.getcwd())
+        import e2e  # noqa: E402
+        e2e.run_tests(sys.argv[2:])
     else:
-        sys.exit("usage: e2e.py list <folder of test_*.py>")
+        sys.exit("usage: e2e.py list <folder of test_*.py> | e2e.py run <test name>...")
 

@@ -331,6 +331,9 @@ class WaylandDesktop(desktop.Desktop):
         return "".join(line for line in self.stderr().splitlines(keepends=True)
                        if not TRACE_LINE.fullmatch(line.rstrip("\n")))
 
+    def _report_notes(self):
+        return []  # a report is a notification, whose text is the stderr line as well
+
 
 # libwayland's debug lines: "[1234567.890]  -> wl_surface@3.commit()" for a request the client sends,
 # without the arrow for an event it gets; "{Default Queue}" and discarded events are spelt so in
