@@ -10,7 +10,10 @@ import struct
 import sys
 
 sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from PIL import Image  # noqa: E402  (Debian's python3-pil, hence /usr/bin/python3)
+
+from buttons import BUTTONS  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "skins", "default")
@@ -21,7 +24,6 @@ HANDLE = 4                      # bottom rows left on screen when the bar hides
 BTN_W, BTN_H = 26, 20
 BTN_GAP = 6
 BTN_RADIUS = 5
-BUTTONS = ("prev", "pause", "stop", "play", "next")
 
 MAGENTA = (255, 0, 255)         # the see-through colour
 OUTLINE = (12, 13, 16)
@@ -223,7 +225,7 @@ def button_positions():
     total = len(BUTTONS) * BTN_W + (len(BUTTONS) - 1) * BTN_GAP
     x0 = (BAR_W - total) // 2
     y0 = (BAR_H - HANDLE - BTN_H) // 2
-    return {n: (x0 + i * (BTN_W + BTN_GAP), y0) for i, n in enumerate(BUTTONS)}
+    return {b.name: (x0 + i * (BTN_W + BTN_GAP), y0) for i, b in enumerate(BUTTONS)}
 
 
 # --- output -------------------------------------------------------------------
@@ -255,19 +257,20 @@ def main():
     bg = bar_pixels()
     save(os.path.join(OUT, "bg.bmp"), bg)
     pos = button_positions()
-    for name in BUTTONS:
+    for button in BUTTONS:
+        name = button.name
         bx, by = pos[name]
         # Corners take the bar's own colour, so the strip looks right whether
         # or not the player keys magenta out of buttons.
         under = lambda x, y: bg[by + y][bx + x]  # noqa: E731
         normal = button_frame(name, False, under)
         pressed = button_frame(name, True, under)
-        save(os.path.join(OUT, name + ".bmp"),
+        save(os.path.join(OUT, button.bitmap),
              [a + b for a, b in zip(normal, pressed)])
 
     lines = ["[pos]"]
-    for name in BUTTONS:
-        lines += ["%sX=%d" % (name, pos[name][0]), "%sY=%d" % (name, pos[name][1])]
+    for b in BUTTONS:
+        lines += ["%s=%d" % (b.key_x, pos[b.name][0]), "%s=%d" % (b.key_y, pos[b.name][1])]
     lines += ["", "[ops]", "handle=%d" % HANDLE, ""]
     with open(os.path.join(OUT, "skin.ini"), "w", newline="\n") as f:
         f.write("\n".join(lines))
@@ -276,8 +279,9 @@ def main():
     w, h, rows = load(os.path.join(OUT, "bg.bmp"))
     assert (w, h) == (BAR_W, BAR_H) and rows == [list(r) for r in bg]
     assert rows[h // 2][w // 2] != MAGENTA and rows[0][0] == MAGENTA
-    for name in BUTTONS:
-        w, h, rows = load(os.path.join(OUT, name + ".bmp"))
+    for button in BUTTONS:
+        name = button.name
+        w, h, rows = load(os.path.join(OUT, button.bitmap))
         assert (w, h) == (2 * BTN_W, BTN_H), name
         assert rows[h // 2][:BTN_W] != rows[h // 2][BTN_W:], name
         assert all(p != MAGENTA for r in rows for p in r), name

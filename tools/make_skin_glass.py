@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_skin import (ROOT, coverage, lerp, polygon, rect, round_rect,  # noqa: E402
                        shifted, to_rgb, union)
+from buttons import BUTTONS  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 
 OUT = os.path.join(ROOT, "skins", "glass")
 
@@ -27,8 +28,7 @@ HANDLE = 6                      # the bottom rows, left on screen when hidden
 BTN = 24                        # each button is a BTN x BTN frame
 BTN_GAP = 14
 BTN_TOP = 4
-BUTTONS = ("prev", "pause", "stop", "play", "next")
-POSITIONS = {n: (16 + i * (BTN + BTN_GAP), BTN_TOP) for i, n in enumerate(BUTTONS)}
+POSITIONS = {b.name: (16 + i * (BTN + BTN_GAP), BTN_TOP) for i, b in enumerate(BUTTONS)}
 
 GLASS_TOP, GLASS_BOTTOM = (88, 128, 168), (18, 34, 60)
 GLASS_ALPHA = 0.82
@@ -153,8 +153,8 @@ def check_files(bg):
     # Corners see-through, the middle solid glass, and soft steps between: an alpha skin.
     assert rows[0][0][3] == 0 and rows[BAR_H // 2][BAR_W // 2][3] == int(round(GLASS_ALPHA * 255))
     assert len(alphas - {0, 255}) > 10
-    for name in BUTTONS:
-        w, h, rows = load(os.path.join(OUT, name + ".bmp"))
+    for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
+        w, h, rows = load(os.path.join(OUT, bitmap))
         assert (w, h) == (2 * BTN, BTN), name
         assert [r[:BTN] for r in rows] != [r[BTN:] for r in rows], name
         assert rows[0][0][3] == 0 and rows[BTN // 2][BTN // 2][3] > 240, name
@@ -166,13 +166,13 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     bg = bar_pixels()
     save(os.path.join(OUT, "bg.bmp"), bg)
-    for name in BUTTONS:
+    for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
         normal, pressed = button_frame(name, False), button_frame(name, True)
-        save(os.path.join(OUT, name + ".bmp"), [a + b for a, b in zip(normal, pressed)])
+        save(os.path.join(OUT, bitmap), [a + b for a, b in zip(normal, pressed)])
 
     lines = ["[pos]"]
-    for name in BUTTONS:
-        lines += ["%sX=%d" % (name, POSITIONS[name][0]), "%sY=%d" % (name, POSITIONS[name][1])]
+    for b in BUTTONS:
+        lines += ["%s=%d" % (b.key_x, POSITIONS[b.name][0]), "%s=%d" % (b.key_y, POSITIONS[b.name][1])]
     lines += ["", "[ops]", "handle=%d" % HANDLE, ""]
     with open(os.path.join(OUT, "skin.ini"), "w", newline="\n") as f:
         f.write("\n".join(lines))

@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_skin import (MAGENTA, ROOT, coverage, lerp, load, polygon, rect,  # noqa: E402
                        round_rect, save, shifted, to_rgb, union)
+from buttons import BUTTONS  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 
 OUT = os.path.join(ROOT, "skins", "trio")
 
@@ -45,7 +46,6 @@ POSITIONS = {
 }
 SIZES = {name: (PILL_W, PILL_H) for name in ("prev", "stop", "next", "pause")}
 SIZES["play"] = (PLAY_SIZE, PLAY_SIZE)
-BUTTONS = ("prev", "pause", "stop", "play", "next")
 
 OUTLINE = (52, 44, 38)
 ACCENT = (240, 136, 36)         # orange; far from the see-through magenta
@@ -253,9 +253,9 @@ def check_files(bg):
     mid = rows[RAIL_TOP + HANDLE // 2]
     ends = int(EYELETS[0][0] + EYELET_R) + 2
     assert MAGENTA not in mid[ends:-ends]
-    for name in BUTTONS:
+    for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
         fw, fh = SIZES[name]
-        w, h, rows = load(os.path.join(OUT, name + ".bmp"))
+        w, h, rows = load(os.path.join(OUT, bitmap))
         assert (w, h) == (2 * fw, fh), name
         assert [r[:fw] for r in rows] != [r[fw:] for r in rows], name
         assert rows[fh // 2][:fw] != rows[fh // 2][fw:], name
@@ -272,16 +272,16 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     bg = bar_pixels()
     save(os.path.join(OUT, "bg.bmp"), bg)
-    for name in BUTTONS:
+    for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
         bx, by = POSITIONS[name]
         under = lambda x, y: bg[by + y][bx + x]  # noqa: E731
         normal = button_frame(name, False, under)
         pressed = button_frame(name, True, under)
-        save(os.path.join(OUT, name + ".bmp"), [a + b for a, b in zip(normal, pressed)])
+        save(os.path.join(OUT, bitmap), [a + b for a, b in zip(normal, pressed)])
 
     lines = ["[pos]"]
-    for name in BUTTONS:
-        lines += ["%sX=%d" % (name, POSITIONS[name][0]), "%sY=%d" % (name, POSITIONS[name][1])]
+    for b in BUTTONS:
+        lines += ["%s=%d" % (b.key_x, POSITIONS[b.name][0]), "%s=%d" % (b.key_y, POSITIONS[b.name][1])]
     lines += ["", "[ops]", "handle=%d" % HANDLE, ""]
     with open(os.path.join(OUT, "skin.ini"), "w", newline="\n") as f:
         f.write("\n".join(lines))

@@ -3,18 +3,32 @@ button positions, drawn with per-pixel alpha. A 200x28 background with soft roun
 (BITMAPV5, BI_BITFIELDS, as image editors save one) and five 48x20 strips of round soft buttons
 (32-bit BI_RGB, the alpha in the fourth byte), so both 32-bit forms are read. Made by code, the
 same bytes every time."""
+import configparser
 import math
 import pathlib
+import sys
 
 from bench.shared.bmp import bmp32_bytes, read_bmp
+from bench.shared.repo import ROOT
 from bench.shared.skin import BAR_H, BAR_W, BAR_X, PADDING
+
+sys.path.insert(0, str(ROOT / "tools"))
+import buttons  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 
 NAME = "alpha"
 RADIUS = 7.0   # the background's corners
 EDGE = 2.0     # px over which the alpha rises from 0 to 255 inside the outline
 FRAME_W, FRAME_H = 24, 20  # one of a strip's two frames: normal, pressed
-# The default skin's skin.ini positions.
-BUTTONS = (("prev", 23, 2), ("pause", 55, 2), ("stop", 87, 2), ("play", 119, 2), ("next", 151, 2))
+
+def _default_positions():
+    """(button, x, y) in the bar's order, at the committed default skin's skin.ini positions."""
+    ini = configparser.ConfigParser()
+    ini.optionxform = str
+    ini.read_string((ROOT / "skins" / "default" / "skin.ini").read_text())
+    return tuple((b, int(ini["pos"][b.key_x]), int(ini["pos"][b.key_y])) for b in buttons.BUTTONS)
+
+
+BUTTONS = _default_positions()
 HANDLE = 4
 # Points of the background no button covers where its alpha is 255, so the screen shows its colour
 # exactly whether a bar blends it or not (bar coordinates).
@@ -66,7 +80,9 @@ def _glyph(name, x, y):
         return abs(cx) <= 3.5 and abs(cy) <= 3.5
     if name == "next":
         return triangle(-5, 0, 1) or triangle(0, 5, 1)
-    return triangle(-5, 0, -1) or triangle(0, 5, -1)  # prev
+    if name == "prev":
+        return triangle(-5, 0, -1) or triangle(0, 5, -1)
+    raise ValueError(f"the alpha skin has no glyph for the {name} button")
 
 
 def strip_rows(name):
@@ -95,8 +111,8 @@ def strip_rows(name):
 
 def skin_ini():
     lines = ["[pos]"]
-    for name, x, y in BUTTONS:
-        lines += [f"{name}X={x}", f"{name}Y={y}"]
+    for b, x, y in BUTTONS:
+        lines += [f"{b.key_x}={x}", f"{b.key_y}={y}"]
     return "\n".join(lines + ["", "[ops]", f"handle={HANDLE}", ""])
 
 
@@ -110,8 +126,8 @@ def write(skins):
     folder = pathlib.Path(skins) / NAME
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "bg.bmp").write_bytes(bmp32_bytes(background_rows(), v5=True))
-    for name, _, _ in BUTTONS:
-        (folder / f"{name}.bmp").write_bytes(bmp32_bytes(strip_rows(name), v5=False))
+    for b, _, _ in BUTTONS:
+        (folder / b.bitmap).write_bytes(bmp32_bytes(strip_rows(b.name), v5=False))
     (folder / "skin.ini").write_text(skin_ini())
     return folder
 

@@ -1,7 +1,7 @@
 #include "mpris/Remote.h"
 
-
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -38,21 +38,18 @@ constexpr const char* kStatusMatch =
     "type='signal',path='/org/mpris/MediaPlayer2',interface='org.freedesktop.DBus.Properties',"
     "member='PropertiesChanged',arg0='org.mpris.MediaPlayer2.Player'";
 
-const char* MemberOf(Command command) noexcept {
-    switch (command) {
-        case Command::Previous:
-            return "Previous";
-        case Command::Play:
-            return "Play";
-        case Command::Pause:
-            return "Pause";
-        case Command::Stop:
-            return "Stop";
-        case Command::Next:
-            return "Next";
-    }
-    return "Stop";
-}
+// Each command's method, row i for command i: one missing or out of place does not build.
+struct CommandMember {
+    Command command;
+    const char* member;
+};
+constexpr CommandMember kMembers[] = {
+    {Command::Previous, "Previous"}, {Command::Pause, "Pause"}, {Command::Stop, "Stop"},
+    {Command::Play, "Play"},         {Command::Next, "Next"},
+};
+static_assert(buttons::IsIndexedByCommand(kMembers), "every button's command needs its method here");
+
+const char* MemberOf(Command command) noexcept { return kMembers[static_cast<std::size_t>(command)].member; }
 
 bool StartsWith(std::string_view text, std::string_view prefix) noexcept {
     return text.substr(0, prefix.size()) == prefix;

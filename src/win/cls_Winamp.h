@@ -1,5 +1,6 @@
 #pragma once
 // The link to the media player: finds its main window by class and sends it commands.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Buttons.h"
@@ -24,20 +25,20 @@ constexpr std::int32_t kPause = 40046;
 constexpr std::int32_t kStop = 40047;
 constexpr std::int32_t kNext = 40048;
 
+// Each command's id, row i for command i: one missing or out of place does not build.
+struct Entry {
+    buttons::Command command;
+    std::int32_t id;
+};
+inline constexpr Entry kOfCommand[] = {
+    {buttons::Command::Previous, kPrevious}, {buttons::Command::Pause, kPause},
+    {buttons::Command::Stop, kStop},         {buttons::Command::Play, kPlay},
+    {buttons::Command::Next, kNext},
+};
+static_assert(buttons::IsIndexedByCommand(kOfCommand), "every button's command needs its id here");
+
 // The command id of a button's command.
 [[nodiscard]] constexpr std::int32_t Of(buttons::Command command) noexcept {
-    switch (command) {
-        case buttons::Command::Previous:
-            return kPrevious;
-        case buttons::Command::Pause:
-            return kPause;
-        case buttons::Command::Stop:
-            return kStop;
-        case buttons::Command::Play:
-            return kPlay;
-        case buttons::Command::Next:
-            break;
-    }
-    return kNext;
+    return kOfCommand[static_cast<std::size_t>(command)].id;
 }
 }  // namespace WinampCommand

@@ -17,7 +17,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
-from e2e import wait_for  # noqa: E402
+from e2e import button_table, wait_for  # noqa: E402
 
 SOURCE = pathlib.Path(os.environ.get("BRIVEL_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
 DEB = pathlib.Path(os.environ["BRIVEL_DEB"])
@@ -25,7 +25,6 @@ VERSION = os.environ["BRIVEL_VERSION"]
 SKINS_DIR = os.environ["BRIVEL_SKINS_DIR"]  # where the package puts the skins, absolute
 DATA_DIR = os.environ["BRIVEL_DATA_DIR"]  # the share folder compiled into the program
 MAGENTA = (255, 0, 255)
-BUTTONS = ("prev", "pause", "stop", "play", "next")
 
 # Where each file the desktop and the README count on must be, as a path inside the package.
 PLACES = {
@@ -284,10 +283,10 @@ def skin_expectation(folder):
     ini.optionxform = str
     ini.read(folder / "skin.ini", encoding="ascii")
     covered = []
-    for name in BUTTONS:
-        with Image.open(folder / f"{name}.bmp") as strip:
+    for b in button_table.BUTTONS:
+        with Image.open(folder / b.bitmap) as strip:
             w, h = strip.width // 2, strip.height
-        x, y = int(ini["pos"][f"{name}X"]), int(ini["pos"][f"{name}Y"])
+        x, y = int(ini["pos"][b.key_x]), int(ini["pos"][b.key_y])
         covered.append((x, y, x + w, y + h))
     expected = {}
     for y in range(bg.height):

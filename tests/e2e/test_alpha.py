@@ -23,7 +23,7 @@ BUTTONS = {
     "play": ((60, 6), (24, 24), "round"),
     "next": ((100, 8), (20, 20), "flat"),
 }
-ORDER = ("prev", "pause", "stop", "play", "next")  # later ones over earlier ones
+ORDER = e2e.BUTTONS  # later ones over earlier ones
 CORNER = 5  # the background's corners are see-through, CORNER x CORNER
 EDGE_ALPHA = (96, 192)  # the background's outermost rows and columns, then 255 inside
 

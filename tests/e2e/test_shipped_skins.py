@@ -60,10 +60,10 @@ class ShippedSkin:
         self.size = (w, h)
         self.handle = int(ini["ops"]["handle"])
         self.buttons = []
-        for name in reversed(e2e.BUTTONS):  # the topmost first, as in e2e.TestSkin.looks
-            fw, _, strip = rows(folder / f"{name}.bmp")
-            place = int(ini["pos"][name + "X"]), int(ini["pos"][name + "Y"])
-            self.buttons.append((name, place, [r[:fw // 2] for r in strip]))
+        for b in reversed(e2e.button_table.BUTTONS):  # the topmost first, as in e2e.TestSkin.looks
+            fw, _, strip = rows(folder / b.bitmap)
+            place = int(ini["pos"][b.key_x]), int(ini["pos"][b.key_y])
+            self.buttons.append((b.name, place, [r[:fw // 2] for r in strip]))
 
     def looks(self, x, y, left, top):
         """(colour, part) at screen (x, y) with the bar's top-left corner at (left, top)."""

@@ -207,7 +207,8 @@ def moved_buttons(bar):
     """skin.ini fixed with every button 2 pixels lower."""
     bar.skin.positions = {name: (x, y + 2) for name, (x, y) in bar.skin.positions.items()}
     for name, (x, y) in bar.skin.positions.items():
-        bar.skin.ini["pos"][name + "X"], bar.skin.ini["pos"][name + "Y"] = str(x), str(y)
+        b = e2e.button_table.BY_NAME[name]
+        bar.skin.ini["pos"][b.key_x], bar.skin.ini["pos"][b.key_y] = str(x), str(y)
     bar.save("skin.ini", ini_bytes(bar.skin.ini))
 
 

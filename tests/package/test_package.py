@@ -80,10 +80,10 @@ class ShippedSkin:
         ini.read(folder / "skin.ini", encoding="ascii")
         self.width, self.height, self.bg = read_rgb(folder / "bg.bmp")
         self.buttons = {}
-        for name in e2e.BUTTONS:
-            width, height, rows = read_rgb(folder / f"{name}.bmp")
-            x, y = int(ini["pos"][name + "X"]), int(ini["pos"][name + "Y"])
-            self.buttons[name] = (x, y, width // 2, height, rows)
+        for b in e2e.button_table.BUTTONS:
+            width, height, rows = read_rgb(folder / b.bitmap)
+            x, y = int(ini["pos"][b.key_x]), int(ini["pos"][b.key_y])
+            self.buttons[b.name] = (x, y, width // 2, height, rows)
 
     def rect(self):
         return [self.left, 0, self.left + self.width, self.height]

@@ -30,11 +30,13 @@ from typing import NamedTuple
 from PIL import Image
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 import bmpkinds  # noqa: E402
+import buttons as button_table  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 import winenv  # noqa: E402
 
 MAGENTA = (255, 0, 255)
-BUTTONS = ("prev", "pause", "stop", "play", "next")
+BUTTONS = button_table.NAMES  # in the bar's order: a later one is drawn over an earlier one
 
 # Flat colours that tell the parts apart in a screenshot; none is magenta or in the backdrop.
 BG = (30, 60, 120)
@@ -176,17 +178,19 @@ class TestSkin:
         self.ini = {"pos": {}, "ops": {"handle": handle}}
         self.kinds = {}
         self.bg_alpha = None
-        for name in BUTTONS:
-            self.ini["pos"][name + "X"], self.ini["pos"][name + "Y"] = map(str, self.positions[name])
+        for b in button_table.BUTTONS:
+            self.ini["pos"][b.key_x], self.ini["pos"][b.key_y] = map(str, self.positions[b.name])
 
     def write(self, folder):
         folder = pathlib.Path(folder)
         folder.mkdir(parents=True, exist_ok=True)
         def picture(name, width, height, pixel):
+            button = button_table.BY_NAME.get(name)
+            path = folder / (button.bitmap if button else f"{name}.bmp")
             if name in self.kinds:
-                bmpkinds.write(folder / f"{name}.bmp", width, height, pixel, self.kinds[name])
+                bmpkinds.write(path, width, height, pixel, self.kinds[name])
             else:
-                write_bmp(folder / f"{name}.bmp", width, height, pixel)
+                write_bmp(path, width, height, pixel)
         if self.bg_alpha:
             bg = _painter(BG, self.bg_patches)
             write_bmp_alpha(folder / "bg.bmp", *self.size, lambda x, y: bg(x, y) + (self.bg_alpha(x, y),))
@@ -240,7 +244,8 @@ def moved(**positions):
     def change(skin):
         for name, (x, y) in positions.items():
             skin.positions[name] = (x, y)
-            skin.ini["pos"][name + "X"], skin.ini["pos"][name + "Y"] = str(x), str(y)
+            b = button_table.BY_NAME[name]
+            skin.ini["pos"][b.key_x], skin.ini["pos"][b.key_y] = str(x), str(y)
     return change
 
 
