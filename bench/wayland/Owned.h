@@ -1,5 +1,5 @@
-// One owner for each handle the bench's Wayland clients hold: a proxy (its deleter is the protocol's
-// destructor request), a file descriptor, a mapping.
+// One owner for each handle the bench's Wayland clients hold, all the bar's own (src/core/Owned.h):
+// a proxy (its release is the protocol's destructor request), a file descriptor, a mapping.
 #pragma once
 
 #include <sys/mman.h>
@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "core/Owned.h"
 
 namespace bench {
 
+// Each program here is one file, so a protocol's static inline destructor can be named directly.
 template <auto Destroy>
 struct Release {
     template <typename T>
@@ -19,36 +21,23 @@ struct Release {
     }
 };
 template <typename T, auto Destroy>
-using Owned = std::unique_ptr<T, Release<Destroy>>;
+using Owned = owned::Owned<T*, Release<Destroy>>;
 
-class Fd {
-public:
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    [[nodiscard]] int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
+struct CloseFd {
+    void operator()(int fd) const noexcept { close(fd); }
 };
+using Fd = owned::Owned<int, CloseFd, -1>;
 
-class Mapping {
+struct Unmap {
+    std::size_t size;
+    void operator()(void* at) const noexcept { munmap(at, size); }
+};
+// An mmap result and its size; MAP_FAILED holds nothing.
+class Mapping : public owned::Owned<void*, Unmap> {
 public:
-    Mapping(void* at, std::size_t size) noexcept : at_(at), size_(size) {}
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    ~Mapping() {
-        if (at_ != MAP_FAILED) munmap(at_, size_);
-    }
-    [[nodiscard]] bool ok() const noexcept { return at_ != MAP_FAILED; }
-    [[nodiscard]] std::uint32_t* pixels() const noexcept { return static_cast<std::uint32_t*>(at_); }
-
-private:
-    void* at_;
-    std::size_t size_;
+    Mapping(void* at, std::size_t size) noexcept : Owned(Unmap{size}, at == MAP_FAILED ? nullptr : at) {}
+    [[nodiscard]] bool ok() const noexcept { return get() != nullptr; }
+    [[nodiscard]] std::uint32_t* pixels() const noexcept { return static_cast<std::uint32_t*>(get()); }
 };
 
 }  // namespace bench

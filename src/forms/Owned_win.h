@@ -1,74 +1,43 @@
 #pragma once
-// Owners for Win32 handles and GDI objects: one owner each, copying deleted, the matching release.
+// Owners for Win32 handles and GDI objects (core/Owned.h), each with its matching release; and the
+// scopes that undo a selection or end a paint.
 #include <windows.h>
 
-#include <utility>
+#include "core/Owned.h"
 
 namespace forms {
 
-template <typename T, typename Traits>
-class Owned {
-public:
-    Owned() noexcept = default;
-    explicit Owned(T handle) noexcept : handle_(handle) {}
-    ~Owned() { reset(); }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    Owned(Owned&& other) noexcept : handle_(std::exchange(other.handle_, T{})) {}
-    Owned& operator=(Owned&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.handle_, T{}));
-        return *this;
-    }
-
-    [[nodiscard]] T get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != T{}; }
-    void reset(T handle = T{}) noexcept {
-        if (handle_ != T{}) Traits::Release(handle_);
-        handle_ = handle;
-    }
-
-private:
-    T handle_{};
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
 };
-
-struct GdiObjectRelease {
-    static void Release(HGDIOBJ object) noexcept { DeleteObject(object); }
+struct DeleteMemoryDc {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
 };
-struct MemoryDcRelease {
-    static void Release(HDC dc) noexcept { DeleteDC(dc); }
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
-struct KernelHandleRelease {
-    static void Release(HANDLE handle) noexcept { CloseHandle(handle); }
-};
-
 struct ComRelease {
     template <typename Interface>
-    static void Release(Interface* object) noexcept {
+    void operator()(Interface* object) const noexcept {
         object->Release();
     }
 };
 
-using OwnedBitmap = Owned<HBITMAP, GdiObjectRelease>;
-using OwnedBrush = Owned<HBRUSH, GdiObjectRelease>;
-using OwnedMemoryDc = Owned<HDC, MemoryDcRelease>;  // from CreateCompatibleDC only
-using OwnedHandle = Owned<HANDLE, KernelHandleRelease>;
+using OwnedBitmap = owned::Owned<HBITMAP, DeleteGdiObject>;
+using OwnedBrush = owned::Owned<HBRUSH, DeleteGdiObject>;
+using OwnedMemoryDc = owned::Owned<HDC, DeleteMemoryDc>;  // from CreateCompatibleDC only
+using OwnedHandle = owned::Owned<HANDLE, CloseKernelHandle>;
 template <typename Interface>
-using OwnedCom = Owned<Interface*, ComRelease>;  // one reference to a COM object
+using OwnedCom = owned::Owned<Interface*, ComRelease>;  // one reference to a COM object
 
-// GetDC's counterpart is ReleaseDC, not DeleteDC: a type of its own.
-class WindowDc {
+// GetDC's counterpart is ReleaseDC, not DeleteDC, and it needs the window: a type of its own.
+struct ReleaseWindowDc {
+    HWND window;
+    void operator()(HDC dc) const noexcept { ReleaseDC(window, dc); }
+};
+class WindowDc : public owned::Owned<HDC, ReleaseWindowDc> {
 public:
-    explicit WindowDc(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    [[nodiscard]] HDC get() const noexcept { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
+    explicit WindowDc(HWND window) noexcept : Owned(ReleaseWindowDc{window}, GetDC(window)) {}
 };
 
 // SelectObject undone when the scope ends, so no DC is deleted with our object still in it.

@@ -4,7 +4,7 @@
 // pressed a sixth of its start-up time and a quarter of its private memory.
 #include <systemd/sd-bus.h>
 
-#include <memory>
+#include "core/Owned.h"
 
 namespace mpris {
 
@@ -52,12 +52,12 @@ const SdBus* LoadSdBus() noexcept;
 struct MessageUnref {
     void operator()(sd_bus_message* m) const noexcept { LoadSdBus()->sd_bus_message_unref(m); }
 };
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+using Message = owned::Owned<sd_bus_message*, MessageUnref>;
 
 // No flush on the way out: the bus may be stuck, and quitting must not wait for it.
 struct BusClose {
     void operator()(sd_bus* bus) const noexcept { LoadSdBus()->sd_bus_close_unref(bus); }
 };
-using Bus = std::unique_ptr<sd_bus, BusClose>;
+using Bus = owned::Owned<sd_bus*, BusClose>;
 
 }  // namespace mpris

@@ -1,34 +1,15 @@
 #pragma once
-// One owner for a file descriptor, closed when it goes.
+// One owner for a file descriptor, closed when it goes. release() is for a caller that closes it
+// itself, to hear what close says.
 #include <unistd.h>
 
-#include <utility>
+#include "core/Owned.h"
 
 namespace linuxbar {
 
-class OwnedFd {
-public:
-    OwnedFd() = default;
-    explicit OwnedFd(int fd) noexcept : fd_(fd) {}
-    OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OwnedFd& operator=(OwnedFd&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    ~OwnedFd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    [[nodiscard]] int get() const noexcept { return fd_; }
-    // For a caller that closes it itself, to hear what close says.
-    [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_ = -1;
+struct CloseFd {
+    void operator()(int fd) const noexcept { close(fd); }
 };
+using OwnedFd = owned::Owned<int, CloseFd, -1>;
 
 }  // namespace linuxbar

@@ -1,8 +1,7 @@
 #pragma once
 // One owner for each Wayland proxy, with the request that ends it (its destructor request, or the
 // release of the seat's objects where the compositor has it).
-#include <memory>
-
+#include "core/Owned.h"
 #include "wayland/LayerShell.h"
 
 namespace wlbar {
@@ -27,6 +26,6 @@ struct DestroyProxy {
 
 // A proxy (or the display), destroyed once, never copied.
 template <typename T>
-using Owned = std::unique_ptr<T, DestroyProxy>;
+using Owned = owned::Owned<T*, DestroyProxy>;
 
 }  // namespace wlbar

@@ -21,18 +21,7 @@ namespace {
 
 }  // namespace
 
-Mapping& Mapping::operator=(Mapping&& other) noexcept {
-    if (this != &other) {
-        if (address_) munmap(address_, size_);
-        address_ = std::exchange(other.address_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-    }
-    return *this;
-}
-
-Mapping::~Mapping() {
-    if (address_) munmap(address_, size_);
-}
+void Unmap::operator()(void* address) const noexcept { munmap(address, size); }
 
 ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) : width_(width), height_(height) {
     const int stride = width * 4;

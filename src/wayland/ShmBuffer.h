@@ -8,25 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Owned.h"
 #include "wayland/Owned_wl.h"
 
 namespace wlbar {
 
-// A shared mapping, unmapped when it goes.
-class Mapping {
-public:
-    Mapping() = default;
-    Mapping(void* address, std::size_t size) noexcept : address_(address), size_(size) {}
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    Mapping& operator=(Mapping&& other) noexcept;
-    ~Mapping();
-    [[nodiscard]] void* get() const noexcept { return address_; }
-
-private:
-    void* address_ = nullptr;
-    std::size_t size_ = 0;
+// A shared mapping, unmapped when it goes: Mapping(address, size).
+struct Unmap {
+    std::size_t size = 0;
+    Unmap(std::size_t bytes = 0) noexcept : size(bytes) {}  // NOLINT: implicit, for (address, size)
+    void operator()(void* address) const noexcept;
 };
+using Mapping = owned::Owned<void*, Unmap>;
 
 class ShmBuffer {
 public:

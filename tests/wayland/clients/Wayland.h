@@ -5,7 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+
+#include "core/Owned.h"
 
 namespace testwl {
 
@@ -16,7 +17,7 @@ struct Deleter {
 
 // A proxy and its destructor request: destroyed once, never copied.
 template <typename T, void (*Destroy)(T*)>
-using Owned = std::unique_ptr<T, Deleter<T, Destroy>>;
+using Owned = owned::Owned<T*, Deleter<T, Destroy>>;
 
 using Display = Owned<wl_display, wl_display_disconnect>;
 using Registry = Owned<wl_registry, wl_registry_destroy>;

@@ -5,14 +5,15 @@
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
+
+#include "core/Owned.h"
 
 namespace {
 
 struct DisplayDeleter {
     void operator()(wl_display* display) const noexcept { wl_display_destroy(display); }
 };
-using Display = std::unique_ptr<wl_display, DisplayDeleter>;
+using Display = owned::Owned<wl_display*, DisplayDeleter>;
 
 int Stop(int, void* data) {
     wl_display_terminate(static_cast<wl_display*>(data));
