@@ -109,4 +109,19 @@ std::vector<composer::Rect> Hidden(int width, int height, int handle, std::int16
                  NearReach(paddingTwips, twipsPerPixelY));
 }
 
+std::vector<composer::Rect> Leaving(std::vector<composer::Rect> shown,
+                                    const std::vector<composer::Rect>& hidden, int rise) {
+    for (const composer::Rect& r : hidden) {
+        const composer::Rect moved{r.left, std::max(0, r.top - rise), r.right, r.bottom - rise};
+        if (!moved.Empty()) shown.push_back(moved);
+    }
+    return shown;
+}
+
+Use For(const AutoHide::State& state) noexcept {
+    if (state.slideDown) return Use::Shown;
+    if (state.hidden) return Use::Hidden;
+    return state.slideUp ? Use::Leaving : Use::Shown;
+}
+
 }  // namespace region

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/AutoHide.h"
 #include "core/Compose.h"
 
 namespace region {
@@ -56,5 +57,23 @@ struct Mask {
 // its margin.
 [[nodiscard]] std::vector<composer::Rect> Hidden(int width, int height, int handle, std::int16_t paddingTwips,
                                                  double twipsPerPixelX, double twipsPerPixelY);
+
+// Which region a slide state asks for. The compositor tells of the pointer only as it moves, never
+// when the region changes under it: a pointer that came where one region left out is not heard
+// when the next one takes that place in, until it moves again.
+enum class Use {
+    Hidden,   // at rest hidden: the strip's
+    Shown,    // shown, and from the start of a slide down: the shown bar's (the strip's would leave a
+              // still pointer behind as the bar comes down under it)
+    Leaving,  // sliding up, to the tick that sets it hidden: the shown bar's and the strip's where it
+              // will be (Leaving), so that a pointer that comes beside the strip meanwhile is heard
+};
+[[nodiscard]] Use For(const AutoHide::State& state) noexcept;
+
+// The region of a bar sliding up, `rise` pixels (0 or more) above its hidden top: the shown bar's
+// region, and the hidden one moved up by `rise` on the surface, as much of it as is left on the
+// surface (all of it that is on the screen).
+[[nodiscard]] std::vector<composer::Rect> Leaving(std::vector<composer::Rect> shown,
+                                                  const std::vector<composer::Rect>& hidden, int rise);
 
 }  // namespace region

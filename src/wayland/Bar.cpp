@@ -104,7 +104,7 @@ void Bar::Measure() {
     shownRegion_.clear();
     hiddenRegion_.clear();
     regionsMade_ = false;
-    regionShown_ = -1;
+    regionUsed_ = -1;
 }
 
 void Bar::MakeRegions(const ShmBuffer* painted) {
@@ -197,25 +197,29 @@ void Bar::DrawBox(const composer::Rect& box) {
     Show(buffer, {box.left + ring_, box.top, box.right + ring_, box.bottom});
 }
 
-void Bar::SetRegion(bool shown) {
-    const std::vector<composer::Rect>& rects = shown ? shownRegion_ : hiddenRegion_;
+void Bar::SetRegion(region::Use use) {
+    const AutoHide::Geometry& g = setup_.geometry;
+    const std::vector<composer::Rect> rects =
+        use == region::Use::Shown    ? shownRegion_
+        : use == region::Use::Hidden ? hiddenRegion_
+                                     : region::Leaving(shownRegion_, hiddenRegion_,
+                                                       top_ - twips::ToPixels(g.hiddenTop, g.twipsPerPixelY));
     const Owned<wl_region> region(wl_compositor_create_region(connection_.Compositor()));
     for (const composer::Rect& r : rects) wl_region_add(region.get(), r.left, r.top, r.Width(), r.Height());
     wl_surface_set_input_region(surface_.get(), region.get());
-    regionShown_ = shown ? 1 : 0;
+    regionUsed_ = static_cast<int>(use);
+    regionTop_ = top_;
 }
 
-int Bar::ShownRegion() const noexcept {
-    // From the start of a slide down the bar takes the pointer as a shown bar does: the strip's
-    // region would leave a still pointer behind as the bar comes down under it.
-    const AutoHide::State& s = control_.State();
-    return !s.hidden || s.slideDown ? 1 : 0;
+bool Bar::RegionChanged() const noexcept {
+    // A slide up's region follows the bar: the strip's part of it stays where the strip will be.
+    const region::Use use = region::For(control_.State());
+    return static_cast<int>(use) != regionUsed_ || (use == region::Use::Leaving && top_ != regionTop_);
 }
 
 void Bar::Place() {
     // Before the first picture the surface takes no pointer anyway: its regions come with it.
-    const int shown = ShownRegion();
-    if (regionsMade_ && shown != regionShown_) SetRegion(shown == 1);
+    if (regionsMade_ && RegionChanged()) SetRegion(region::For(control_.State()));
     if (marginChanged_) {
         zwlr_layer_surface_v1_set_margin(layer_.get(), top_, 0, 0, left_ - ring_);
         marginChanged_ = false;
@@ -399,7 +403,7 @@ void Bar::Apply(const control::Effects& effects) {
         top_ = top;
         marginChanged_ = true;
     }
-    if (marginChanged_ || ShownRegion() != regionShown_) Place();
+    if (marginChanged_ || RegionChanged()) Place();
     // The command first: it is what the click is for; the frame follows within the same turn.
     if (effects.send >= 0) remote_.Execute(buttons::kButtons[effects.send].command);
     if (effects.redraw) DrawFrame(effects.before, effects.held);

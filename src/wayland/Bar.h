@@ -13,8 +13,9 @@
 //   the bar's pixels at (R, 0) in it; the ring around them, left, right and below, see-through.
 // The ring is there because a client hears of the pointer only over its surface: its input region
 // is the bar's solid pixels and what is near them by the hover margin while the bar is shown (and
-// from the moment it starts down), the strip (the bar's bottom handle rows, full width) and what
-// is near it while it is hidden (core/InputRegion.h).
+// from the moment it starts down), the strip (the bar's bottom handle rows, full width) and what is
+// near it while it is hidden, and both while it slides up, the strip's where it will be once hidden
+// (core/InputRegion.h).
 //
 // A skin or settings loaded again while it runs is taken on the same surface: new size, margins,
 // region and buffer, and the slide state carried onto the new geometry.
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/BarController.h"
+#include "core/InputRegion.h"
 #include "core/PointerTrack.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
@@ -59,8 +61,8 @@ private:
     [[nodiscard]] pointer::Point Origin() const noexcept { return {left_ - ring_, top_}; }
     // Whether the bar's pixel shows (alpha above 0), with the button `held` pressed (-1: none).
     [[nodiscard]] bool Solid(int held, int x, int y) const;
-    // The region the slide state asks for: 1 the shown bar's, 0 the hidden strip's.
-    [[nodiscard]] int ShownRegion() const noexcept;
+    // Whether the slide state asks for another region than the surface has (region::For).
+    [[nodiscard]] bool RegionChanged() const noexcept;
     // The whole bar into a buffer of the surface's size, then committed with what else changed.
     void DrawWhole();
     ShmBuffer& PaintWhole();
@@ -73,7 +75,7 @@ private:
     ShmBuffer& Target();
     // The margins and input region as the slide state says, into the next commit.
     void Place();
-    void SetRegion(bool shown);
+    void SetRegion(region::Use use);
 
     // The connection: read and dispatch, send, and report a compositor gone.
     void OnConnection(short revents);
@@ -125,7 +127,8 @@ private:
     bool configured_ = false;
     bool wholeWaits_ = false;  // a whole picture waits for the compositor's configure of a new size
     bool painted_ = false;     // current_ holds the whole picture, painted before it could be shown
-    int regionShown_ = -1;     // which region the surface has: 1 shown, 0 hidden, -1 none yet
+    int regionUsed_ = -1;      // the region::Use the surface has, -1 none yet
+    int regionTop_ = 0;        // the top margin it was made for
     bool marginChanged_ = false;
     std::unique_ptr<ShmBuffer> current_;             // what the surface shows
     std::vector<std::unique_ptr<ShmBuffer>> spent_;  // shown before, freed once the compositor lets go

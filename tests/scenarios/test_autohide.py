@@ -39,6 +39,10 @@ AROUND_THE_BAR = {  # the bar shown
     "on_the_margins_bottom_right_corner": ((BAR_LEFT + SIZE[0] + PADDING, SIZE[1] + PADDING), True),
     "below_the_margin": ((BAR_LEFT + 50, SIZE[1] + PADDING + 1), False),
 }
+BESIDE_THE_STRIP = {  # within the margin, left and right of the hidden bar's strip
+    "left": (BAR_LEFT - PADDING + 1, 1),
+    "right": (BAR_LEFT + SIZE[0] + PADDING, 1),
+}
 # With no margin and a 1 px handle, the top row keeps the shown bar up to mx = Width, inclusive,
 # but not at mx = 0, where neither that rule nor the near test holds.
 ALONG_THE_TOP_ROW = {
@@ -142,6 +146,25 @@ class HoverMargin(unittest.TestCase):
         with Driver() as d:
             start_bar(d)
             check_places(self, d, AROUND_THE_BAR, HIDDEN_TOP, shown=True)
+
+    def test_beside_the_strip_within_the_margin_brings_the_bar_down_also_when_it_came_during_the_slide_up(self):
+        # The bar's lower sides see-through: beside the strip the margin is the strip's alone.
+        skin = e2e.TestSkin(size=SIZE, handle=str(HANDLE))
+        skin.bg_patches += [(0, 30, 30, SIZE[1], e2e.MAGENTA), (SIZE[0] - 30, 30, SIZE[0], SIZE[1], e2e.MAGENTA)]
+        for side, beside in BESIDE_THE_STRIP.items():
+            with self.subTest(side, pointer=beside), Driver() as d:
+                start_bar(d, skin)
+                d.move(*AWAY)
+                wait_top(d, HIDDEN_TOP)
+                d.move(*beside)
+                wait_top(d, 0, what="the bar down with the pointer beside its strip")
+                # Gone up once, and the pointer back beside the strip before it is all the way up.
+                d.move(*AWAY)
+                shell.wait_for(lambda: d.bar_rect()[1] <= -40, 30, "the slide up to be under way")
+                d.move(*beside)
+                came = d.bar_rect()[1]
+                wait_top(d, 0, what="the bar down again with the pointer beside its strip")
+                self.assertGreater(came, HIDDEN_TOP, "the slide up was over before the pointer came: no test")
 
     def test_with_no_margin_the_top_row_keeps_the_bar_but_not_at_its_very_left_edge(self):
         with Driver() as d:

@@ -170,4 +170,62 @@ TEST(InputRegion, AHiddenBarTakesThePointerOverItsStripAndItsMargin) {
             << c.what;
 }
 
+TEST(InputRegion, EachSlideStateTakesItsRegion) {
+    struct Case {
+        const char* what;
+        AutoHide::State state;
+        region::Use use;
+    };
+    const Case cases[] = {
+        {"shown at rest", {0, false, false, false}, region::Use::Shown},
+        {"hidden at rest", {-360, true, false, false}, region::Use::Hidden},
+        {"the slide down's start", {-360, true, true, false}, region::Use::Shown},
+        {"sliding down", {-200, true, true, false}, region::Use::Shown},
+        {"the slide up's start", {0, false, false, true}, region::Use::Leaving},
+        {"sliding up", {-200, false, false, true}, region::Use::Leaving},
+        // A tick more before it counts as hidden: a pointer beside the strip then is to be heard.
+        {"up at the hidden top", {-360, false, false, true}, region::Use::Leaving},
+    };
+    for (const Case& c : cases) EXPECT_EQ(region::For(c.state), c.use) << c.what;
+}
+
+// While the bar slides up, a pointer that comes where the hidden strip will take it is heard at
+// once (the compositor says nothing when the strip's region replaces this one); elsewhere it is
+// taken where the shown bar takes it, and nowhere else: a press on a see-through pixel below the
+// strip's margin goes on reaching the window beneath.
+TEST(InputRegion, ASlideUpTakesThePointerWhereTheShownBarAndTheHiddenStripDo) {
+    struct Case {
+        std::vector<std::string> mask;
+        int handle;
+        std::int16_t padding;
+    };
+    const std::vector<Case> cases = {
+        {{"######", "######", "######", "######", "######", "######"}, 2, 15},
+        // See-through beside the strip.
+        {{"######", "#.....", "#.....", "#.....", "#.....", "#....."}, 2, 30},
+        {{"..##..", "......", "......", "......", "......", "......"}, 1, 0},
+        {{"######", "######", "######", "######"}, 4, -15},  // the whole bar a strip
+    };
+    for (const Case& c : cases) {
+        const region::Mask mask = MaskOf(c.mask);
+        const int ring = region::Ring(c.padding, 15);
+        const std::vector<Rect> shown = region::Shown(mask, c.padding, 15, 15);
+        const std::vector<Rect> hidden = region::Hidden(mask.width, mask.height, c.handle, c.padding, 15, 15);
+        const int hiddenTop = c.handle - mask.height;
+        for (int top = hiddenTop; top <= 0; ++top) {
+            const std::vector<Rect> leaving = region::Leaving(shown, hidden, top - hiddenTop);
+            for (int y = -1; y < mask.height + ring + 1; ++y)
+                for (int x = -1; x < mask.width + 2 * ring + 1; ++x) {
+                    const int screenY = y + top;
+                    if (screenY < 0) continue;  // above the screen: no pointer gets there
+                    // Where the hidden bar takes it.
+                    const bool strip = InRegion(hidden, x, screenY - hiddenTop);
+                    EXPECT_EQ(InRegion(leaving, x, y), InRegion(shown, x, y) || strip)
+                        << c.mask[1] << "... padding " << c.padding << ", top " << top << ": (" << x << ", "
+                        << y << ") " << Describe(leaving);
+                }
+        }
+    }
+}
+
 }  // namespace
