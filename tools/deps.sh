@@ -6,7 +6,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
                  clang libclang-rt-dev llvm libsystemd-dev dbus-daemon
                  libx11-dev libxext-dev libxi-dev xautomation python3-xlib picom openbox
                  dpkg-dev file desktop-file-utils pkg-config libpng-dev
-                 libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev sway grim)
+                 libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev sway grim
+                 xwayland)
 # wine32 runs the win32 package's brivel.exe in the same 64-bit prefix (WoW64); it needs i386 added
 # to dpkg's architectures. clang, libclang-rt-dev and llvm: libFuzzer, and the sanitizers' symbolizer.
 # libsystemd-dev is sd-bus for the Linux bar's player remote; dbus-daemon gives its tests private buses.
@@ -22,7 +23,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # the wlroots protocols (layer-shell, virtual pointer), of librust-wayland-protocols-dev, the one
 # package that ships theirs; its tests run it under a headless sway and take pictures with grim
 # (libwayland-dev's server library also makes their compositor without a layer shell; setpriv, of
-# util-linux, runs sway unprivileged when the tests run as root).
+# util-linux, runs sway unprivileged when the tests run as root). xwayland: the X11 bar's tests
+# through XWayland run it in that sway.
 
 brivel_install_packages() {
   local missing=() p

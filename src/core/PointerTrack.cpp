@@ -21,4 +21,24 @@ void Track::Seen(double surfaceX, double surfaceY, Point origin) noexcept {
     screen_ = {PixelOf(surfaceX) + origin.x, PixelOf(surfaceY) + origin.y};
 }
 
+void Crossings::Moved(Point at) noexcept {
+    over_ = true;
+    at_ = at;
+    came_ = Came::kFromElsewhere;
+}
+
+void Crossings::Left(bool toWindow) noexcept {
+    // For another window: the next entry may be into another of ours, which is real if this was.
+    came_ = !toWindow ? Came::kFromElsewhere : over_ ? Came::kFromSeen : Came::kFromUnseen;
+    over_ = false;
+}
+
+void Crossings::Entered(Point at, bool fromWindow) noexcept {
+    const bool real = fromWindow && came_ != Came::kFromUnseen;
+    came_ = Came::kFromElsewhere;
+    if (!real) return;
+    over_ = true;
+    at_ = at;
+}
+
 }  // namespace pointer

@@ -37,4 +37,30 @@ private:
     Point screen_{};
 };
 
+// Where the pointer is, for a shell that learns of it from motion over its own windows and from
+// their crossings, some of which its server makes up. XWayland knows the pointer only while it is
+// over one of XWayland's windows; elsewhere its pointer stays where it was last seen, and a window
+// mapped or moved under that spot is entered there as if the pointer had come. So motion over one
+// of ours is real; an entry from nowhere (the root) is real only with the motion that follows one
+// that is; an entry from one of ours is as real as the sight it left; an entry from another
+// program's window is real, since the server knew the pointer there. No platform headers.
+class Crossings {
+public:
+    // Moved to `at` (screen pixels) over one of the shell's windows.
+    void Moved(Point at) noexcept;
+    // Left one of them, for another window (`toWindow`, which may be another of ours) or for none.
+    void Left(bool toWindow) noexcept;
+    // Entered one of them at `at`, from another window (`fromWindow`) or from none.
+    void Entered(Point at, bool fromWindow) noexcept;
+
+    // The screen pixel the pointer is on, kAway unless it is seen over one of the windows.
+    [[nodiscard]] Point Screen() const noexcept { return over_ ? at_ : kAway; }
+
+private:
+    enum class Came { kFromElsewhere, kFromSeen, kFromUnseen };
+    bool over_ = false;
+    Point at_{};
+    Came came_ = Came::kFromElsewhere;  // what the window the next entry comes from was, if ours
+};
+
 }  // namespace pointer

@@ -87,7 +87,9 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
 
     Measure();
     paint_ = PaintFor();
+    if (IsXWayland(display_)) xwayland_.emplace(display_, root_);
     surface_ = MakeSurface(paint_ == Paint::kBlended);
+    MeasureXWayland();
 
     // Every move of the pointer anywhere, without taking it from anyone.
     unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
@@ -139,6 +141,7 @@ Bar::Surface Bar::MakeSurface(bool argb) {
         ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
     // A compositor starting covers the screen with its own window; stopping, it uncovers it.
     if (setup_.skin.AlphaSkin()) attributes.event_mask |= VisibilityChangeMask;
+    if (xwayland_) attributes.event_mask |= XWaylandPointer::kBarEvents;
     if (argb) {
         // A visual other than the root's needs its own colormap and a border pixel of its own.
         s.colormap = OwnedColormap(display_, XCreateColormap(display_, root_, s.visual, AllocNone));
@@ -272,6 +275,7 @@ bool Bar::Apply(const control::Effects& effects, Time time) {
     if (effects.raise) {
         // A compositor that came or went without a word is caught before the bar comes down.
         FollowCompositor();
+        if (xwayland_) xwayland_->Raise();              // the window under the bar, then the bar
         XRaiseWindow(display_, surface_.window.get());  // above the others before it shows
     }
     if (effects.moved) {
@@ -292,6 +296,7 @@ bool Bar::Apply(const control::Effects& effects, Time time) {
         remote_.Connect();
     }
     if (effects.uncapture) XUngrabPointer(display_, time);
+    if (xwayland_) xwayland_->Follow(shownTop_, control_.State());
     SlideWhile(slide_, control_.Sliding());
     if (effects.trim) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
@@ -300,6 +305,11 @@ bool Bar::Apply(const control::Effects& effects, Time time) {
 }
 
 void Bar::LookAtPointer() {
+    if (xwayland_) {  // where XWayland's own pointer may be long gone by
+        const pointer::Point at = xwayland_->Pointer();
+        Apply(control_.PointerAt(at.x, at.y));
+        return;
+    }
     Window root = None, child = None;
     int x = 0, y = 0, windowX = 0, windowY = 0;
     unsigned buttons = 0;
@@ -313,6 +323,10 @@ void Bar::HandleEvents() {
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (xwayland_ && xwayland_->Take(event, surface_.window.get())) {
+            moved = true;
+            continue;
+        }
         switch (event.type) {
             case Expose: {
                 const XExposeEvent& x = event.xexpose;
@@ -362,6 +376,7 @@ void Bar::Reload(Setup next) {
     const control::Effects effects = control_.Reloaded(setup_.geometry);
     Measure();  // where the window is made again
     Remake(PaintFor());
+    MeasureXWayland();
     Apply(effects);  // the old skin's pixels go back; a look at the pointer near the new bar
 }
 
@@ -376,6 +391,20 @@ int Bar::Run() {
     // the remote waits on nothing until it has a bus, and has a deadline only while it awaits a reply.
     loop_.Run();
     return 0;
+}
+
+// -- XWayland ---------------------------------------------------------------------------------------
+
+void Bar::MeasureXWayland() {
+    if (!xwayland_) return;
+    const AutoHide::Geometry& g = setup_.geometry;
+    // The pixels the bar's shape keeps, as Draw cuts them.
+    const unsigned alphaFloor = paint_ == Paint::kColourKey ? 0 : paint_ == Paint::kBlended ? 1 : 128;
+    const int handle = height_ + twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+    xwayland_->Measure(g, SolidPixels(setup_.skin, alphaFloor), handle);
+    xwayland_->Follow(shownTop_, control_.State());
+    xwayland_->Raise();
+    XRaiseWindow(display_, surface_.window.get());
 }
 
 }  // namespace linuxbar

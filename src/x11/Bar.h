@@ -7,16 +7,23 @@
 // premultiplied pixels), and drawn opaque, cut to its pixels of alpha 128 or more, when none does;
 // the bar follows a compositor that starts or stops, making its window again on the other visual.
 //
+// Under XWayland, which knows the pointer only over its own windows, the bar follows it from its
+// own windows' motion and crossings, one of them a see-through window under it over its margin
+// (x11/XWayland.h); on any other X server nothing of that is there.
+//
 // A skin or settings loaded again while it runs is taken whole: the window is made again with the
 // new size, place, pictures and shape, and the slide state is carried onto the new geometry.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <optional>
 
 #include "core/BarController.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
 #include "x11/Owned_x11.h"
+#include "x11/XWayland.h"
 
 namespace linuxbar {
 
@@ -74,6 +81,8 @@ private:
     // The boxes of buttons `before` and `held` drawn again, with `held` held.
     void DrawFrame(int before, int held);
     [[nodiscard]] int TopPixels() const noexcept;
+    // Under XWayland, the window under the bar made again for its size, place and pixels.
+    void MeasureXWayland();
 
     Display* display_;
     Window root_;
@@ -94,6 +103,7 @@ private:
     Surface surface_;
     EventLoop::Watch connection_;
     EventLoop::Timer slide_;
+    std::optional<XWaylandPointer> xwayland_;  // under XWayland alone: the pointer learnt from crossings
 };
 
 }  // namespace linuxbar

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/AutoHide.h"
 
@@ -57,6 +58,72 @@ TEST(PointerTrack, AwayIsNearNoBar) {
                 EXPECT_FALSE(AutoHide::IsNear(bar, top, pointer::kAway.x, pointer::kAway.y))
                     << "left " << left << " top " << top << " at " << perPixel << " twips a pixel";
         }
+}
+
+// A shell told of the pointer by a server that makes some crossings up (XWayland): each row is what
+// the server said, in order, and where the pointer is taken to be after it.
+TEST(PointerTrack, CrossingsTrustMotionAndWhatFollowsFromIt) {
+    enum Kind { kMoved, kLeftForAWindow, kLeftForNone, kEnteredFromAWindow, kEnteredFromNone };
+    struct Step {
+        Kind kind;
+        Point at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Point screen;
+    };
+    const Point bar{150, 2}, beside{92, 1};
+    const std::vector<Case> cases = {
+        {"not seen yet", {}, pointer::kAway},
+        {"moved over the bar", {{kMoved, bar}}, bar},
+        {"came from a native window: the entry and its motion",
+         {{kEnteredFromNone, beside}, {kMoved, beside}},
+         beside},
+        {"left for a native window: the server's pointer stays on the bar",
+         {{kMoved, bar}, {kLeftForNone, {}}},
+         pointer::kAway},
+        // Mapped or moved under the spot where the server last saw it: no motion comes.
+        {"a window of ours put under the stale spot",
+         {{kMoved, bar}, {kLeftForNone, {}}, {kEnteredFromNone, bar}},
+         pointer::kAway},
+        {"and from it into the other of ours",
+         {{kLeftForNone, {}}, {kEnteredFromNone, bar}, {kLeftForAWindow, {}}, {kEnteredFromAWindow, bar}},
+         pointer::kAway},
+        {"a start under the stale spot: the margin, then the bar over it",
+         {{kEnteredFromNone, bar}, {kLeftForAWindow, {}}, {kEnteredFromAWindow, bar}},
+         pointer::kAway},
+        // The bar slides under a pointer over the margin: the server knows where it is.
+        {"from one of ours seen into the other",
+         {{kMoved, beside}, {kLeftForAWindow, {}}, {kEnteredFromAWindow, beside}},
+         beside},
+        {"from another program's window, where the server saw it", {{kEnteredFromAWindow, bar}}, bar},
+        {"left for another program's window", {{kMoved, bar}, {kLeftForAWindow, {}}}, pointer::kAway},
+        {"motion makes it real again", {{kEnteredFromNone, bar}, {kMoved, beside}}, beside},
+    };
+    for (const Case& c : cases) {
+        pointer::Crossings crossings;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+                case kMoved:
+                    crossings.Moved(step.at);
+                    break;
+                case kLeftForAWindow:
+                    crossings.Left(true);
+                    break;
+                case kLeftForNone:
+                    crossings.Left(false);
+                    break;
+                case kEnteredFromAWindow:
+                    crossings.Entered(step.at, true);
+                    break;
+                case kEnteredFromNone:
+                    crossings.Entered(step.at, false);
+                    break;
+            }
+        }
+        EXPECT_EQ(crossings.Screen(), c.screen) << c.what;
+    }
 }
 
 }  // namespace

@@ -65,9 +65,10 @@ def _give_to_nobody(folder):
 
 class Sway:
     """A headless sway in a folder of its own, from the moment its startup commands have run (its
-    output is there) until close(). env holds what a client needs to connect."""
+    output is there) until close(). env holds what a client needs to connect; with xwayland, also
+    the DISPLAY of the Xwayland sway starts for X programs."""
 
-    def __init__(self, screen=SCREEN):
+    def __init__(self, screen=SCREEN, xwayland=False):
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-sway-"))
         self.process = None
         try:
@@ -76,13 +77,14 @@ class Sway:
             ready = self.runtime / "ready"
             w, h = screen
             _blank_cursor_theme(self.dir / "icons", "blank")
-            # Startup commands run once the output is configured: the file marks sway ready.
+            # Startup commands run once the output is configured: the file marks sway ready, and
+            # holds the DISPLAY sway gives X programs (empty without Xwayland).
             (self.dir / "config").write_text(
                 f"output HEADLESS-1 resolution {w}x{h} position 0 0\n"
-                "xwayland disable\n"
+                f"xwayland {'enable' if xwayland else 'disable'}\n"
                 "focus_follows_mouse no\n"
                 "seat * xcursor_theme blank 24\n"
-                f"exec touch {ready}\n")
+                f"exec printf %s \"$DISPLAY\" > {ready}.part && mv {ready}.part {ready}\n")
             as_root = os.geteuid() == 0
             if as_root:
                 self.dir.chmod(0o755)
@@ -102,6 +104,9 @@ class Sway:
             if len(sockets) != 1:
                 raise RuntimeError(f"sway's runtime folder holds {sockets}")
             self.env = {"WAYLAND_DISPLAY": sockets[0], "XDG_RUNTIME_DIR": str(self.runtime)}
+            self.display = ready.read_text() if xwayland else None
+            if xwayland and not self.display:
+                raise RuntimeError("sway gave X programs no DISPLAY")
         except BaseException:
             self.close()
             raise

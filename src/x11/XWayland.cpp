@@ -1,0 +1,119 @@
+#include "x11/XWayland.h"
+
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/shape.h>
+
+#include <cstring>
+
+#include "core/Twips.h"
+
+namespace linuxbar {
+
+bool IsXWayland(Display* display) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+        found = devices[i].name && std::strncmp(devices[i].name, "xwayland-", 9) == 0;
+    if (devices) XIFreeDeviceInfo(devices);
+    return found;
+}
+
+region::Mask SolidPixels(const composer::Bar& skin, unsigned alphaFloor) {
+    const int width = skin.background->width, height = skin.background->height;
+    region::Mask mask{width, height, std::vector<bool>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mask.solid[static_cast<std::size_t>(y) * width + x] =
+                alphaFloor == 0 ? composer::PixelAt(skin, -1, x, y) != composer::kSeeThrough
+                                : composer::PremultipliedAt(skin, -1, x, y) >> 24 >= alphaFloor;
+    return mask;
+}
+
+XWaylandPointer::XWaylandPointer(Display* display, Window root) : display_(display), root_(root) {
+    if (!XMatchVisualInfo(display_, DefaultScreen(display_), 32, TrueColor, &argb_)) argb_.visual = nullptr;
+}
+
+void XWaylandPointer::Measure(const AutoHide::Geometry& g, const region::Mask& solid, int handle) {
+    ring_ = region::Ring(g.padding, g.twipsPerPixelX);
+    left_ = twips::ToPixels(g.left, g.twipsPerPixelX) - ring_;
+    shown_ = region::Shown(solid, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    hidden_ =
+        region::Hidden(solid.width, solid.height, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    hiddenTop_ = twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+    shape_ = -1;
+    window_.reset();
+    if (!argb_.visual) return;
+    if (!colormap_.get())
+        colormap_ = OwnedColormap(display_, XCreateColormap(display_, root_, argb_.visual, AllocNone));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0;  // every pixel see-through: nothing of it ever shows
+    attributes.border_pixel = 0;
+    attributes.colormap = colormap_.get();
+    attributes.event_mask = kBarEvents;  // no presses: on the ring they are not the bar's
+    window_ = OwnedWindow(
+        display_, XCreateWindow(display_, root_, left_, top_, static_cast<unsigned>(solid.width + 2 * ring_),
+                                static_cast<unsigned>(solid.height + ring_), 0, 32, InputOutput, argb_.visual,
+                                CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
+                                &attributes));
+    XStoreName(display_, window_.get(), "brivel margin");
+}
+
+void XWaylandPointer::Raise() {
+    if (window_.get()) XMapRaised(display_, window_.get());
+}
+
+void XWaylandPointer::Follow(int top, const AutoHide::State& state) {
+    if (!window_.get()) return;
+    if (top != top_) XMoveWindow(display_, window_.get(), left_, top_ = top);
+    const region::Use use = region::For(state);
+    if (static_cast<int>(use) != shape_ || (use == region::Use::Leaving && top_ != shapeTop_)) SetShape(use);
+}
+
+void XWaylandPointer::SetShape(region::Use use) {
+    const std::vector<composer::Rect> rects = use == region::Use::Shown ? shown_
+                                              : use == region::Use::Hidden
+                                                  ? hidden_
+                                                  : region::Leaving(shown_, hidden_, top_ - hiddenTop_);
+    std::vector<XRectangle> shape;
+    shape.reserve(rects.size());
+    for (const composer::Rect& r : rects)
+        shape.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                         static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
+    XShapeCombineRectangles(display_, window_.get(), ShapeInput, 0, 0, shape.data(),
+                            static_cast<int>(shape.size()), ShapeSet, Unsorted);
+    shape_ = static_cast<int>(use);
+    shapeTop_ = top_;
+}
+
+bool XWaylandPointer::Take(const XEvent& event, Window bar) {
+    const Window window = event.xany.window;
+    if (window != bar && (window != window_.get() || !window)) return false;
+    switch (event.type) {
+        case MotionNotify:
+            crossings_.Moved({event.xmotion.x_root, event.xmotion.y_root});
+            return true;
+        case EnterNotify:
+        case LeaveNotify: {
+            const XCrossingEvent& c = event.xcrossing;
+            // A grab's crossings say nothing of where the pointer went; a child's, we have none.
+            if (c.mode != NotifyNormal || c.detail == NotifyInferior) return false;
+            // Between one top-level window and another, not the root: the server had the pointer
+            // over a window of its own.
+            const bool windowed = c.detail == NotifyNonlinear || c.detail == NotifyNonlinearVirtual;
+            if (event.type == LeaveNotify) {
+                crossings_.Left(windowed);
+            } else {
+                crossings_.Entered({c.x_root, c.y_root}, windowed);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace linuxbar

@@ -1,0 +1,144 @@
+"""The X11 bar through XWayland, as a desktop without the layer shell runs it (GNOME's): XWayland
+knows where the pointer is only while it is over one of its windows, and elsewhere keeps the last
+place it saw, over the bar. sway has the layer shell, so here brivel-x11 runs by itself, on the
+DISPLAY of the XWayland that sway starts; the pointer is the Wayland virtual pointer, and what lies
+around the bar is the backdrop's Wayland surface, where XWayland hears nothing of it. The bar's
+place is its X window's, and grim's pictures show what the screen holds."""
+import os
+import subprocess
+import unittest
+
+from Xlib import display as xdisplay
+
+import driver  # noqa: F401  (this folder's and the scenarios' helpers on the path)
+import desktop
+import wayland_desk
+from wayland_desk import e2e, wait_for
+
+LEFT = 100
+PADDING = 10
+RING = PADDING + 1  # the margin's whole pixels and the one past them
+SIZE = (200, 28)
+HANDLE = 4
+HIDDEN_TOP = HANDLE - SIZE[1]
+ON_STRIP = (LEFT + 50, 1)
+BELOW = (LEFT + 50, HANDLE + 60)  # 60 px below the strip: outside the shown bar's margin too
+AWAY = (600, 500)
+
+
+# XWayland lets in its own user alone: sway's, nobody when the tests run as root. That user lets
+# root in too, by XWayland's own rule for local users.
+_LET_ROOT_IN = """
+import sys
+from Xlib import X, display
+d = display.Display(sys.argv[1])
+d.change_hosts(X.HostInsert, 5, b"localuser\\0root")  # 5: a host the server interprets
+d.sync()
+"""
+
+
+class _Connection:
+    def __init__(self, name):
+        if os.geteuid() == 0:
+            wait_for(lambda: subprocess.run([*wayland_desk._UNPRIVILEGED, "/usr/bin/python3", "-c", _LET_ROOT_IN,
+                                             name], capture_output=True, timeout=30).returncode == 0,
+                     30, "XWayland to let root in")
+        self.x = wait_for(lambda: self._open(name), 30, "XWayland to take a connection")
+
+    @staticmethod
+    def _open(name):
+        try:
+            return xdisplay.Display(name)
+        except Exception:  # not listening yet
+            return None
+
+    def close(self):
+        self.x.close()
+
+
+class XWaylandDesktop(wayland_desk.WaylandDesktop):
+    """WaylandDesktop's sway with its XWayland; the bar started is brivel-x11 on its DISPLAY."""
+
+    def _start_display(self):
+        self.sway = self.own(wayland_desk.Sway(self.screen, xwayland=True))
+        self.env = {**wayland_desk.clean_env(), **self.sway.env, "DISPLAY": self.sway.display}
+        self.pointer_client = self.own(wayland_desk.Pointer(self.env))
+        self.root = self.own(_Connection(self.sway.display)).x.screen().root
+
+    def start(self, env=None):
+        env = {k: v for k, v in {**self.env, **(env or {})}.items() if v is not None}
+        self.stderr_path = self.dir / f"stderr-{len(list(self.dir.glob('stderr-*')))}.txt"
+        with open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([self.app / "brivel-x11"], env=env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=err)
+
+    def console(self):
+        return self.stderr()
+
+    def top(self):
+        bar = self.bar()
+        return desktop.rect(bar)[1] if bar else None
+
+    def wait_top(self, top, what):
+        if not self.running():
+            raise AssertionError(f"brivel-x11 ended with {self.process.returncode}: {self.stderr()}")
+        return wait_for(lambda: self.top() == top, 10, f"{what} (its top is at {self.top()}, not {top})")
+
+
+def start(desk, skin):
+    skin.write(desk.config / "skins" / "t")
+    e2e.write_ini(desk.config / "settings.ini",
+                  {"gen": {"skin": "t", "padding": str(PADDING)}, "pos": {"x": str(LEFT)}})
+    desk.start()
+    desk.wait_bar()
+
+
+def steps(start, end, step=3):
+    """Moves from start to end, `step` pixels down at a time, as a hand goes."""
+    (x, y0), (_, y1) = start, end
+    return [("move", x, y) for y in range(y0 + step, y1, step)] + [("move", *end)]
+
+
+class PointerThroughXWayland(unittest.TestCase):
+    def test_the_bar_comes_down_on_its_strip_and_goes_up_however_the_pointer_leaves(self):
+        with XWaylandDesktop() as desk:
+            skin = e2e.TestSkin(size=SIZE, handle=str(HANDLE))
+            desk.move(*AWAY)
+            start(desk, skin)
+            desk.wait_top(HIDDEN_TOP, "the bar up at the start, the pointer away")
+            leaving = {"60 px below in one jump": [("move", *BELOW)],
+                       "60 px below in steps": steps(ON_STRIP, BELOW),
+                       "far away": [("move", *AWAY)]}
+            for how, gesture in leaving.items():
+                with self.subTest(how):
+                    desk.move(*ON_STRIP)
+                    desk.wait_top(0, "the bar down, the pointer on its strip")
+                    if how == "far away":
+                        # What lies around it shows: the see-through window under it does not.
+                        shot = desk.stable_shot([LEFT - RING - 2, 0, LEFT + SIZE[0] + RING + 2,
+                                                 SIZE[1] + RING + 2])
+                        found = e2e.mismatches(shot, lambda x, y: skin.looks(x, y, LEFT))
+                        self.assertFalse(found, e2e.describe(found))
+                    desk.gesture(*(" ".join(map(str, step)) for step in gesture))
+                    desk.wait_top(HIDDEN_TOP, f"the bar up, the pointer {how}")
+            # Within the margin beside the strip it comes down, as on X11.
+            desk.move(LEFT - PADDING + 2, 1)
+            desk.wait_top(0, "the bar down, the pointer within the margin left of the strip")
+
+    def test_a_new_start_with_the_pointer_away_goes_up(self):
+        with XWaylandDesktop() as desk:
+            skin = e2e.TestSkin(size=SIZE, handle=str(HANDLE))
+            desk.move(*AWAY)
+            start(desk, skin)
+            desk.move(*ON_STRIP)
+            desk.wait_top(0, "the bar down, the pointer on its strip")
+            # XWayland's pointer stays where it last saw it, on the bar, as the pointer goes.
+            desk.move(*AWAY)
+            desk.process.terminate()
+            desk.wait_exit()
+            start(desk, skin)
+            desk.wait_top(HIDDEN_TOP, "the new bar up, the pointer away")
+
+
+if __name__ == "__main__":
+    unittest.main()
