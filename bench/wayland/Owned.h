@@ -21,19 +21,19 @@ struct Release {
     }
 };
 template <typename T, auto Destroy>
-using Owned = owned::Owned<T*, Release<Destroy>>;
+using Owned = core::owned::Owned<T*, Release<Destroy>>;
 
 struct CloseFd {
     void operator()(int fd) const noexcept { close(fd); }
 };
-using Fd = owned::Owned<int, CloseFd, -1>;
+using Fd = core::owned::Owned<int, CloseFd, -1>;
 
 struct Unmap {
     std::size_t size;
     void operator()(void* at) const noexcept { munmap(at, size); }
 };
 // An mmap result and its size; MAP_FAILED holds nothing.
-class Mapping : public owned::Owned<void*, Unmap> {
+class Mapping : public core::owned::Owned<void*, Unmap> {
 public:
     Mapping(void* at, std::size_t size) noexcept : Owned(Unmap{size}, at == MAP_FAILED ? nullptr : at) {}
     [[nodiscard]] bool ok() const noexcept { return get() != nullptr; }

@@ -1,6 +1,6 @@
 #include "core/AutoHide.h"
 
-namespace AutoHide {
+namespace core::autohide {
 
 namespace {
 constexpr int kStepPixels = 5;
@@ -58,4 +58,4 @@ State SlideUpTick(const Geometry& bar, State state) noexcept {
     return state;
 }
 
-}  // namespace AutoHide
+}  // namespace core::autohide

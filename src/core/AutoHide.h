@@ -3,7 +3,7 @@
 // window shell reads the pointer, asks these rules, and applies what they return.
 #include <cstdint>
 
-namespace AutoHide {
+namespace core::autohide {
 
 // What the rules read of the bar and the screen. Twips, screen coordinates.
 struct Geometry {
@@ -45,4 +45,4 @@ enum class PollAction {
 [[nodiscard]] State SlideDownTick(const Geometry& bar, State state) noexcept;
 [[nodiscard]] State SlideUpTick(const Geometry& bar, State state) noexcept;
 
-}  // namespace AutoHide
+}  // namespace core::autohide

@@ -1,6 +1,6 @@
 #include "core/Backend.h"
 
-namespace backend {
+namespace core::backend {
 
 using detail::Forced;
 using detail::Parse;
@@ -81,4 +81,4 @@ std::string NoXDisplay(const char* display, std::string_view passedOver) {
     return text + ".";
 }
 
-}  // namespace backend
+}  // namespace core::backend

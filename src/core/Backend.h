@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace backend {
+namespace core::backend {
 
 enum class Shell { kX11, kWayland };
 
@@ -85,4 +85,4 @@ inline constexpr const char* kPassedOver = "BRIVEL_WAYLAND_PASSED_OVER";
 // unset), `passedOver` what the Wayland bar said of the compositor it passed over ("" when none).
 [[nodiscard]] std::string NoXDisplay(const char* display, std::string_view passedOver);
 
-}  // namespace backend
+}  // namespace core::backend

@@ -2,7 +2,7 @@
 
 #include "core/Reload.h"
 
-namespace control {
+namespace core::control {
 
 namespace {
 
@@ -12,7 +12,7 @@ unsigned BitOf(unsigned button) noexcept { return 1u << button; }
 
 }  // namespace
 
-Effects Controller::Slid(const MotionDriven::Effects& slide) const noexcept {
+Effects Controller::Slid(const motion::Effects& slide) const noexcept {
     Effects effects;
     effects.raise = slide.raise;
     effects.moved = slide.moved;
@@ -27,7 +27,7 @@ Effects Controller::PointerAt(int x, int y) noexcept { return Slid(driver_.Point
 Effects Controller::Tick() noexcept { return Slid(driver_.Tick()); }
 
 Effects Controller::Poll(int x, int y) noexcept {
-    const MotionDriven::Effects slide = driver_.PointerAt(x, y);
+    const motion::Effects slide = driver_.PointerAt(x, y);
     Effects effects;
     effects.raise = slide.asksDown;
     return effects;
@@ -92,8 +92,8 @@ Effects Controller::CaptureLost() noexcept {
     return effects;
 }
 
-Effects Controller::Reloaded(const AutoHide::Geometry& next) noexcept {
-    driver_ = MotionDriven::Driver(next, reload::Carry(next, driver_.State()));
+Effects Controller::Reloaded(const autohide::Geometry& next) noexcept {
+    driver_ = motion::Driver(next, reload::Carry(next, driver_.State()));
     Effects effects;
     effects.moved = true;
     // What the old skin held and the reading of the new one goes back; the pointer may be near the
@@ -103,4 +103,4 @@ Effects Controller::Reloaded(const AutoHide::Geometry& next) noexcept {
     return effects;
 }
 
-}  // namespace control
+}  // namespace core::control

@@ -12,7 +12,7 @@
 #include "core/DoubleClick.h"
 #include "core/MotionDriven.h"
 
-namespace control {
+namespace core::control {
 
 // What a press lands on, besides a button's index (buttons::kButtons).
 constexpr int kBackground = -1;  // the bar's own pixels off its buttons
@@ -37,7 +37,7 @@ struct Effects {
 
 class Controller {
 public:
-    explicit Controller(const AutoHide::Geometry& bar, const AutoHide::State& start = {}) noexcept
+    explicit Controller(const autohide::Geometry& bar, const autohide::State& start = {}) noexcept
         : driver_(bar, start) {}
 
     // -- a shell told of pointer motion (core/MotionDriven.h): X11, Wayland
@@ -67,10 +67,10 @@ public:
 
     // The skin or settings were loaded again: the slide carries over to the new geometry
     // (core/Reload.h), and a held button stays held.
-    [[nodiscard]] Effects Reloaded(const AutoHide::Geometry& next) noexcept;
+    [[nodiscard]] Effects Reloaded(const autohide::Geometry& next) noexcept;
 
-    [[nodiscard]] const AutoHide::State& State() const noexcept { return driver_.State(); }
-    [[nodiscard]] const AutoHide::Geometry& Bar() const noexcept { return driver_.Bar(); }
+    [[nodiscard]] const autohide::State& State() const noexcept { return driver_.State(); }
+    [[nodiscard]] const autohide::Geometry& Bar() const noexcept { return driver_.Bar(); }
     [[nodiscard]] bool Sliding() const noexcept { return driver_.Sliding(); }
     // The button that takes every press and release until all mouse buttons are up, or -1.
     [[nodiscard]] int Captured() const noexcept { return captured_; }
@@ -78,14 +78,14 @@ public:
     [[nodiscard]] int Held() const noexcept { return held_; }
 
 private:
-    [[nodiscard]] Effects Slid(const MotionDriven::Effects& slide) const noexcept;
+    [[nodiscard]] Effects Slid(const motion::Effects& slide) const noexcept;
     void Show(Effects& effects, int held) noexcept;
 
-    MotionDriven::Driver driver_;
+    motion::Driver driver_;
     int captured_ = -1;
     int held_ = -1;
     unsigned down_ = 0;  // the pressing buttons down, a bit for each of X's numbers
     clicks::DoubleClick doubleClick_;
 };
 
-}  // namespace control
+}  // namespace core::control

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace bmp {
+namespace core::bmp {
 
 namespace {
 
@@ -263,4 +263,4 @@ Result Check(const std::uint8_t* data, std::size_t size) {
     return result;
 }
 
-}  // namespace bmp
+}  // namespace core::bmp

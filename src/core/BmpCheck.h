@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bmp {
+namespace core::bmp {
 
 // The largest bitmap a skin may have: far beyond any bar, far below what would exhaust memory.
 constexpr std::int32_t kMaxSide = 16384;
@@ -80,4 +80,4 @@ struct Result {
 
 [[nodiscard]] Result Check(const std::uint8_t* data, std::size_t size);
 
-}  // namespace bmp
+}  // namespace core::bmp

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace bmp {
+namespace core::bmp {
 
 namespace {
 
@@ -315,4 +315,4 @@ std::vector<std::uint8_t> DecodeAlpha(const std::uint8_t* data, std::size_t size
     return out;
 }
 
-}  // namespace bmp
+}  // namespace core::bmp

@@ -8,7 +8,7 @@
 
 #include "core/BmpCheck.h"
 
-namespace bmp {
+namespace core::bmp {
 
 // Every pixel of the picture, top row first, 0x00RRGGBB each (width x height of them). `layout` is
 // what Check returned for these bytes. Nothing outside [data, data + size) is read, whatever the
@@ -25,4 +25,4 @@ namespace bmp {
 [[nodiscard]] std::vector<std::uint8_t> DecodeAlpha(const std::uint8_t* data, std::size_t size,
                                                     const Layout& layout);
 
-}  // namespace bmp
+}  // namespace core::bmp

@@ -4,7 +4,7 @@
 // fails to build until it has it (IsIndexedByCommand).
 #include <cstddef>
 
-namespace buttons {
+namespace core::buttons {
 
 // What a button asks the player to do: one command per row, in the rows' order.
 enum class Command {
@@ -44,4 +44,4 @@ constexpr bool IsIndexedByCommand(const Row (&table)[N]) noexcept {
 // The section of skin.ini that holds the positions.
 inline constexpr const char* kPositionSection = "pos";
 
-}  // namespace buttons
+}  // namespace core::buttons

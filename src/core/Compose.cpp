@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace composer {
+namespace core::composer {
 
 Pixels::Pixels(int w, int h, Rgb fill)
     : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
@@ -131,4 +131,4 @@ int ButtonAt(const Bar& bar, int x, int y) noexcept {
     return -1;
 }
 
-}  // namespace composer
+}  // namespace core::composer

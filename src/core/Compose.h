@@ -9,7 +9,7 @@
 
 #include "core/Buttons.h"
 
-namespace composer {
+namespace core::composer {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -120,4 +120,4 @@ struct Source {
 // The button whose container holds the bar's pixel (x, y), -1 for the background or outside.
 [[nodiscard]] int ButtonAt(const Bar& bar, int x, int y) noexcept;
 
-}  // namespace composer
+}  // namespace core::composer

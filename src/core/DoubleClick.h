@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace clicks {
+namespace core::clicks {
 
 class DoubleClick {
 public:
@@ -30,4 +30,4 @@ private:
     std::uint32_t ms_ = 0;  // server time, which wraps
 };
 
-}  // namespace clicks
+}  // namespace core::clicks

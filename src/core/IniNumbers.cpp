@@ -4,7 +4,7 @@
 
 #include "core/Twips.h"
 
-namespace IniNumbers {
+namespace core::ininumbers {
 
 namespace {
 
@@ -57,4 +57,4 @@ Read<std::int16_t> Margin16(const Value& value, Converter convert, double twipsP
     return margin;
 }
 
-}  // namespace IniNumbers
+}  // namespace core::ininumbers

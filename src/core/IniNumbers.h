@@ -8,7 +8,7 @@
 
 #include "core/Numbers.h"
 
-namespace IniNumbers {
+namespace core::ininumbers {
 
 // One key's value as read, and where it was read from.
 struct Value {
@@ -35,4 +35,4 @@ struct Read {
 // As Twips16, for a margin that is also used negated: -32768 has no 16-bit negation.
 [[nodiscard]] Read<std::int16_t> Margin16(const Value& value, Converter convert, double twipsPerPixel);
 
-}  // namespace IniNumbers
+}  // namespace core::ininumbers

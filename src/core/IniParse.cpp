@@ -31,7 +31,7 @@
 
 #include "core/IniRules.h"
 
-namespace ini {
+namespace core::ini {
 
 namespace {
 
@@ -202,4 +202,4 @@ Profile Parse(std::string_view fileBytes) {
     return std::move(reading.profile);
 }
 
-}  // namespace ini
+}  // namespace core::ini

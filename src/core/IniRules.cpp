@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ini {
+namespace core::ini {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::vector<SectionKeys> Profile::Sections() const {
     return listed;
 }
 
-}  // namespace ini
+}  // namespace core::ini

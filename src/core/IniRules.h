@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ini {
+namespace core::ini {
 
 // A section as the Windows reader lists it: its name and its key names, in file order.
 struct SectionKeys {
@@ -72,4 +72,4 @@ private:
 // (src/core/IniParse.cpp), which the Linux bar links; the Windows bar reads with the system.
 [[nodiscard]] Profile Parse(std::string_view fileBytes);
 
-}  // namespace ini
+}  // namespace core::ini

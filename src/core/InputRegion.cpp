@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace region {
+namespace core::region {
 
 int Ring(std::int16_t paddingTwips, double twipsPerPixelX) noexcept {
     // As far as the near test reaches past the bar's right edge, which is as far as it reaches
@@ -87,7 +87,7 @@ std::vector<composer::Rect> Shown(const Mask& mask, std::int16_t paddingTwips, d
     std::vector<composer::Rect> region = Widen(runs, mask.width, mask.height, ring,
                                                NearReach(paddingTwips, twipsPerPixelX),
                                                NearReach(paddingTwips, twipsPerPixelY));
-    // On the screen's top row a shown bar keeps the pointer whatever the margin (AutoHide::Poll):
+    // On the screen's top row a shown bar keeps the pointer whatever the margin (autohide::Poll):
     // right of a solid pixel of the bar's top row, and on the pixel past it. A margin of a twip or
     // more has taken that row already.
     if (NearReach(paddingTwips, twipsPerPixelY).before >= 0) return region;
@@ -118,10 +118,10 @@ std::vector<composer::Rect> Leaving(std::vector<composer::Rect> shown,
     return shown;
 }
 
-Use For(const AutoHide::State& state) noexcept {
+Use For(const autohide::State& state) noexcept {
     if (state.slideDown) return Use::Shown;
     if (state.hidden) return Use::Hidden;
     return state.slideUp ? Use::Leaving : Use::Shown;
 }
 
-}  // namespace region
+}  // namespace core::region

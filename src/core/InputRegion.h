@@ -3,7 +3,7 @@
 // own surface's input region, and the region is clipped to the surface; so the bar's surface is
 // the bar plus a see-through ring of Ring() pixels on its left, right and bottom (the top is the
 // screen's edge), and its input region is what the auto-hide rules call near: the bar's solid
-// pixels, each widened by the hover margin in the near test's sense (AutoHide::IsNear: strict
+// pixels, each widened by the hover margin in the near test's sense (autohide::IsNear: strict
 // lower bounds, inclusive upper ones, in twips), clipped to that surface. No platform headers.
 #include <cstdint>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "core/AutoHide.h"
 #include "core/Compose.h"
 
-namespace region {
+namespace core::region {
 
 // The widest ring: a margin of up to 32767 twips asks no more of the compositor than this.
 constexpr int kMaxRing = 4096;
@@ -68,7 +68,7 @@ enum class Use {
     Leaving,  // sliding up, to the tick that sets it hidden: the shown bar's and the strip's where it
               // will be (Leaving), so that a pointer that comes beside the strip meanwhile is heard
 };
-[[nodiscard]] Use For(const AutoHide::State& state) noexcept;
+[[nodiscard]] Use For(const autohide::State& state) noexcept;
 
 // The region of a bar sliding up, `rise` pixels (0 or more) above its hidden top: the shown bar's
 // region, and the hidden one moved up by `rise` on the surface, as much of it as is left on the
@@ -76,4 +76,4 @@ enum class Use {
 [[nodiscard]] std::vector<composer::Rect> Leaving(std::vector<composer::Rect> shown,
                                                   const std::vector<composer::Rect>& hidden, int rise);
 
-}  // namespace region
+}  // namespace core::region

@@ -4,7 +4,7 @@
 
 #include "core/Twips.h"
 
-namespace Layout {
+namespace core::layout {
 
 std::optional<std::int16_t> HiddenTop(std::int16_t handleHeight, float barHeight) noexcept {
     const float hiddenTop = static_cast<float>(handleHeight) - barHeight;
@@ -20,4 +20,4 @@ std::string HiddenTopOverflow(std::int16_t handleHeight, float barHeight) {
     return message;
 }
 
-}  // namespace Layout
+}  // namespace core::layout

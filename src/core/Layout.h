@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace Layout {
+namespace core::layout {
 
 // A button's container is one frame of its two-frame strip wide.
 [[nodiscard]] constexpr float FrameWidth(float stripWidth) noexcept {
@@ -24,4 +24,4 @@ namespace Layout {
 // The report when HiddenTop does not fit.
 [[nodiscard]] std::string HiddenTopOverflow(std::int16_t handleHeight, float barHeight);
 
-}  // namespace Layout
+}  // namespace core::layout

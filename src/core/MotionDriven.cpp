@@ -1,20 +1,20 @@
 #include "core/MotionDriven.h"
 
-namespace MotionDriven {
+namespace core::motion {
 
 Effects Driver::PointerAt(int x, int y) noexcept {
     Effects effects;
-    switch (AutoHide::Poll(bar_, state_, x, y)) {
-        case AutoHide::PollAction::SlideDown:
+    switch (autohide::Poll(bar_, state_, x, y)) {
+        case autohide::PollAction::SlideDown:
             // Enabling a running slide changes nothing, so only its start raises the bar.
             effects.raise = !state_.slideDown;
             effects.asksDown = true;
             state_.slideDown = true;
             break;
-        case AutoHide::PollAction::SlideUp:
+        case autohide::PollAction::SlideUp:
             state_.slideUp = true;
             break;
-        case AutoHide::PollAction::Nothing:
+        case autohide::PollAction::Nothing:
             break;
     }
     return effects;
@@ -28,10 +28,10 @@ Effects Driver::Tick() noexcept {
 Effects Driver::Step(bool down) noexcept {
     Effects effects;
     const float top = state_.top;
-    state_ = down ? AutoHide::SlideDownTick(bar_, state_) : AutoHide::SlideUpTick(bar_, state_);
+    state_ = down ? autohide::SlideDownTick(bar_, state_) : autohide::SlideUpTick(bar_, state_);
     effects.moved = state_.top != top;
     effects.lookAgain = !Sliding();
     return effects;
 }
 
-}  // namespace MotionDriven
+}  // namespace core::motion

@@ -5,7 +5,7 @@
 // when it moves and once more when a slide ends, and a still pointer over a still bar costs nothing.
 #include "core/AutoHide.h"
 
-namespace MotionDriven {
+namespace core::motion {
 
 // What the shell does after a call.
 struct Effects {
@@ -17,7 +17,7 @@ struct Effects {
 
 class Driver {
 public:
-    Driver(const AutoHide::Geometry& bar, const AutoHide::State& start) noexcept : bar_(bar), state_(start) {}
+    Driver(const autohide::Geometry& bar, const autohide::State& start) noexcept : bar_(bar), state_(start) {}
 
     // The pointer is at (x, y) screen pixels: it moved, crossed the bar's edge, the bar has just
     // been shown, or a slide has ended.
@@ -29,12 +29,12 @@ public:
     [[nodiscard]] Effects Step(bool down) noexcept;
 
     [[nodiscard]] bool Sliding() const noexcept { return state_.slideDown || state_.slideUp; }
-    [[nodiscard]] const AutoHide::State& State() const noexcept { return state_; }
-    [[nodiscard]] const AutoHide::Geometry& Bar() const noexcept { return bar_; }
+    [[nodiscard]] const autohide::State& State() const noexcept { return state_; }
+    [[nodiscard]] const autohide::Geometry& Bar() const noexcept { return bar_; }
 
 private:
-    AutoHide::Geometry bar_;
-    AutoHide::State state_;
+    autohide::Geometry bar_;
+    autohide::State state_;
 };
 
-}  // namespace MotionDriven
+}  // namespace core::motion

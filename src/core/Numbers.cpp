@@ -13,7 +13,7 @@
 // this conversion rounds correctly, so a number at the very edge of the double range (such as
 // 1.7976931348623157e308) is Ok here.
 
-namespace numbers {
+namespace core::numbers {
 
 namespace {
 
@@ -97,4 +97,4 @@ Number Parse(std::string_view text, char decimalSeparator) {
     return {Conversion::Ok, value};
 }
 
-}  // namespace numbers
+}  // namespace core::numbers

@@ -3,7 +3,7 @@
 // headers: the Linux bar converts its number keys with this, and it is tested natively.
 #include <string_view>
 
-namespace numbers {
+namespace core::numbers {
 
 enum class Conversion { Ok, TypeMismatch, Overflow };
 
@@ -18,4 +18,4 @@ struct Number {
 // double is 0.
 [[nodiscard]] Number Parse(std::string_view text, char decimalSeparator);
 
-}  // namespace numbers
+}  // namespace core::numbers

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace owned {
+namespace core::owned {
 
 template <typename Handle, typename Release, Handle kNone = Handle{}>
 class Owned {
@@ -62,4 +62,4 @@ private:
     Held held_;
 };
 
-}  // namespace owned
+}  // namespace core::owned

@@ -5,7 +5,7 @@
 #include "core/BmpCheck.h"
 #include "core/BmpDecode.h"
 
-namespace picture {
+namespace core::picture {
 
 const std::uint64_t kMostBytesRead = bmp::kMaxPixelBytes + (1u << 20);
 
@@ -118,4 +118,4 @@ std::vector<std::string> DamageNotes(const Loaded& loaded) {
     return Describe(loaded.damage, loaded.layout);
 }
 
-}  // namespace picture
+}  // namespace core::picture

@@ -10,7 +10,7 @@
 #include "core/BmpCheck.h"
 #include "core/Compose.h"
 
-namespace picture {
+namespace core::picture {
 
 // As much of a file as any bitmap we accept can use; what lies beyond would never be drawn.
 extern const std::uint64_t kMostBytesRead;
@@ -43,4 +43,4 @@ struct Loaded {
 // from loading, so that the bars, which never say them, do not carry the words.
 [[nodiscard]] std::vector<std::string> DamageNotes(const Loaded& loaded);
 
-}  // namespace picture
+}  // namespace core::picture

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace places {
+namespace core::places {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string SkinFolder(const Paths& paths, std::string_view name, const Exists& 
     return paths.skinFolders.empty() ? std::string(name) : Join(paths.skinFolders.front(), name);
 }
 
-}  // namespace places
+}  // namespace core::places

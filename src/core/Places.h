@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace places {
+namespace core::places {
 
 struct Environment {
     std::string configHome;      // $XDG_CONFIG_HOME; "" when unset
@@ -49,4 +49,4 @@ struct Paths {
 // `folder` + "/" + `name`, without doubling a slash; `folder` alone when `name` is empty.
 [[nodiscard]] std::string Join(std::string_view folder, std::string_view name);
 
-}  // namespace places
+}  // namespace core::places

@@ -1,6 +1,6 @@
 #include "core/PlayerChoice.h"
 
-namespace mpris {
+namespace core::players {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::optional<std::string> ChoosePlayerNow(const std::vector<PlayerInfo>& player
     return known.empty() ? pick : known;
 }
 
-}  // namespace mpris
+}  // namespace core::players

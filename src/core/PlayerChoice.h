@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mpris {
+namespace core::players {
 
 inline constexpr std::string_view kBusPrefix = "org.mpris.MediaPlayer2.";
 // playerctld forwards to the player the user last touched, so when it runs it knows better than we do.
@@ -51,4 +51,4 @@ struct PlayerInfo {
 [[nodiscard]] std::optional<std::string> ChoosePlayerNow(const std::vector<PlayerInfo>& players,
                                                          std::string_view configuredPrefix, bool mayWait);
 
-}  // namespace mpris
+}  // namespace core::players

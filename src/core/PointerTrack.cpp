@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace pointer {
+namespace core::pointer {
 
 namespace {
 
@@ -41,4 +41,4 @@ void Crossings::Entered(Point at, bool fromWindow) noexcept {
     at_ = at;
 }
 
-}  // namespace pointer
+}  // namespace core::pointer

@@ -7,7 +7,7 @@
 // what is under the pointer now. No platform headers.
 #include <climits>
 
-namespace pointer {
+namespace core::pointer {
 
 struct Point {
     int x = 0, y = 0;
@@ -63,4 +63,4 @@ private:
     Came came_ = Came::kFromElsewhere;  // what the window the next entry comes from was, if ours
 };
 
-}  // namespace pointer
+}  // namespace core::pointer

@@ -5,7 +5,7 @@
 #include "core/Buttons.h"
 #include "core/IniRules.h"
 
-namespace reload {
+namespace core::reload {
 
 namespace {
 
@@ -23,7 +23,7 @@ bool Matters(std::string_view name, bool inSettingsFolder, bool inSkinFolder, bo
                        [&](const buttons::Button& b) { return Same(name, b.bitmap, ignoreCase); });
 }
 
-AutoHide::State Carry(const AutoHide::Geometry& next, AutoHide::State now) noexcept {
+autohide::State Carry(const autohide::Geometry& next, autohide::State now) noexcept {
     // A hidden top above 0 never moves the bar: the slide up ends where it starts, at 0.
     const float lowest = std::min(static_cast<float>(next.hiddenTop), 0.0f);
     const bool sliding = now.slideDown || now.slideUp;
@@ -34,4 +34,4 @@ AutoHide::State Carry(const AutoHide::Geometry& next, AutoHide::State now) noexc
     return now;
 }
 
-}  // namespace reload
+}  // namespace core::reload

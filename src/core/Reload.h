@@ -5,7 +5,7 @@
 
 #include "core/AutoHide.h"
 
-namespace reload {
+namespace core::reload {
 
 // Whether a change to the file `name` in a watched folder means loading again: settings.ini in the
 // settings' folder; skin.ini or one of the six bitmaps in the skin's folder (one folder may be
@@ -20,6 +20,6 @@ constexpr int kQuietMs = 200;
 // The slide state of a bar whose skin or settings were loaded again, on its new geometry: a hidden
 // bar is at the new hidden top; a shown one stays shown (the next look at the pointer decides, as
 // for any bar); a slide carries on from where it was, kept between the new hidden top and 0.
-[[nodiscard]] AutoHide::State Carry(const AutoHide::Geometry& next, AutoHide::State now) noexcept;
+[[nodiscard]] autohide::State Carry(const autohide::Geometry& next, autohide::State now) noexcept;
 
-}  // namespace reload
+}  // namespace core::reload

@@ -5,7 +5,7 @@
 #include "core/Layout.h"
 #include "core/Twips.h"
 
-namespace startup {
+namespace core::startup {
 
 namespace {
 
@@ -19,13 +19,13 @@ Part Load(Host& host, const Screen& screen, int part, const std::string& path) {
     return {true, ImageTwips(size->width, screen.x), ImageTwips(size->height, screen.y)};
 }
 
-IniNumbers::Value ValueOf(Host& host, const std::string& file, const char* section, const char* key) {
+ininumbers::Value ValueOf(Host& host, const std::string& file, const char* section, const char* key) {
     return {file, section, key, host.ReadIni(file, section, key)};
 }
 
 // A number, or nothing once Error has had the report.
 template <typename T>
-std::optional<T> Checked(Host& host, IniNumbers::Read<T> read) {
+std::optional<T> Checked(Host& host, ininumbers::Read<T> read) {
     if (!read.value) host.Error({read.report, {}});
     return read.value;
 }
@@ -43,17 +43,17 @@ Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
         skin.buttons[i].strip = Load(host, screen, i, skin.folder + buttons::kButtons[i].bitmap);
 
     if (!settingsFile.empty())
-        skin.left = Checked(host, IniNumbers::Twips(ValueOf(host, settingsFile, "pos", "x"), host.ToNumber(),
-                                                    screen.x));
+        skin.left = Checked(
+            host, ininumbers::Twips(ValueOf(host, settingsFile, "pos", "x"), host.ToNumber(), screen.x));
 
     skin.iniFile = skin.folder + "skin.ini";
     const char* section = buttons::kPositionSection;
     for (Button& b : skin.buttons)
-        b.left = Checked(host, IniNumbers::Twips(ValueOf(host, skin.iniFile, section,
+        b.left = Checked(host, ininumbers::Twips(ValueOf(host, skin.iniFile, section,
                                                          buttons::kButtons[&b - skin.buttons].keyX),
                                                  host.ToNumber(), screen.x));
     for (Button& b : skin.buttons)
-        b.top = Checked(host, IniNumbers::Twips(ValueOf(host, skin.iniFile, section,
+        b.top = Checked(host, ininumbers::Twips(ValueOf(host, skin.iniFile, section,
                                                         buttons::kButtons[&b - skin.buttons].keyY),
                                                 host.ToNumber(), screen.y));
     return skin;
@@ -61,17 +61,17 @@ Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
 
 void Finish(Host& host, const Screen& screen, const std::string& settingsFile, Skin& skin) {
     // skin.ini is still the file read: the handle height belongs to the skin.
-    const IniNumbers::Value handle = ValueOf(host, skin.iniFile, "ops", "handle");
+    const ininumbers::Value handle = ValueOf(host, skin.iniFile, "ops", "handle");
     skin.handleText = handle.text;
-    skin.handle = Checked(host, IniNumbers::Twips16(handle, host.ToNumber(), screen.y));
+    skin.handle = Checked(host, ininumbers::Twips16(handle, host.ToNumber(), screen.y));
     // The horizontal factor, although the margin applies on all four sides.
     if (!settingsFile.empty())
-        skin.padding = Checked(host, IniNumbers::Margin16(ValueOf(host, settingsFile, "gen", "padding"),
+        skin.padding = Checked(host, ininumbers::Margin16(ValueOf(host, settingsFile, "gen", "padding"),
                                                           host.ToNumber(), screen.x));
     if (!skin.handle || !skin.background.loaded) return;
-    skin.hiddenTop = Layout::HiddenTop(*skin.handle, skin.background.height);
+    skin.hiddenTop = layout::HiddenTop(*skin.handle, skin.background.height);
     if (!skin.hiddenTop)
-        host.Error({Layout::HiddenTopOverflow(*skin.handle, skin.background.height), skin.iniFile});
+        host.Error({layout::HiddenTopOverflow(*skin.handle, skin.background.height), skin.iniFile});
 }
 
 composer::Rect Pixels(float left, float top, float width, float height, const Screen& screen) {
@@ -88,14 +88,14 @@ void Place(const Skin& skin, const Screen& screen, composer::Bar& bar) {
         const float w = from.strip.width, h = from.strip.height;
         // One frame of the two-frame strip shows: the normal one on the left, the held one on the right.
         to.placed = from.left && from.top;
-        to.box = to.placed ? Pixels(*from.left, *from.top, Layout::FrameWidth(w), h, screen)
-                           : Pixels(0, 0, Layout::FrameWidth(w), h, screen);
+        to.box = to.placed ? Pixels(*from.left, *from.top, layout::FrameWidth(w), h, screen)
+                           : Pixels(0, 0, layout::FrameWidth(w), h, screen);
         to.normal = Pixels(0, 0, w, h, screen);
-        to.pressed = Pixels(Layout::PressedLeft(w), 0, w, h, screen);
+        to.pressed = Pixels(layout::PressedLeft(w), 0, w, h, screen);
     }
     // A bar whose hidden top is below the screen's edge stays where it is, at the top.
     if (skin.hiddenTop)
         bar.hiddenTop = twips::ToPixels(std::min(0.0f, static_cast<float>(*skin.hiddenTop)), screen.y);
 }
 
-}  // namespace startup
+}  // namespace core::startup

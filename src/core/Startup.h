@@ -11,7 +11,7 @@
 #include "core/Compose.h"
 #include "core/IniNumbers.h"
 
-namespace startup {
+namespace core::startup {
 
 // The screen's twips per pixel on each axis.
 struct Screen {
@@ -36,7 +36,7 @@ struct Failure {
 
 class Host {
 public:
-    explicit Host(IniNumbers::Converter toNumber) noexcept : toNumber_(toNumber) {}
+    explicit Host(ininumbers::Converter toNumber) noexcept : toNumber_(toNumber) {}
     // The value of `key` in `section` of the INI file `file`, "1" when the file, section or key is
     // missing.
     virtual std::string ReadIni(const std::string& file, const char* section, const char* key) = 0;
@@ -47,13 +47,13 @@ public:
     // A failure. The bars do not come back from it.
     virtual void Error(const Failure& failure) = 0;
 
-    [[nodiscard]] IniNumbers::Converter ToNumber() const noexcept { return toNumber_; }
+    [[nodiscard]] ininumbers::Converter ToNumber() const noexcept { return toNumber_; }
 
 protected:
     ~Host() = default;
 
 private:
-    IniNumbers::Converter toNumber_;
+    ininumbers::Converter toNumber_;
 };
 
 // A picture's size in twips, single precision, as an image control takes it.
@@ -96,4 +96,4 @@ void Finish(Host& host, const Screen& screen, const std::string& settingsFile, S
 // while its position is unknown) and its strip, normal and held, and the hidden top.
 void Place(const Skin& skin, const Screen& screen, composer::Bar& bar);
 
-}  // namespace startup
+}  // namespace core::startup

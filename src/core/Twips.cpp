@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace twips {
+namespace core::twips {
 
 std::optional<std::int16_t> Round16(double value) noexcept {
     if (!std::isfinite(value)) return std::nullopt;
@@ -30,4 +30,4 @@ int ToPixels(double twipsValue, double twipsPerPixel) noexcept {
     return static_cast<int>(pixels);
 }
 
-}  // namespace twips
+}  // namespace core::twips

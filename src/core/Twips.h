@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace twips {
+namespace core::twips {
 
 constexpr double kTwipsPerInch = 1440.0;
 
@@ -22,4 +22,4 @@ constexpr double kTwipsPerInch = 1440.0;
 // Pixels for a twips coordinate: nearest pixel, clamped to what a window coordinate can hold.
 [[nodiscard]] int ToPixels(double twipsValue, double twipsPerPixel) noexcept;
 
-}  // namespace twips
+}  // namespace core::twips

@@ -99,8 +99,8 @@ std::string App::Path() {
 void App::TaskVisible(bool visible) noexcept { g_taskVisible = visible; }
 bool App::TaskVisible() noexcept { return g_taskVisible; }
 
-double Screen::TwipsPerPixelX() noexcept { return twips::PerPixel(ScreenDpi().x); }
-double Screen::TwipsPerPixelY() noexcept { return twips::PerPixel(ScreenDpi().y); }
+double Screen::TwipsPerPixelX() noexcept { return core::twips::PerPixel(ScreenDpi().x); }
+double Screen::TwipsPerPixelY() noexcept { return core::twips::PerPixel(ScreenDpi().y); }
 
 int MsgBox(const std::string& prompt, UINT style, const std::string& title) {
     return MessageBoxA(nullptr, prompt.c_str(), title.c_str(), style);
@@ -188,8 +188,8 @@ void LoopWait::Stop() noexcept {
 
 // ---- Picture ---------------------------------------------------------------------------------
 
-picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
-    using Outcome = picture::FileBytes::Outcome;
+core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
+    using Outcome = core::picture::FileBytes::Outcome;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {Outcome::NotFound, {}};
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {Outcome::Folder, {}};
@@ -198,15 +198,15 @@ picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
                       mostBytes);
 }
 
-composer::Pixels LoadPixels(const std::string& path) {
-    picture::Loaded loaded = picture::Load(path, &forms::ReadFile);
+core::composer::Pixels LoadPixels(const std::string& path) {
+    core::picture::Loaded loaded = core::picture::Load(path, &forms::ReadFile);
     if (!loaded.pixels) throw RuntimeError(loaded.report);
     return std::move(*loaded.pixels);
 }
 
 Picture Picture::Load(const std::string& path) { return FromPixels(LoadPixels(path), path); }
 
-Picture Picture::FromPixels(const composer::Pixels& pixels, const std::string& path) {
+Picture Picture::FromPixels(const core::composer::Pixels& pixels, const std::string& path) {
     // 32 bits a pixel, top row first: the core's pixels as they are, one DWORD each. Nothing else
     // keeps them once this returns: the DIB section holds the one copy.
     BITMAPINFO info{};
@@ -225,7 +225,7 @@ Picture Picture::FromPixels(const composer::Pixels& pixels, const std::string& p
     // conversions write 0 there. The bar never blends, and the colour key compares red, green and
     // blue, so a blit puts on screen exactly the colour the file holds, magenta included.
     auto* out = static_cast<std::uint32_t*>(bits);
-    for (const composer::Rgb c : pixels.rgb)
+    for (const core::composer::Rgb c : pixels.rgb)
         *out++ = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
     picture.width_ = pixels.width;
     picture.height_ = pixels.height;
@@ -322,9 +322,9 @@ void Control::Visible(bool visible) noexcept { ShowWindow(hWnd(), visible ? SW_S
 RECT TwipsRect::Pixels() const noexcept {
     const double tx = Screen::TwipsPerPixelX();
     const double ty = Screen::TwipsPerPixelY();
-    const int left = twips::ToPixels(left_, tx);
-    const int top = twips::ToPixels(top_, ty);
-    return {left, top, left + twips::ToPixels(width_, tx), top + twips::ToPixels(height_, ty)};
+    const int left = core::twips::ToPixels(left_, tx);
+    const int top = core::twips::ToPixels(top_, ty);
+    return {left, top, left + core::twips::ToPixels(width_, tx), top + core::twips::ToPixels(height_, ty)};
 }
 
 void Control::Place() noexcept {

@@ -35,8 +35,8 @@ namespace Screen {
 int MsgBox(const std::string& prompt, UINT style, const std::string& title = App::kTitle);
 
 // String to number with the user's locale and OLE Automation's rules ("1.5", " 12 ", "1e3", "&H10").
-using numbers::Conversion;
-using numbers::Number;
+using core::numbers::Conversion;
+using core::numbers::Number;
 [[nodiscard]] Number CDbl(const std::string& text) noexcept;
 
 // The value of key in section of the INI file `file`, cut to 254 characters; "1" when the file,
@@ -72,15 +72,15 @@ private:
     bool waiting_ = true;
 };
 
-// At most `mostBytes` of the file at `path`, or why not: the picture::Reader of every Windows
+// At most `mostBytes` of the file at `path`, or why not: the core::picture::Reader of every Windows
 // program of ours, so the bar and the skin tool read a picture's file alike.
-[[nodiscard]] picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
+[[nodiscard]] core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
 
-// The core's pixels of a bitmap file (picture::Load); RuntimeError with the core's report
+// The core's pixels of a bitmap file (core::picture::Load); RuntimeError with the core's report
 // ("File not found: <path>", "Invalid picture: <path>: …").
-[[nodiscard]] composer::Pixels LoadPixels(const std::string& path);
+[[nodiscard]] core::composer::Pixels LoadPixels(const std::string& path);
 
-// A bitmap read from a file: the core's pixels (picture::Load), in a 32-bit DIB section of their
+// A bitmap read from a file: the core's pixels (core::picture::Load), in a 32-bit DIB section of their
 // own, so every shell draws the same pixels from the same file.
 class Picture {
 public:
@@ -88,7 +88,7 @@ public:
     // RuntimeError with the core's report ("File not found: <path>", "Invalid picture: <path>: …").
     static Picture Load(const std::string& path);
     // The same from pixels already loaded from `path` (named in a report).
-    static Picture FromPixels(const composer::Pixels& pixels, const std::string& path);
+    static Picture FromPixels(const core::composer::Pixels& pixels, const std::string& path);
     [[nodiscard]] HBITMAP Handle() const noexcept { return bitmap_.get(); }
     [[nodiscard]] int WidthPx() const noexcept { return width_; }
     [[nodiscard]] int HeightPx() const noexcept { return height_; }

@@ -23,19 +23,19 @@ struct ComRelease {
     }
 };
 
-using OwnedBitmap = owned::Owned<HBITMAP, DeleteGdiObject>;
-using OwnedBrush = owned::Owned<HBRUSH, DeleteGdiObject>;
-using OwnedMemoryDc = owned::Owned<HDC, DeleteMemoryDc>;  // from CreateCompatibleDC only
-using OwnedHandle = owned::Owned<HANDLE, CloseKernelHandle>;
+using OwnedBitmap = core::owned::Owned<HBITMAP, DeleteGdiObject>;
+using OwnedBrush = core::owned::Owned<HBRUSH, DeleteGdiObject>;
+using OwnedMemoryDc = core::owned::Owned<HDC, DeleteMemoryDc>;  // from CreateCompatibleDC only
+using OwnedHandle = core::owned::Owned<HANDLE, CloseKernelHandle>;
 template <typename Interface>
-using OwnedCom = owned::Owned<Interface*, ComRelease>;  // one reference to a COM object
+using OwnedCom = core::owned::Owned<Interface*, ComRelease>;  // one reference to a COM object
 
 // GetDC's counterpart is ReleaseDC, not DeleteDC, and it needs the window: a type of its own.
 struct ReleaseWindowDc {
     HWND window;
     void operator()(HDC dc) const noexcept { ReleaseDC(window, dc); }
 };
-class WindowDc : public owned::Owned<HDC, ReleaseWindowDc> {
+class WindowDc : public core::owned::Owned<HDC, ReleaseWindowDc> {
 public:
     explicit WindowDc(HWND window) noexcept : Owned(ReleaseWindowDc{window}, GetDC(window)) {}
 };

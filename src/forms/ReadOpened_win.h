@@ -14,13 +14,13 @@ namespace forms {
 
 // At most `mostBytes` of the file opened for reading (INVALID_HANDLE_VALUE: it could not be),
 // which this then owns, or why not.
-[[gnu::always_inline]] inline picture::FileBytes ReadOpened(HANDLE opened, std::uint64_t mostBytes) {
-    using Outcome = picture::FileBytes::Outcome;
+[[gnu::always_inline]] inline core::picture::FileBytes ReadOpened(HANDLE opened, std::uint64_t mostBytes) {
+    using Outcome = core::picture::FileBytes::Outcome;
     if (opened == INVALID_HANDLE_VALUE) return {Outcome::Unreadable, {}};
     const OwnedHandle file(opened);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return {Outcome::Unreadable, {}};
-    picture::FileBytes result;
+    core::picture::FileBytes result;
     result.bytes.resize(static_cast<std::size_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), mostBytes)));
     std::size_t got = 0;

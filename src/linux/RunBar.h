@@ -10,7 +10,7 @@
 #include "posix/Reloader.h"
 #include "posix/Startup.h"
 
-namespace linuxbar {
+namespace programs {
 
 // The summary of the report of a bar that cannot go on, sent to the desktop where no window of the
 // bar's own can show it.
@@ -21,23 +21,24 @@ inline constexpr const char* kKeptSkin = "brivel keeps the skin it shows";
 // The bar that `make(setup, remote, loop)` gives, run with what every shell shares until it ends;
 // `screen` gives the screen's twips per pixel for each load again.
 template <typename Make, typename Screen>
-int RunBar(Setup setup, Screen screen, Make make) {
-    EventLoop loop;
+int RunBar(posix::Setup setup, Screen screen, Make make) {
+    posix::EventLoop loop;
     mpris::Remote remote(setup.player, loop);
-    notify::Notifier notifier(loop);
-    const Sources sources = setup.sources;
+    mpris::notify::Notifier notifier(loop);
+    const posix::Sources sources = setup.sources;
     auto bar = make(std::move(setup), remote, loop);
     // The skin and settings followed as they are edited; a load that fails leaves the bar as it was.
-    const Reloader reloader(loop, sources,
-                            {
-                                screen,
-                                [&](Setup next) {
-                                    remote.SetPlayer(next.player);
-                                    bar.Reload(std::move(next));
-                                },
-                                [&notifier](const std::string& report) { notifier.Send(kKeptSkin, report); },
-                            });
+    const posix::Reloader reloader(
+        loop, sources,
+        {
+            screen,
+            [&](posix::Setup next) {
+                remote.SetPlayer(next.player);
+                bar.Reload(std::move(next));
+            },
+            [&notifier](const std::string& report) { notifier.Send(kKeptSkin, report); },
+        });
     return bar.Run();
 }
 
-}  // namespace linuxbar
+}  // namespace programs

@@ -24,7 +24,8 @@ const char* Env(const char* name) {
 }  // namespace
 
 int main(int, char** argv) {
-    const bool x11 = backend::FirstProgram(Env("BRIVEL_BACKEND"), Env("WAYLAND_DISPLAY")) == backend::Shell::kX11;
+    const bool x11 = core::backend::FirstProgram(Env("BRIVEL_BACKEND"), Env("WAYLAND_DISPLAY")) ==
+                     core::backend::Shell::kX11;
     const char* const name = x11 ? "brivel-x11" : "brivel-wayland";
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);

@@ -33,15 +33,15 @@ std::string Env(const char* name) {
 }
 
 // This process becomes the X11 bar, with the same arguments and environment, told what of Wayland
-// was passed over (backend::PassedOver's text, "" for nothing); returns only if it cannot.
+// was passed over (core::backend::PassedOver's text, "" for nothing); returns only if it cannot.
 [[noreturn]] void BecomeX11Bar(char** argv, const std::string& passedOver) {
-    const std::string program = linuxbar::ThisProgram().programFolder + "/" + kX11Program;
+    const std::string program = posix::ThisProgram().programFolder + "/" + kX11Program;
     if (passedOver.empty())
-        unsetenv(backend::kPassedOver);
+        unsetenv(core::backend::kPassedOver);
     else
-        setenv(backend::kPassedOver, passedOver.c_str(), 1);
+        setenv(core::backend::kPassedOver, passedOver.c_str(), 1);
     execv(program.c_str(), argv);
-    throw linuxbar::Fatal("Cannot start the X11 bar " + program + ": " + std::strerror(errno) + ".");
+    throw posix::Fatal("Cannot start the X11 bar " + program + ": " + std::strerror(errno) + ".");
 }
 
 }  // namespace
@@ -49,47 +49,46 @@ std::string Env(const char* name) {
 int main(int, char** argv) {
     const std::string forced = Env("BRIVEL_BACKEND");
     try {
-        if (!backend::Known(forced)) throw linuxbar::Fatal(backend::Choose(forced, {}, "").report);
+        if (!core::backend::Known(forced)) throw posix::Fatal(core::backend::Choose(forced, {}, "").report);
         const std::string waylandDisplay = Env("WAYLAND_DISPLAY");
-        backend::Wayland found = backend::Wayland::kNotAsked;
+        core::backend::Wayland found = core::backend::Wayland::kNotAsked;
         std::string why;
-        std::unique_ptr<wlbar::Connection> wayland;
-        if (backend::LooksAtWayland(forced)) wayland = wlbar::Connection::Begin(found, why);
+        std::unique_ptr<wayland::Connection> wayland;
+        if (core::backend::LooksAtWayland(forced)) wayland = wayland::Connection::Begin(found, why);
         if (!wayland) {
-            const backend::Choice choice = backend::Choose(forced, found, waylandDisplay, why);
-            if (choice.shell == backend::Shell::kX11)
-                BecomeX11Bar(argv, backend::PassedOver(found, waylandDisplay, why));
+            const core::backend::Choice choice = core::backend::Choose(forced, found, waylandDisplay, why);
+            if (choice.shell == core::backend::Shell::kX11)
+                BecomeX11Bar(argv, core::backend::PassedOver(found, waylandDisplay, why));
             // The skin first, as on X11, then what keeps the Wayland bar from showing.
-            (void)linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
-            throw linuxbar::Fatal(choice.report);
+            (void)posix::Start(wayland::ScreenTwips(), posix::ThisProgram(), posix::Exists);
+            throw posix::Fatal(choice.report);
         }
         // The skin is read while the compositor answers; what is wrong with it is said once the
         // shell is known, and by the X11 bar's own report should that be the one.
-        std::optional<linuxbar::Setup> setup;
-        std::optional<linuxbar::Fatal> broken;
+        std::optional<posix::Setup> setup;
+        std::optional<posix::Fatal> broken;
         try {
-            setup = linuxbar::Start(wlbar::ScreenTwips(), linuxbar::ThisProgram(), posixfs::Exists);
-        } catch (const linuxbar::Fatal& error) {
+            setup = posix::Start(wayland::ScreenTwips(), posix::ThisProgram(), posix::Exists);
+        } catch (const posix::Fatal& error) {
             broken = error;
         }
         if (!wayland->Finish(found, why)) wayland.reset();
-        const backend::Choice choice = backend::Choose(forced, found, waylandDisplay, why);
-        if (choice.shell == backend::Shell::kX11) {
+        const core::backend::Choice choice = core::backend::Choose(forced, found, waylandDisplay, why);
+        if (choice.shell == core::backend::Shell::kX11) {
             wayland.reset();
-            BecomeX11Bar(argv, backend::PassedOver(found, waylandDisplay, why));
+            BecomeX11Bar(argv, core::backend::PassedOver(found, waylandDisplay, why));
         }
         if (broken) throw *broken;
-        if (!choice.shell) throw linuxbar::Fatal(choice.report);
-        wlbar::Connection& connection = *wayland;
-        return linuxbar::RunBar(
-            std::move(*setup), &wlbar::ScreenTwips,
-            [&connection](linuxbar::Setup s, mpris::Remote& remote, linuxbar::EventLoop& loop) {
-                return wlbar::Bar(connection, std::move(s), remote, loop);
-            });
-    } catch (const linuxbar::Fatal& error) {
+        if (!choice.shell) throw posix::Fatal(choice.report);
+        wayland::Connection& connection = *wayland;
+        return programs::RunBar(std::move(*setup), &wayland::ScreenTwips,
+                                [&connection](posix::Setup s, mpris::Remote& remote, posix::EventLoop& loop) {
+                                    return wayland::Bar(connection, std::move(s), remote, loop);
+                                });
+    } catch (const posix::Fatal& error) {
         // The bar is gone by now (it goes first, so that none is left showing under the report).
         std::fprintf(stderr, "brivel: %s\n", error.what());
-        notify::SendBeforeExit(linuxbar::kStopped, error.what());
+        mpris::notify::SendBeforeExit(programs::kStopped, error.what());
         return 1;
     }
 }

@@ -28,7 +28,7 @@ namespace {
 // which go over the session bus and so reach the user with or without an X server.
 void ReportElsewhere(const std::string& text) noexcept {
     std::fprintf(stderr, "brivel: %s\n", text.c_str());
-    notify::SendBeforeExit(linuxbar::kStopped, text);
+    mpris::notify::SendBeforeExit(programs::kStopped, text);
 }
 
 std::string DisplayName(Display* display) { return std::string("\"") + DisplayString(display) + "\""; }
@@ -56,9 +56,9 @@ int OnRequestRefused(Display* display, XErrorEvent* event) {
 // What the Wayland bar said of the compositor it passed over before it started this one, taken
 // from the environment so that nothing started from here inherits it.
 std::string TakePassedOver() {
-    const char* value = std::getenv(backend::kPassedOver);
+    const char* value = std::getenv(core::backend::kPassedOver);
     std::string text = value ? value : "";
-    unsetenv(backend::kPassedOver);
+    unsetenv(core::backend::kPassedOver);
     return text;
 }
 
@@ -67,29 +67,28 @@ std::string TakePassedOver() {
 int main() {
     const std::string passedOver = TakePassedOver();
     // No display is no reason not to say what is wrong with the skin: start-up runs at 96 dpi then.
-    linuxbar::OwnedDisplay x(XOpenDisplay(nullptr));
+    x11::OwnedDisplay x(XOpenDisplay(nullptr));
     if (x) {
         XSetIOErrorHandler(OnConnectionLost);
         XSetErrorHandler(OnRequestRefused);
     }
     try {
-        linuxbar::Setup setup =
-            linuxbar::Start(linuxbar::ScreenTwips(x.get()), linuxbar::ThisProgram(), posixfs::Exists);
-        if (!x) throw linuxbar::Fatal(backend::NoXDisplay(std::getenv("DISPLAY"), passedOver));
+        posix::Setup setup = posix::Start(x11::ScreenTwips(x.get()), posix::ThisProgram(), posix::Exists);
+        if (!x) throw posix::Fatal(core::backend::NoXDisplay(std::getenv("DISPLAY"), passedOver));
         Display* display = x.get();
-        return linuxbar::RunBar(
-            std::move(setup), [display] { return linuxbar::ScreenTwips(display); },
-            [display](linuxbar::Setup s, mpris::Remote& remote, linuxbar::EventLoop& loop) {
-                return linuxbar::Bar(display, std::move(s), remote, loop);
+        return programs::RunBar(
+            std::move(setup), [display] { return x11::ScreenTwips(display); },
+            [display](posix::Setup s, mpris::Remote& remote, posix::EventLoop& loop) {
+                return x11::Bar(display, std::move(s), remote, loop);
             });
-    } catch (const linuxbar::Fatal& error) {
+    } catch (const posix::Fatal& error) {
         // The bar is gone by now (it goes first, so that none is left showing under the report).
         if (!x) {
             ReportElsewhere(error.what());
             return 1;
         }
         std::fprintf(stderr, "brivel: %s\n", error.what());
-        linuxbar::ShowReport(x.get(), error.what());
+        x11::ShowReport(x.get(), error.what());
         return 1;
     }
 }

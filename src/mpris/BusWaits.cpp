@@ -7,7 +7,7 @@
 
 namespace mpris {
 
-BusWaits::BusWaits(linuxbar::EventLoop& loop, const std::function<void()>& process)
+BusWaits::BusWaits(posix::EventLoop& loop, const std::function<void()>& process)
     : fd_(loop, -1, 0, [process](short) { process(); }), deadline_(loop, process) {}
 
 void BusWaits::Rearm(const SdBus* sd, sd_bus* bus) noexcept {
@@ -23,7 +23,7 @@ void BusWaits::Rearm(const SdBus* sd, sd_bus* bus) noexcept {
     if (sd->sd_bus_get_timeout(bus, &deadline) < 0 || deadline == UINT64_MAX)
         deadline_.Stop();
     else
-        deadline_.At(linuxbar::EventLoop::Time(std::chrono::microseconds(deadline)));
+        deadline_.At(posix::EventLoop::Time(std::chrono::microseconds(deadline)));
 }
 
 }  // namespace mpris

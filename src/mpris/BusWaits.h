@@ -11,14 +11,14 @@ namespace mpris {
 class BusWaits {
 public:
     // `process` runs when the bus is ready or its deadline comes: it calls sd_bus_process.
-    BusWaits(linuxbar::EventLoop& loop, const std::function<void()>& process);
+    BusWaits(posix::EventLoop& loop, const std::function<void()>& process);
 
     // What to wait for next, as sd-bus says after everything done with `bus`; nothing without one.
     void Rearm(const SdBus* sd, sd_bus* bus) noexcept;
 
 private:
-    linuxbar::EventLoop::Watch fd_;
-    linuxbar::EventLoop::Timer deadline_;
+    posix::EventLoop::Watch fd_;
+    posix::EventLoop::Timer deadline_;
 };
 
 }  // namespace mpris

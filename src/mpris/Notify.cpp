@@ -6,7 +6,7 @@
 #include "mpris/BusWaits.h"
 #include "mpris/SdBus.h"
 
-namespace notify {
+namespace mpris::notify {
 
 namespace {
 
@@ -24,9 +24,9 @@ struct Notifier::Impl {
     int onTheirWay = 0;
     std::uint32_t shown = 0;  // the server's id of the last notification, which the next replaces
     mpris::BusWaits waits;
-    linuxbar::EventLoop::Timer giveUp;  // sd-bus's own time-outs do not bound a bus that never answers
+    posix::EventLoop::Timer giveUp;  // sd-bus's own time-outs do not bound a bus that never answers
 
-    Impl(linuxbar::EventLoop& loop, std::function<void()> settled)
+    Impl(posix::EventLoop& loop, std::function<void()> settled)
         : onSettled(std::move(settled)),
           waits(loop, [this] { Process(); }),
           giveUp(loop, [this] { Settle(); }) {}
@@ -56,7 +56,7 @@ struct Notifier::Impl {
             return;
         }
         ++onTheirWay;
-        giveUp.At(linuxbar::EventLoop::Clock::now() + kTimeout);
+        giveUp.At(posix::EventLoop::Clock::now() + kTimeout);
         Rearm();
     }
 
@@ -96,7 +96,7 @@ struct Notifier::Impl {
     }
 };
 
-Notifier::Notifier(linuxbar::EventLoop& loop, std::function<void()> onSettled)
+Notifier::Notifier(posix::EventLoop& loop, std::function<void()> onSettled)
     : impl_(std::make_unique<Impl>(loop, std::move(onSettled))) {}
 
 Notifier::~Notifier() = default;
@@ -109,15 +109,15 @@ bool Notifier::Sending() const noexcept { return impl_->onTheirWay > 0; }
 
 void SendBeforeExit(const std::string& summary, const std::string& body,
                     std::chrono::milliseconds within) noexcept try {
-    linuxbar::EventLoop loop;
+    posix::EventLoop loop;
     Notifier notifier(loop, [&loop] { loop.Quit(); });
     notifier.Send(summary, body);
     if (!notifier.Sending()) return;
-    linuxbar::EventLoop::Timer end(loop, [&loop] { loop.Quit(); });
-    end.At(linuxbar::EventLoop::Clock::now() + within);
+    posix::EventLoop::Timer end(loop, [&loop] { loop.Quit(); });
+    end.At(posix::EventLoop::Clock::now() + within);
     loop.Run();
 } catch (...) {
     // The loop's wait failed: the report is on stderr already.
 }
 
-}  // namespace notify
+}  // namespace mpris::notify

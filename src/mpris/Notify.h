@@ -16,7 +16,7 @@
 
 #include "posix/EventLoop.h"
 
-namespace notify {
+namespace mpris::notify {
 
 // The longest a notification may take, from the first connection to the server's answer.
 constexpr std::chrono::milliseconds kTimeout{2000};
@@ -25,7 +25,7 @@ class Notifier {
 public:
     // The loop must outlive the notifier. onSettled, if given, is called from the loop each time
     // the last notification on its way has been taken by the server or given up.
-    explicit Notifier(linuxbar::EventLoop& loop, std::function<void()> onSettled = {});
+    explicit Notifier(posix::EventLoop& loop, std::function<void()> onSettled = {});
     ~Notifier();
     Notifier(const Notifier&) = delete;
     Notifier& operator=(const Notifier&) = delete;
@@ -46,4 +46,4 @@ private:
 void SendBeforeExit(const std::string& summary, const std::string& body,
                     std::chrono::milliseconds within = kTimeout) noexcept;
 
-}  // namespace notify
+}  // namespace mpris::notify

@@ -47,7 +47,7 @@ constexpr CommandMember kMembers[] = {
     {Command::Previous, "Previous"}, {Command::Pause, "Pause"}, {Command::Stop, "Stop"},
     {Command::Play, "Play"},         {Command::Next, "Next"},
 };
-static_assert(buttons::IsIndexedByCommand(kMembers), "every button's command needs its method here");
+static_assert(core::buttons::IsIndexedByCommand(kMembers), "every button's command needs its method here");
 
 const char* MemberOf(Command command) noexcept { return kMembers[static_cast<std::size_t>(command)].member; }
 
@@ -60,7 +60,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) noexcept {
 struct Remote::Impl {
     struct Player {
         std::string owner;  // the unique name PropertiesChanged comes from; "" until known
-        PlaybackStatus status = PlaybackStatus::Unknown;
+        core::players::PlaybackStatus status = core::players::PlaybackStatus::Unknown;
         std::uint64_t lastActive = 0;
         bool awaited = false;  // the first look asked for its status, which has not come yet
     };
@@ -84,13 +84,13 @@ struct Remote::Impl {
     std::vector<Command> deferred;             // given while surveying, in order
     bool broken = false;                       // a handler ran out of memory: drop the bus after processing
     // Till when a command given during the survey waits for its answers; set once ListNames is answered.
-    std::optional<linuxbar::EventLoop::Time> graceEnd;
+    std::optional<posix::EventLoop::Time> graceEnd;
 
     // Registered from the start, waiting on nothing until there is a bus.
     BusWaits waits;
-    linuxbar::EventLoop::Timer grace;  // armed while a deferred command waits for the survey
+    posix::EventLoop::Timer grace;  // armed while a deferred command waits for the survey
 
-    Impl(std::string playerPrefix, linuxbar::EventLoop& loop)
+    Impl(std::string playerPrefix, posix::EventLoop& loop)
         : prefix(std::move(playerPrefix)), waits(loop, [this] { Process(); }), grace(loop, [this] {
               TryDeferred();
               Rearm();
@@ -166,8 +166,8 @@ struct Remote::Impl {
     // or once the grace is over, whichever comes first; before the names are in, it waits.
     void TryDeferred() noexcept try {
         if (deferred.empty() || !graceEnd) return;
-        const bool mayWait = surveying && linuxbar::EventLoop::Clock::now() < *graceEnd;
-        const std::optional<std::string> target = ChoosePlayerNow(List(), prefix, mayWait);
+        const bool mayWait = surveying && posix::EventLoop::Clock::now() < *graceEnd;
+        const std::optional<std::string> target = core::players::ChoosePlayerNow(List(), prefix, mayWait);
         if (!target) {
             grace.At(*graceEnd);
             return;
@@ -184,15 +184,15 @@ struct Remote::Impl {
         Call(target.c_str(), kPlayerPath, kPlayerInterface, MemberOf(command), &Impl::OnCommandAnswered);
     }
 
-    std::vector<PlayerInfo> List() const {
-        std::vector<PlayerInfo> list;
+    std::vector<core::players::PlayerInfo> List() const {
+        std::vector<core::players::PlayerInfo> list;
         list.reserve(players.size());
         for (const auto& [name, p] : players) list.push_back({name, p.status, p.lastActive, p.awaited});
         return list;
     }
 
     // Once the first look is over no status is awaited, and this is ChoosePlayer's pick.
-    std::string Target() const { return *ChoosePlayerNow(List(), prefix, false); }
+    std::string Target() const { return *core::players::ChoosePlayerNow(List(), prefix, false); }
 
     void Lost() noexcept {
         bus.reset();
@@ -226,13 +226,13 @@ struct Remote::Impl {
             const char* name = nullptr;
             while (sd->sd_bus_message_read_basic(m, 's', &name) > 0) {
                 // A name already known came with NameOwnerChanged while ListNames was on its way.
-                if (!StartsWith(name, kBusPrefix) || players.count(name)) continue;
+                if (!StartsWith(name, core::players::kBusPrefix) || players.count(name)) continue;
                 players.emplace(name, Player{});
                 AskAbout(Question::Owner, name, true);
                 AskAbout(Question::Status, name, true);
             }
         }
-        graceEnd = linuxbar::EventLoop::Clock::now() + kSurveyGrace;
+        graceEnd = posix::EventLoop::Clock::now() + kSurveyGrace;
         SurveyReplied();
     } catch (...) {
         broken = true;  // out of memory: give up on the bus rather than half-track it
@@ -262,7 +262,8 @@ struct Remote::Impl {
             } else if (sd->sd_bus_message_read(m, "v", "s", &text) > 0) {
                 // An answer from an owner the name has since left behind tells nothing.
                 const char* sender = sd->sd_bus_message_get_sender(m);
-                if (p.owner.empty() || (sender && p.owner == sender)) p.status = ParseStatus(text);
+                if (p.owner.empty() || (sender && p.owner == sender))
+                    p.status = core::players::ParseStatus(text);
             }
         }
         if (asked.survey) SurveyReplied();
@@ -280,13 +281,13 @@ struct Remote::Impl {
         const char* oldOwner = nullptr;
         const char* newOwner = nullptr;
         if (sd->sd_bus_message_read(m, "sss", &name, &oldOwner, &newOwner) < 0) return;
-        if (!StartsWith(name, kBusPrefix)) return;
+        if (!StartsWith(name, core::players::kBusPrefix)) return;
         if (!*newOwner) {
             players.erase(name);
             return;
         }
         Player& p = players[name];
-        p = Player{newOwner, PlaybackStatus::Unknown, ++clock};
+        p = Player{newOwner, core::players::PlaybackStatus::Unknown, ++clock};
         AskAbout(Question::Status, name, false);
     } catch (...) {
         broken = true;
@@ -315,7 +316,7 @@ struct Remote::Impl {
             if (sd->sd_bus_message_exit_container(m) < 0) return;
         }
         if (!text) return;
-        const PlaybackStatus status = ParseStatus(text);
+        const core::players::PlaybackStatus status = core::players::ParseStatus(text);
         // One program may own several names (a player and its instance name, or playerctld).
         for (auto& [name, p] : players) {
             if (p.owner != sender) continue;
@@ -355,7 +356,7 @@ struct Remote::Impl {
     }
 };
 
-Remote::Remote(std::string playerPrefix, linuxbar::EventLoop& loop)
+Remote::Remote(std::string playerPrefix, posix::EventLoop& loop)
     : impl_(std::make_unique<Impl>(std::move(playerPrefix), loop)) {}
 
 Remote::~Remote() = default;

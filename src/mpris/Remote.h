@@ -18,14 +18,14 @@
 namespace mpris {
 
 // The buttons' commands, as the core's button table names them.
-using buttons::Command;
+using core::buttons::Command;
 
 class Remote {
 public:
     // playerPrefix: "" chooses automatically; "vlc" or "org.mpris.MediaPlayer2.vlc" picks the
     // players whose bus names start with it (see core/PlayerChoice.h).
     // The loop must outlive the remote.
-    Remote(std::string playerPrefix, linuxbar::EventLoop& loop);
+    Remote(std::string playerPrefix, posix::EventLoop& loop);
     ~Remote();
     Remote(const Remote&) = delete;
     Remote& operator=(const Remote&) = delete;

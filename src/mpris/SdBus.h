@@ -52,12 +52,12 @@ const SdBus* LoadSdBus() noexcept;
 struct MessageUnref {
     void operator()(sd_bus_message* m) const noexcept { LoadSdBus()->sd_bus_message_unref(m); }
 };
-using Message = owned::Owned<sd_bus_message*, MessageUnref>;
+using Message = core::owned::Owned<sd_bus_message*, MessageUnref>;
 
 // No flush on the way out: the bus may be stuck, and quitting must not wait for it.
 struct BusClose {
     void operator()(sd_bus* bus) const noexcept { LoadSdBus()->sd_bus_close_unref(bus); }
 };
-using Bus = owned::Owned<sd_bus*, BusClose>;
+using Bus = core::owned::Owned<sd_bus*, BusClose>;
 
 }  // namespace mpris

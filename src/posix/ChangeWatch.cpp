@@ -11,7 +11,7 @@
 
 #include "core/Reload.h"
 
-namespace linuxbar {
+namespace posix {
 
 namespace {
 
@@ -118,7 +118,7 @@ void ChangeWatch::Read() {
                 if (event->mask & kGone) {
                     matters = replace = true;  // the folder, or the parent it was waited in, went
                 } else if (w.direct) {
-                    matters |= reload::Matters(name, w.folder.settings, w.folder.skin, false);
+                    matters |= core::reload::Matters(name, w.folder.settings, w.folder.skin, false);
                 } else if (name == w.name) {
                     matters = replace = true;  // back in its parent, or something else of its name
                 }
@@ -126,7 +126,7 @@ void ChangeWatch::Read() {
         }
     }
     if (replace) Place(Watches());
-    if (matters) quiet_.At(EventLoop::Clock::now() + std::chrono::milliseconds(reload::kQuietMs));
+    if (matters) quiet_.At(EventLoop::Clock::now() + std::chrono::milliseconds(core::reload::kQuietMs));
 }
 
-}  // namespace linuxbar
+}  // namespace posix

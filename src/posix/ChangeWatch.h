@@ -2,7 +2,7 @@
 // Tells a running bar when to load its skin again: one inotify descriptor, registered with the
 // loop, watches the folders the last load read its files from for what editors do to a file
 // (close it after writing, rename a copy over it, make, delete or rename it away); a change that
-// matters (core/Reload.h) arms a one-shot timer of reload::kQuietMs, and each one after it starts
+// matters (core/Reload.h) arms a one-shot timer of core::reload::kQuietMs, and each one after it starts
 // that time again, so that a save made in steps is read once, whole.
 //
 // Nothing runs while nothing changes: no timer is armed, and the descriptor is quiet.
@@ -18,7 +18,7 @@
 #include "posix/EventLoop.h"
 #include "posix/OwnedFd.h"
 
-namespace linuxbar {
+namespace posix {
 
 class ChangeWatch {
 public:
@@ -29,7 +29,7 @@ public:
     };
 
     // The loop must outlive the watch. onSettled is called from the loop once changes that matter
-    // have been quiet for reload::kQuietMs; it may call Follow(). Without inotify (said once on
+    // have been quiet for core::reload::kQuietMs; it may call Follow(). Without inotify (said once on
     // stderr), nothing is ever called: the bar runs on without following its files.
     ChangeWatch(EventLoop& loop, std::function<void()> onSettled);
     ChangeWatch(const ChangeWatch&) = delete;
@@ -62,4 +62,4 @@ private:
     EventLoop::Timer quiet_;
 };
 
-}  // namespace linuxbar
+}  // namespace posix

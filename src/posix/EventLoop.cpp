@@ -8,7 +8,7 @@
 #include "posix/Fatal.h"
 #include "posix/Slim.h"
 
-namespace linuxbar {
+namespace posix {
 
 MonotonicClock::time_point MonotonicClock::now() noexcept {
     timespec now{};
@@ -96,7 +96,7 @@ void EventLoop::Turn() {
             wait = nullptr;  // nothing but a descriptor can end this wait
             if (trimWhenIdle_) {
                 trimWhenIdle_ = false;
-                Slim::TrimWorkingSet();
+                posix::slim::TrimWorkingSet();
             }
         } else {
             const auto left = std::max(*next - Clock::now(), Clock::duration::zero());
@@ -216,4 +216,4 @@ void EventLoop::Timer::Stop() noexcept {
 
 bool EventLoop::Timer::Armed() const noexcept { return source_ && source_->armed; }
 
-}  // namespace linuxbar
+}  // namespace posix

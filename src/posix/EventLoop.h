@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace linuxbar {
+namespace posix {
 
 // CLOCK_MONOTONIC, the clock poll() times out on and sd-bus gives its deadlines in.
 struct MonotonicClock {
@@ -128,4 +128,4 @@ private:
     std::shared_ptr<TimerSource> source_;
 };
 
-}  // namespace linuxbar
+}  // namespace posix

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace linuxbar {
+namespace posix {
 
 class Fatal : public std::runtime_error {
 public:
     explicit Fatal(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace linuxbar
+}  // namespace posix

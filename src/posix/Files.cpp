@@ -9,15 +9,15 @@
 
 #include "posix/OwnedFd.h"
 
-namespace posixfs {
+namespace posix {
 
-picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
-    using Outcome = picture::FileBytes::Outcome;
-    picture::FileBytes result;
+core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
+    using Outcome = core::picture::FileBytes::Outcome;
+    core::picture::FileBytes result;
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return {Outcome::NotFound, {}};
     if (S_ISDIR(status.st_mode)) return {Outcome::Folder, {}};
-    const linuxbar::OwnedFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const posix::OwnedFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return {Outcome::Unreadable, {}};
     result.bytes.resize(static_cast<std::size_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), mostBytes)));
@@ -38,4 +38,4 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-}  // namespace posixfs
+}  // namespace posix

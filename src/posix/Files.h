@@ -5,11 +5,11 @@
 
 #include "core/PictureFile.h"
 
-namespace posixfs {
+namespace posix {
 
-// At most `mostBytes` of the file, or why not: a picture::Reader.
-[[nodiscard]] picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
+// At most `mostBytes` of the file, or why not: a core::picture::Reader.
+[[nodiscard]] core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
 // Whether a file or folder is there.
 [[nodiscard]] bool Exists(const std::string& path);
 
-}  // namespace posixfs
+}  // namespace posix

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace linuxbar {
+namespace posix {
 
 namespace {
 
@@ -27,7 +27,9 @@ char DecimalSeparator() {
 
 }  // namespace
 
-numbers::Number ToNumber(const std::string& text) { return numbers::Parse(text, DecimalSeparator()); }
+core::numbers::Number ToNumber(const std::string& text) {
+    return core::numbers::Parse(text, DecimalSeparator());
+}
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     // stdio rather than a stream: the bar then never sets up the C++ streams and their locales.
@@ -36,7 +38,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string bytes;
     char chunk[4096];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) bytes.append(chunk, n);
-    profile_ = ini::Parse(bytes);
+    profile_ = core::ini::Parse(bytes);
 }
 
 std::string IniFile::Read(const char* section, const char* key) const { return profile_.Get(section, key); }
@@ -45,4 +47,4 @@ std::optional<std::string> IniFile::Find(const char* section, const char* key) c
     return profile_.Find(section, key);
 }
 
-}  // namespace linuxbar
+}  // namespace posix

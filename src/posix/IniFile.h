@@ -7,7 +7,7 @@
 #include "core/IniRules.h"
 #include "core/Numbers.h"
 
-namespace linuxbar {
+namespace posix {
 
 class IniFile {
 public:
@@ -16,14 +16,14 @@ public:
     [[nodiscard]] const std::string& Path() const noexcept { return path_; }
     [[nodiscard]] std::string Read(const char* section, const char* key) const;
     [[nodiscard]] std::optional<std::string> Find(const char* section, const char* key) const;
-    [[nodiscard]] std::vector<ini::SectionKeys> Sections() const { return profile_.Sections(); }
+    [[nodiscard]] std::vector<core::ini::SectionKeys> Sections() const { return profile_.Sections(); }
 
 private:
     std::string path_;
-    ini::Profile profile_;
+    core::ini::Profile profile_;
 };
 
 // INI text to a number with the user's decimal separator, the program's own locale left alone.
-[[nodiscard]] numbers::Number ToNumber(const std::string& text);
+[[nodiscard]] core::numbers::Number ToNumber(const std::string& text);
 
-}  // namespace linuxbar
+}  // namespace posix

@@ -5,11 +5,11 @@
 
 #include "core/Owned.h"
 
-namespace linuxbar {
+namespace posix {
 
 struct CloseFd {
     void operator()(int fd) const noexcept { close(fd); }
 };
-using OwnedFd = owned::Owned<int, CloseFd, -1>;
+using OwnedFd = core::owned::Owned<int, CloseFd, -1>;
 
-}  // namespace linuxbar
+}  // namespace posix

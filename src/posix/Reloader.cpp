@@ -6,7 +6,7 @@
 #include "posix/Fatal.h"
 #include "posix/Files.h"
 
-namespace linuxbar {
+namespace posix {
 
 namespace {
 
@@ -29,7 +29,7 @@ void Reloader::Load() {
     std::vector<ChangeWatch::Folder> folders;
     Setup next;
     try {
-        next = Start(hooks_.screen(), ThisProgram(), posixfs::Exists, &tried);
+        next = Start(hooks_.screen(), ThisProgram(), posix::Exists, &tried);
     } catch (const Fatal& error) {
         std::fprintf(stderr, "brivel: %s\n", error.what());
         AddFolders(folders, shown_);
@@ -44,4 +44,4 @@ void Reloader::Load() {
     hooks_.apply(std::move(next));
 }
 
-}  // namespace linuxbar
+}  // namespace posix

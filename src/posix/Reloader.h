@@ -13,12 +13,12 @@
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
 
-namespace linuxbar {
+namespace posix {
 
 class Reloader {
 public:
     struct Hooks {
-        std::function<startup::Screen()> screen;         // the screen's twips per pixel, now
+        std::function<core::startup::Screen()> screen;   // the screen's twips per pixel, now
         std::function<void(Setup next)> apply;           // the shell takes the new setup
         std::function<void(const std::string&)> failed;  // a load failed with this report
     };
@@ -34,4 +34,4 @@ private:
     ChangeWatch watch_;
 };
 
-}  // namespace linuxbar
+}  // namespace posix

@@ -6,7 +6,7 @@
 
 #include "posix/EventLoop.h"
 
-namespace linuxbar {
+namespace posix {
 
 constexpr std::chrono::milliseconds kSlideTick{10};
 
@@ -20,4 +20,4 @@ inline void SlideWhile(EventLoop::Timer& timer, bool sliding) noexcept {
         timer.Stop();
 }
 
-}  // namespace linuxbar
+}  // namespace posix

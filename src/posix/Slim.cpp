@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace Slim {
+namespace posix::slim {
 
 int FilePagesOnly(std::FILE* smaps, Range* out, int room) noexcept {
     int count = 0;
@@ -52,4 +52,4 @@ void TrimWorkingSet() noexcept {
     }
 }
 
-}  // namespace Slim
+}  // namespace posix::slim

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace Slim {
+namespace posix::slim {
 
 struct Range {
     unsigned long from, to;
@@ -22,4 +22,4 @@ int FilePagesOnly(std::FILE* smaps, Range* out, int room) noexcept;
 // disk again), and those it touches again come back one by one.
 void TrimWorkingSet() noexcept;
 
-}  // namespace Slim
+}  // namespace posix::slim

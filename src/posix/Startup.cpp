@@ -9,14 +9,19 @@
 #include "posix/Files.h"
 #include "posix/IniFile.h"
 
-namespace linuxbar {
+namespace posix {
 
 namespace {
 
-class Host final : public startup::Host {
+class Host final : public core::startup::Host {
 public:
-    Host(const places::Paths& paths, const places::Exists& exists, composer::Bar& bar, Sources& sources)
-        : startup::Host(&linuxbar::ToNumber), paths_(paths), exists_(exists), bar_(bar), sources_(sources) {}
+    Host(const core::places::Paths& paths, const core::places::Exists& exists, core::composer::Bar& bar,
+         Sources& sources)
+        : core::startup::Host(&posix::ToNumber),
+          paths_(paths),
+          exists_(exists),
+          bar_(bar),
+          sources_(sources) {}
 
     const IniFile& File(const std::string& path) {
         auto found = files_.find(path);
@@ -28,16 +33,16 @@ public:
         return File(file).Read(section, key);
     }
     std::string SkinFolder(const std::string& name) override {
-        std::string folder = places::SkinFolder(paths_, name, exists_);
+        std::string folder = core::places::SkinFolder(paths_, name, exists_);
         if (folder.empty() || folder.back() != '/') folder += '/';
         sources_.skinFolder = folder;
         return folder;
     }
-    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
-        picture::Loaded loaded = picture::Load(path, &posixfs::ReadFile);
+    std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
+        core::picture::Loaded loaded = core::picture::Load(path, &posix::ReadFile);
         if (!loaded.pixels) throw Fatal(loaded.report);
-        const startup::Size size{loaded.pixels->width, loaded.pixels->height};
-        if (part == startup::kBackground) {
+        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        if (part == core::startup::kBackground) {
             bar_.backgroundFile = path;
             bar_.background = std::move(loaded.pixels);
         } else {
@@ -46,12 +51,12 @@ public:
         }
         return size;
     }
-    [[noreturn]] void Error(const startup::Failure& failure) override { throw Fatal(failure.report); }
+    [[noreturn]] void Error(const core::startup::Failure& failure) override { throw Fatal(failure.report); }
 
 private:
-    const places::Paths& paths_;
-    const places::Exists& exists_;
-    composer::Bar& bar_;
+    const core::places::Paths& paths_;
+    const core::places::Exists& exists_;
+    core::composer::Bar& bar_;
     Sources& sources_;
     std::map<std::string, IniFile> files_;
 };
@@ -78,8 +83,8 @@ std::string ProgramFolder() {
 
 }  // namespace
 
-places::Environment ThisProgram() {
-    places::Environment environment;
+core::places::Environment ThisProgram() {
+    core::places::Environment environment;
     environment.configHome = Env("XDG_CONFIG_HOME");
     environment.home = Env("HOME");
     environment.programFolder = ProgramFolder();
@@ -90,17 +95,17 @@ places::Environment ThisProgram() {
     return environment;
 }
 
-Setup Start(const startup::Screen& screen, const places::Environment& environment,
-            const places::Exists& exists, Sources* read) {
+Setup Start(const core::startup::Screen& screen, const core::places::Environment& environment,
+            const core::places::Exists& exists, Sources* read) {
     Setup setup;
     Sources& sources = read ? *read : setup.sources;
-    const places::Paths paths = places::Find(environment, exists);
+    const core::places::Paths paths = core::places::Find(environment, exists);
     const std::string settingsFolder = FolderOf(paths.settings);
     sources = {paths.settingsFound || exists(settingsFolder) ? settingsFolder : std::string(), {}};
     Host host(paths, exists, setup.skin, sources);
-    startup::Skin skin = startup::LoadSkin(host, screen, paths.settings);
-    startup::Finish(host, screen, paths.settings, skin);
-    startup::Place(skin, screen, setup.skin);
+    core::startup::Skin skin = core::startup::LoadSkin(host, screen, paths.settings);
+    core::startup::Finish(host, screen, paths.settings, skin);
+    core::startup::Place(skin, screen, setup.skin);
     setup.geometry = {*skin.left,    skin.background.width, skin.background.height, *skin.padding,
                       *skin.hiddenTop, screen.x,              screen.y};
     setup.player = host.File(paths.settings).Find("mpris", "player").value_or("");
@@ -108,4 +113,4 @@ Setup Start(const startup::Screen& screen, const places::Environment& environmen
     return setup;
 }
 
-}  // namespace linuxbar
+}  // namespace posix

@@ -8,7 +8,7 @@
 #include "core/Places.h"
 #include "core/Startup.h"
 
-namespace linuxbar {
+namespace posix {
 
 // The folders a start-up reads its files from, as far as it got: what a running bar watches.
 struct Sources {
@@ -19,18 +19,18 @@ struct Sources {
 };
 
 struct Setup {
-    composer::Bar skin;           // the pictures, and each button's container and strip in pixels
-    AutoHide::Geometry geometry;  // twips: the bar's left edge, size, margin and hidden top
+    core::composer::Bar skin;           // the pictures, and each button's container and strip in pixels
+    core::autohide::Geometry geometry;  // twips: the bar's left edge, size, margin and hidden top
     std::string player;           // [mpris] player: a bus-name prefix; empty for the automatic choice
     Sources sources;
 };
 
 // The places of this process: the XDG variables, $HOME, the program's folder and the share folder
 // of the prefix the program was built for.
-[[nodiscard]] places::Environment ThisProgram();
+[[nodiscard]] core::places::Environment ThisProgram();
 
 // `read`, when given, is told the folders as start-up comes to them, also when it fails.
-[[nodiscard]] Setup Start(const startup::Screen& screen, const places::Environment& environment,
-                          const places::Exists& exists, Sources* read = nullptr);
+[[nodiscard]] Setup Start(const core::startup::Screen& screen, const core::places::Environment& environment,
+                          const core::places::Exists& exists, Sources* read = nullptr);
 
-}  // namespace linuxbar
+}  // namespace posix

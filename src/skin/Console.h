@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace skin::console {
 
 // The arguments the program was started with, its own name first.
 [[nodiscard]] std::vector<std::string> Arguments(int argc, char** argv);
@@ -16,4 +16,4 @@ namespace console {
 // Writes the text to the standard output as it is (no newline added).
 void Print(std::string_view text) noexcept;
 
-}  // namespace console
+}  // namespace skin::console

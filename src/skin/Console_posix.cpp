@@ -2,10 +2,10 @@
 
 #include "skin/Console.h"
 
-namespace console {
+namespace skin::console {
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 void Print(std::string_view text) noexcept { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-}  // namespace console
+}  // namespace skin::console

@@ -7,7 +7,7 @@
 #include "skin/Console.h"
 #include "skin/Text_win.h"
 
-namespace console {
+namespace skin::console {
 
 std::vector<std::string> Arguments(int argc, char** argv) {
     // The wide command line: argv holds the names in the ANSI code page, where a letter outside it
@@ -19,12 +19,12 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     const std::unique_ptr<LPWSTR[], Free> wide(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!wide) return {argv, argv + argc};
     std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(text::Utf8(wide[i]));
+    for (int i = 0; i < count; ++i) arguments.push_back(skin::text::Utf8(wide[i]));
     return arguments;
 }
 
 void Print(std::string_view utf8) noexcept try {
-    static const text::Output output(GetStdHandle(STD_OUTPUT_HANDLE));
+    static const skin::text::Output output(GetStdHandle(STD_OUTPUT_HANDLE));
     // Lines end as Windows text does, as the C runtime's text mode wrote them before.
     std::string lines;
     for (const char c : utf8) {
@@ -36,4 +36,4 @@ void Print(std::string_view utf8) noexcept try {
     // No memory for the copy: nothing can be said.
 }
 
-}  // namespace console
+}  // namespace skin::console

@@ -6,7 +6,7 @@
 
 #include "skin/SkinRules.h"
 
-namespace ImageFile {
+namespace skin::image {
 
 enum class Format { Png, Bmp };
 
@@ -14,6 +14,6 @@ enum class Format { Png, Bmp };
 [[nodiscard]] std::optional<Format> FormatOf(const std::string& path);
 
 // Writes the picture; empty when it worked, else why not. A file half written is removed.
-[[nodiscard]] std::string Save(const std::string& path, const SkinRules::Pixels& picture, Format format);
+[[nodiscard]] std::string Save(const std::string& path, const skin::rules::Pixels& picture, Format format);
 
-}  // namespace ImageFile
+}  // namespace skin::image

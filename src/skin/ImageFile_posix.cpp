@@ -13,7 +13,7 @@
 #include "posix/OwnedFd.h"
 #include "skin/ImageFile.h"
 
-namespace ImageFile {
+namespace skin::image {
 
 namespace {
 
@@ -24,15 +24,15 @@ std::string Failed(const char* step, int error) {
 }
 
 // Rows of red, green, blue, top row first.
-Bytes Rgb(const SkinRules::Pixels& picture) {
+Bytes Rgb(const skin::rules::Pixels& picture) {
     Bytes data;
     data.reserve(3 * picture.rgb.size());
-    for (const SkinRules::Rgb c : picture.rgb) data.insert(data.end(), {c.r, c.g, c.b});
+    for (const skin::rules::Rgb c : picture.rgb) data.insert(data.end(), {c.r, c.g, c.b});
     return data;
 }
 
 // By libpng's simplified writer, which handles its own errors and frees what it made.
-std::string EncodePng(const SkinRules::Pixels& picture, Bytes& out) {
+std::string EncodePng(const skin::rules::Pixels& picture, Bytes& out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
@@ -57,7 +57,7 @@ void Put32(Bytes& out, std::uint32_t value) {
 
 // A 24-bit BMP as image editors write them: a Windows 3 header, rows bottom-up, each of blue,
 // green, red padded to 4 bytes.
-std::string EncodeBmp(const SkinRules::Pixels& picture, Bytes& out) {
+std::string EncodeBmp(const skin::rules::Pixels& picture, Bytes& out) {
     constexpr std::uint32_t kHeaders = 14 + 40;
     constexpr std::uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
     const std::uint64_t stride = (3 * static_cast<std::uint64_t>(picture.width) + 3) & ~std::uint64_t{3};
@@ -83,7 +83,7 @@ std::string EncodeBmp(const SkinRules::Pixels& picture, Bytes& out) {
     Put32(out, 0);  // colours important
     for (int y = picture.height - 1; y >= 0; --y) {
         for (int x = 0; x < picture.width; ++x) {
-            const SkinRules::Rgb c = picture.at(x, y);
+            const skin::rules::Rgb c = picture.at(x, y);
             out.insert(out.end(), {c.b, c.g, c.r});
         }
         out.resize(out.size() + (stride - 3 * static_cast<std::uint64_t>(picture.width)));
@@ -93,7 +93,7 @@ std::string EncodeBmp(const SkinRules::Pixels& picture, Bytes& out) {
 
 // opened: the file has been made (or emptied), so a failure leaves something to remove.
 std::string Write(const std::string& path, const Bytes& bytes, bool& opened) {
-    linuxbar::OwnedFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    posix::OwnedFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.get() < 0) return Failed("opening the file", errno);
     // Only a file of its own is removed on failure, never a device or a pipe it was pointed at.
     struct stat status {};
@@ -121,7 +121,7 @@ std::optional<Format> FormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-std::string Save(const std::string& path, const SkinRules::Pixels& picture, Format format) {
+std::string Save(const std::string& path, const skin::rules::Pixels& picture, Format format) {
     Bytes bytes;
     std::string failure = format == Format::Png ? EncodePng(picture, bytes) : EncodeBmp(picture, bytes);
     if (!failure.empty()) return failure;
@@ -131,4 +131,4 @@ std::string Save(const std::string& path, const SkinRules::Pixels& picture, Form
     return failure;
 }
 
-}  // namespace ImageFile
+}  // namespace skin::image

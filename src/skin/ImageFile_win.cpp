@@ -9,7 +9,7 @@
 #include "forms/Owned_win.h"
 #include "skin/Text_win.h"
 
-namespace ImageFile {
+namespace skin::image {
 
 namespace {
 
@@ -35,11 +35,11 @@ std::string Failed(const char* step, HRESULT result) {
 }
 
 // Rows of blue, green, red, each padded to 4 bytes.
-std::vector<BYTE> Bgr(const SkinRules::Pixels& picture, UINT stride) {
+std::vector<BYTE> Bgr(const skin::rules::Pixels& picture, UINT stride) {
     std::vector<BYTE> data(static_cast<std::size_t>(stride) * picture.height);
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            const SkinRules::Rgb c = picture.at(x, y);
+            const skin::rules::Rgb c = picture.at(x, y);
             BYTE* p = data.data() + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
             p[0] = c.b, p[1] = c.g, p[2] = c.r;
         }
@@ -47,7 +47,7 @@ std::vector<BYTE> Bgr(const SkinRules::Pixels& picture, UINT stride) {
 }
 
 // opened: the file has been made (or emptied), so a failure leaves something to remove.
-std::string Write(const std::string& path, const SkinRules::Pixels& picture, Format format, bool& opened) {
+std::string Write(const std::string& path, const skin::rules::Pixels& picture, Format format, bool& opened) {
     using forms::OwnedCom;
     const ComScope com;
     if (FAILED(com.Result())) return Failed("starting COM", com.Result());
@@ -62,7 +62,7 @@ std::string Write(const std::string& path, const SkinRules::Pixels& picture, For
     hr = factory.get()->CreateStream(&streamRaw);
     if (FAILED(hr)) return Failed("making a stream", hr);
     const OwnedCom<IWICStream> stream(streamRaw);
-    hr = stream.get()->InitializeFromFilename(text::Wide(path).c_str(), GENERIC_WRITE);
+    hr = stream.get()->InitializeFromFilename(skin::text::Wide(path).c_str(), GENERIC_WRITE);
     if (FAILED(hr)) return Failed("opening the file", hr);
     opened = true;
 
@@ -112,12 +112,12 @@ std::optional<Format> FormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-std::string Save(const std::string& path, const SkinRules::Pixels& picture, Format format) {
+std::string Save(const std::string& path, const skin::rules::Pixels& picture, Format format) {
     bool opened = false;
     std::string failure = Write(path, picture, format, opened);
     // The stream is closed by now, so what it left can go.
-    if (!failure.empty() && opened) DeleteFileW(text::Wide(path).c_str());
+    if (!failure.empty() && opened) DeleteFileW(skin::text::Wide(path).c_str());
     return failure;
 }
 
-}  // namespace ImageFile
+}  // namespace skin::image

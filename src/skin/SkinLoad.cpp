@@ -2,29 +2,29 @@
 
 #include <algorithm>
 
-namespace SkinLoad {
+namespace skin::load {
 
 namespace {
 
-using SkinRules::Issue;
-using SkinRules::Severity;
+using skin::rules::Issue;
+using skin::rules::Severity;
 
 // The text of a value after a number, from a ';' or '#' on: what an author meant as a comment,
 // which the bar reads as part of the value. "" when the value is no number followed by one.
-std::string InlineComment(const std::string& text, IniNumbers::Converter toNumber) {
+std::string InlineComment(const std::string& text, core::ininumbers::Converter toNumber) {
     const auto mark = text.find_first_of(";#");
     if (mark == std::string::npos || mark == 0) return "";
-    if (toNumber(text.substr(0, mark)).status != numbers::Conversion::Ok) return "";
+    if (toNumber(text.substr(0, mark)).status != core::numbers::Conversion::Ok) return "";
     const auto end = text.find_last_not_of(" \t");
     return text.substr(mark, end + 1 - mark);
 }
 
 // The core's start-up on the bar's own picture loader and INI reading, with every failure kept as
 // an error line; the pictures' pixels go into the bar to judge.
-class Host final : public startup::Host {
+class Host final : public core::startup::Host {
 public:
-    Host(Platform& platform, SkinRules::Bar& bar, std::vector<Issue>& errors, std::vector<Issue>& warnings)
-        : startup::Host(platform.ToNumber()),
+    Host(Platform& platform, skin::rules::Bar& bar, std::vector<Issue>& errors, std::vector<Issue>& warnings)
+        : core::startup::Host(platform.ToNumber()),
           platform_(platform),
           bar_(bar),
           errors_(errors),
@@ -35,22 +35,22 @@ public:
         return lastRead_;
     }
     std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
-    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
-        (part == startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
+    std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
+        (part == core::startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
         // The core's pixels from the bar's own reader: what the bar draws, by construction.
-        picture::Loaded loaded = picture::Load(path, platform_.Reader());
+        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader());
         if (!loaded.pixels) {
             errors_.push_back({Severity::Error, loaded.report});
             return std::nullopt;
         }
-        for (const std::string& damage : picture::DamageNotes(loaded))
+        for (const std::string& damage : core::picture::DamageNotes(loaded))
             warnings_.push_back({Severity::Warning, path + ": " + damage});
-        const startup::Size size{loaded.pixels->width, loaded.pixels->height};
-        (part == startup::kBackground ? bar_.background : bar_.buttons[part].strip) =
+        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        (part == core::startup::kBackground ? bar_.background : bar_.buttons[part].strip) =
             std::move(*loaded.pixels);
         return size;
     }
-    void Error(const startup::Failure& failure) override {
+    void Error(const core::startup::Failure& failure) override {
         if (!failure.aboutFile.empty()) {
             errors_.push_back({Severity::Error, failure.aboutFile + ": " + failure.report});
             return;
@@ -67,7 +67,7 @@ public:
 
 private:
     Platform& platform_;
-    SkinRules::Bar& bar_;
+    skin::rules::Bar& bar_;
     std::vector<Issue>& errors_;
     std::vector<Issue>& warnings_;
     std::string lastRead_;
@@ -84,8 +84,8 @@ Result Load(Platform& platform, const std::string& given) {
     Result result;
     const std::string folder = platform.FullFolder(given);
     const std::string folderName = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    const startup::Screen screen = platform.Screen();
-    SkinRules::Bar& bar = result.bar;
+    const core::startup::Screen screen = platform.Screen();
+    skin::rules::Bar& bar = result.bar;
     bar.buttonFace = platform.ButtonFace();
     std::vector<Issue> errors;
     std::vector<Issue> warnings;
@@ -93,46 +93,46 @@ Result Load(Platform& platform, const std::string& given) {
     // The bar's start-up, without settings.ini: the background, the five strips, the positions, the
     // handle.
     Host host(platform, bar, errors, warnings);
-    startup::Skin skin = startup::LoadSkin(host, screen, "", folder);
-    startup::Finish(host, screen, "", skin);
+    core::startup::Skin skin = core::startup::LoadSkin(host, screen, "", folder);
+    core::startup::Finish(host, screen, "", skin);
     if (platform.KindOf(folderName) != Platform::Kind::Folder && !errors.empty()) {
         // Nothing there to judge: what the bar stops with, its first report, is all there is to say.
         result.issues.push_back(errors.front());
         return result;
     }
-    startup::Place(skin, screen, bar);
+    core::startup::Place(skin, screen, bar);
     const std::string& ini = skin.iniFile;
     std::vector<Issue> handleWarnings;
     if (skin.handle && skin.hiddenTop)
-        handleWarnings = SkinRules::JudgeHandle(ini, skin.handleText, *skin.handle, *skin.hiddenTop,
-                                                bar.background->height);
+        handleWarnings = skin::rules::JudgeHandle(ini, skin.handleText, *skin.handle, *skin.hiddenTop,
+                                                  bar.background->height);
 
     // Buttons a missing key puts at 1: told once, by the key.
-    SkinRules::Defaulted defaulted{};
+    skin::rules::Defaulted defaulted{};
     if (platform.KindOf(ini) == Platform::Kind::Missing) {
         defaulted.fill(true);
         warnings.push_back(
             {Severity::Warning, ini + ": no such file, so every key reads 1: each button sits at "
                                       "(1, 1) and the handle is 1 pixel"});
     } else {
-        const std::vector<SkinRules::Section> sections = platform.SectionsOf(ini);
-        for (int i = 0; i < buttons::kCount; ++i) {
-            const buttons::Button& b = buttons::kButtons[i];
-            defaulted[i] = !SkinRules::Holds(sections, buttons::kPositionSection, b.keyX) ||
-                           !SkinRules::Holds(sections, buttons::kPositionSection, b.keyY);
+        const std::vector<skin::rules::Section> sections = platform.SectionsOf(ini);
+        for (int i = 0; i < core::buttons::kCount; ++i) {
+            const core::buttons::Button& b = core::buttons::kButtons[i];
+            defaulted[i] = !skin::rules::Holds(sections, core::buttons::kPositionSection, b.keyX) ||
+                           !skin::rules::Holds(sections, core::buttons::kPositionSection, b.keyY);
         }
-        const auto keys = SkinRules::JudgeKeys(ini, sections);
+        const auto keys = skin::rules::JudgeKeys(ini, sections);
         warnings.insert(warnings.end(), keys.begin(), keys.end());
     }
-    const auto pictures = SkinRules::JudgePictures(bar, ini, defaulted);
+    const auto pictures = skin::rules::JudgePictures(bar, ini, defaulted);
     warnings.insert(warnings.end(), pictures.begin(), pictures.end());
     warnings.insert(warnings.end(), handleWarnings.begin(), handleWarnings.end());
 
     // What kind of skin this is comes first: it decides how the rest is drawn and judged. Once
     // nothing stops the bar, what was read from each file follows.
-    if (auto kindLine = SkinRules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kindLine));
+    if (auto kindLine = skin::rules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kindLine));
     if (errors.empty()) {
-        const auto summary = SkinRules::Summary(bar);
+        const auto summary = skin::rules::Summary(bar);
         result.issues.insert(result.issues.end(), summary.begin(), summary.end());
     }
     result.issues.insert(result.issues.end(), errors.begin(), errors.end());
@@ -140,4 +140,4 @@ Result Load(Platform& platform, const std::string& given) {
     return result;
 }
 
-}  // namespace SkinLoad
+}  // namespace skin::load

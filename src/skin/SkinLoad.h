@@ -12,20 +12,20 @@
 #include "core/Startup.h"
 #include "skin/SkinRules.h"
 
-namespace SkinLoad {
+namespace skin::load {
 
 struct Result {
-    SkinRules::Bar bar;
+    skin::rules::Bar bar;
     // Which kind of skin it is (once the background loaded), then the errors in the order the bar
     // meets them, then the warnings.
-    std::vector<SkinRules::Issue> issues;
+    std::vector<skin::rules::Issue> issues;
     [[nodiscard]] bool HasErrors() const noexcept;
 };
 
 // What the tool needs of the system it runs on, as the bar there has it.
 class Platform {
 public:
-    Platform(IniNumbers::Converter toNumber, picture::Reader read) noexcept
+    Platform(core::ininumbers::Converter toNumber, core::picture::Reader read) noexcept
         : toNumber_(toNumber), read_(read) {}
 
     enum class Kind { Missing, File, Folder };
@@ -37,20 +37,20 @@ public:
                                               const char* key) = 0;
     // The sections of an INI file and the key names in each, in the file's order, as the bar's INI
     // reading sees them (a section written twice is one, the first).
-    [[nodiscard]] virtual std::vector<SkinRules::Section> SectionsOf(const std::string& file) = 0;
-    [[nodiscard]] virtual startup::Screen Screen() = 0;
+    [[nodiscard]] virtual std::vector<skin::rules::Section> SectionsOf(const std::string& file) = 0;
+    [[nodiscard]] virtual core::startup::Screen Screen() = 0;
     // The colour a button shows where its strip is missing (the system's button face).
-    [[nodiscard]] virtual SkinRules::Rgb ButtonFace() = 0;
+    [[nodiscard]] virtual skin::rules::Rgb ButtonFace() = 0;
 
-    [[nodiscard]] IniNumbers::Converter ToNumber() const noexcept { return toNumber_; }
-    [[nodiscard]] picture::Reader Reader() const noexcept { return read_; }
+    [[nodiscard]] core::ininumbers::Converter ToNumber() const noexcept { return toNumber_; }
+    [[nodiscard]] core::picture::Reader Reader() const noexcept { return read_; }
 
 protected:
     ~Platform() = default;
 
 private:
-    IniNumbers::Converter toNumber_;
-    picture::Reader read_;
+    core::ininumbers::Converter toNumber_;
+    core::picture::Reader read_;
 };
 
 // folder: the skin's folder, as the user names it.
@@ -59,4 +59,4 @@ private:
 // Load on the system the tool was built for (skin/SkinLoad_win.cpp, skin/SkinLoad_posix.cpp).
 [[nodiscard]] Result LoadHere(const std::string& folder);
 
-}  // namespace SkinLoad
+}  // namespace skin::load

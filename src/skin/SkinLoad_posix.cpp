@@ -14,7 +14,7 @@
 #include "posix/Startup.h"
 #include "skin/SkinLoad.h"
 
-namespace SkinLoad {
+namespace skin::load {
 
 namespace {
 
@@ -65,34 +65,34 @@ Platform::Kind KindOf(const std::string& path) {
 
 class Posix final : public Platform {
 public:
-    Posix() noexcept : Platform(&linuxbar::ToNumber, &posixfs::ReadFile) {}
+    Posix() noexcept : Platform(&posix::ToNumber, &posix::ReadFile) {}
 
-    Kind KindOf(const std::string& path) override { return SkinLoad::KindOf(path); }
-    std::string FullFolder(const std::string& given) override { return SkinLoad::FullFolder(given); }
+    Kind KindOf(const std::string& path) override { return skin::load::KindOf(path); }
+    std::string FullFolder(const std::string& given) override { return skin::load::FullFolder(given); }
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
         return File(file).Read(section, key);
     }
-    std::vector<SkinRules::Section> SectionsOf(const std::string& file) override {
-        std::vector<SkinRules::Section> sections;
-        for (ini::SectionKeys& listed : File(file).Sections())
+    std::vector<skin::rules::Section> SectionsOf(const std::string& file) override {
+        std::vector<skin::rules::Section> sections;
+        for (core::ini::SectionKeys& listed : File(file).Sections())
             sections.push_back({std::move(listed.name), std::move(listed.keys)});
         return sections;
     }
-    startup::Screen Screen() override {
-        return {twips::PerPixel(kDotsPerInch), twips::PerPixel(kDotsPerInch)};
+    core::startup::Screen Screen() override {
+        return {core::twips::PerPixel(kDotsPerInch), core::twips::PerPixel(kDotsPerInch)};
     }
     // What the Linux bar's buttons show where a strip does not reach: the composer's own colour.
-    SkinRules::Rgb ButtonFace() override { return composer::kButtonFace; }
+    skin::rules::Rgb ButtonFace() override { return core::composer::kButtonFace; }
 
 private:
     // Each file read once, as the bar reads it.
-    const linuxbar::IniFile& File(const std::string& path) {
+    const posix::IniFile& File(const std::string& path) {
         auto found = files_.find(path);
-        if (found == files_.end()) found = files_.emplace(path, linuxbar::IniFile(path)).first;
+        if (found == files_.end()) found = files_.emplace(path, posix::IniFile(path)).first;
         return found->second;
     }
 
-    std::map<std::string, linuxbar::IniFile> files_;
+    std::map<std::string, posix::IniFile> files_;
 };
 
 }  // namespace
@@ -103,9 +103,9 @@ Result LoadHere(const std::string& given) {
     Posix posix;
     if (given.find('/') != std::string::npos || KindOf(given) == Platform::Kind::Folder)
         return Load(posix, given);
-    const places::Paths paths = places::Find(linuxbar::ThisProgram(), &posixfs::Exists);
+    const core::places::Paths paths = core::places::Find(posix::ThisProgram(), &posix::Exists);
     // Found nowhere, this is where the bar looks first, and Load gives the bar's report for it.
-    return Load(posix, places::SkinFolder(paths, given, &posixfs::Exists));
+    return Load(posix, core::places::SkinFolder(paths, given, &posix::Exists));
 }
 
-}  // namespace SkinLoad
+}  // namespace skin::load

@@ -9,14 +9,14 @@
 #include "skin/SkinLoad.h"
 #include "skin/Text_win.h"
 
-namespace SkinLoad {
+namespace skin::load {
 
 namespace {
 
 // The tool's paths are UTF-8 (skin/Console.h), so it names files through the system's wide calls;
 // the INI values it reads are the bar's all the same (see ReadIni).
-using text::Utf8;
-using text::Wide;
+using skin::text::Utf8;
+using skin::text::Wide;
 
 // A list of strings each ending in a NUL, the list ending in a second one, from a reader that
 // says how much it wrote and fills the buffer to its size less 2 when the buffer is too small.
@@ -49,17 +49,17 @@ bool SameName(const std::string& a, const std::string& b) {
 
 // The sections of an INI file and the key names in each, as the system's INI reader sees them. A
 // section written twice is read once: the reader finds the first.
-std::vector<SkinRules::Section> SectionsOf(const std::string& ini) {
+std::vector<skin::rules::Section> SectionsOf(const std::string& ini) {
     const std::wstring file = Wide(ini);
-    std::vector<SkinRules::Section> sections;
+    std::vector<skin::rules::Section> sections;
     const auto names = NulList([&](wchar_t* buffer, DWORD size) {
         return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
     });
     for (const std::wstring& name : names) {
         if (std::any_of(sections.begin(), sections.end(),
-                        [&](const SkinRules::Section& s) { return SameName(s.name, Utf8(name)); }))
+                        [&](const skin::rules::Section& s) { return SameName(s.name, Utf8(name)); }))
             continue;
-        SkinRules::Section section{Utf8(name), {}};
+        skin::rules::Section section{Utf8(name), {}};
         const auto lines = NulList([&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionW(name.c_str(), buffer, size, file.c_str());
         });
@@ -112,8 +112,8 @@ forms::Number ToNumber(const std::string& utf8) noexcept try {
 }
 
 // forms::ReadFile, for a name in UTF-8.
-picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
-    using Outcome = picture::FileBytes::Outcome;
+core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
+    using Outcome = core::picture::FileBytes::Outcome;
     const std::wstring name = Wide(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {Outcome::NotFound, {}};
@@ -125,7 +125,7 @@ picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes) {
 
 class Windows final : public Platform {
 public:
-    Windows() noexcept : Platform(&SkinLoad::ToNumber, &SkinLoad::ReadFile) {}
+    Windows() noexcept : Platform(&skin::load::ToNumber, &skin::load::ReadFile) {}
 
     Kind KindOf(const std::string& path) override {
         // "C:" alone would name the current folder of drive C, not its root.
@@ -134,17 +134,17 @@ public:
         if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::Missing;
         return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::Folder : Kind::File;
     }
-    std::string FullFolder(const std::string& given) override { return SkinLoad::FullFolder(given); }
+    std::string FullFolder(const std::string& given) override { return skin::load::FullFolder(given); }
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
-        return SkinLoad::ReadIni(file, section, key);
+        return skin::load::ReadIni(file, section, key);
     }
-    std::vector<SkinRules::Section> SectionsOf(const std::string& file) override {
-        return SkinLoad::SectionsOf(file);
+    std::vector<skin::rules::Section> SectionsOf(const std::string& file) override {
+        return skin::load::SectionsOf(file);
     }
-    startup::Screen Screen() override {
+    core::startup::Screen Screen() override {
         return {forms::Screen::TwipsPerPixelX(), forms::Screen::TwipsPerPixelY()};
     }
-    SkinRules::Rgb ButtonFace() override {
+    skin::rules::Rgb ButtonFace() override {
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
         return {GetRValue(face), GetGValue(face), GetBValue(face)};
     }
@@ -157,4 +157,4 @@ Result LoadHere(const std::string& folder) {
     return Load(windows, folder);
 }
 
-}  // namespace SkinLoad
+}  // namespace skin::load

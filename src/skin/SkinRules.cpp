@@ -9,16 +9,16 @@
 #include <string_view>
 #include <utility>
 
-namespace SkinRules {
+namespace skin::rules {
 
-using buttons::kCount;
-using composer::Composable;
-using composer::Compose;
-using composer::Frame;
-using composer::FrameSource;
-using composer::Intersection;
-using composer::Source;
-using composer::WindowSource;
+using core::buttons::kCount;
+using core::composer::Composable;
+using core::composer::Compose;
+using core::composer::Frame;
+using core::composer::FrameSource;
+using core::composer::Intersection;
+using core::composer::Source;
+using core::composer::WindowSource;
 
 bool NearlyKey(Rgb c) noexcept {
     return c != kSeeThrough && 255 - c.r <= kKeySlip && c.g <= kKeySlip && 255 - c.b <= kKeySlip;
@@ -380,7 +380,7 @@ void JudgeHoles(const Bar& bar, std::vector<Issue>& issues) {
         for (const bool held : {false, true})
             for (int y = inside.top; y < inside.bottom; ++y)
                 for (int x = inside.left; x < inside.right; ++x) {
-                    if (composer::ButtonAt(bar, x, y) != i) continue;  // a later button lies over it
+                    if (core::composer::ButtonAt(bar, x, y) != i) continue;  // a later button lies over it
                     const Source s = FrameSource(b, i, held, x - b.box.left, y - b.box.top);
                     if (s.part != i || b.strip->at(s.x, s.y) != kSeeThrough) continue;
                     if (bar.background->at(x, y) == kSeeThrough) continue;
@@ -399,7 +399,7 @@ void JudgeHoles(const Bar& bar, std::vector<Issue>& issues) {
 // ---- layout ------------------------------------------------------------------------------------
 
 std::string Describe(int index, const Rect& box) {
-    return "the " + std::string(buttons::kButtons[index].name) + " button at " + At(box.left, box.top) +
+    return "the " + std::string(core::buttons::kButtons[index].name) + " button at " + At(box.left, box.top) +
            ", " + Size(box.Width(), box.Height()) + " pixels,";
 }
 
@@ -414,7 +414,7 @@ void JudgeLayout(const Bar& bar, const std::string& iniFile, const Defaulted& de
             const Rect inside = Intersection(box, area);
             const bool wholly = inside.Empty();
             if (!wholly && inside.Width() == box.Width() && inside.Height() == box.Height()) continue;
-            const std::string name = buttons::kButtons[i].name;
+            const std::string name = core::buttons::kButtons[i].name;
             const std::string keys = ", section [pos], keys " + name + "X, " + name + "Y: ";
             Warn(issues, iniFile + keys + Describe(i, box) + " is " + (wholly ? "wholly" : "partly") +
                              " outside the " + Size(area.Width(), area.Height()) +
@@ -426,8 +426,9 @@ void JudgeLayout(const Bar& bar, const std::string& iniFile, const Defaulted& de
             if (!placed(i) || !placed(j)) continue;
             if (Intersection(bar.buttons[i].box, bar.buttons[j].box).Empty()) continue;
             Warn(issues, iniFile + ", section [pos]: " + Describe(i, bar.buttons[i].box) + " and " +
-                             Describe(j, bar.buttons[j].box) + " overlap: " + buttons::kButtons[j].name +
-                             " is drawn over " + buttons::kButtons[i].name);
+                             Describe(j, bar.buttons[j].box) +
+                             " overlap: " + core::buttons::kButtons[j].name + " is drawn over " +
+                             core::buttons::kButtons[i].name);
         }
 }
 
@@ -480,7 +481,7 @@ Pixels Preview(const Bar& bar) {
                 }
             return;
         }
-        const std::vector<std::uint32_t> window = composer::ComposePremultiplied(bar, held);
+        const std::vector<std::uint32_t> window = core::composer::ComposePremultiplied(bar, held);
         for (int column = 0; column < columns; ++column) {
             const int left = column * (w + kPreviewGap);
             for (int y = 0; y < rows; ++y)
@@ -576,7 +577,7 @@ std::vector<Issue> Summary(const Bar& bar) {
         if (!b.strip) continue;
         notes.push_back({Severity::Note, b.file + ": " + size(*b.strip) + ", two frames of " +
                                              Size(b.box.Width(), b.box.Height()) + "; the " +
-                                             buttons::kButtons[i].name + " button at " +
+                                             core::buttons::kButtons[i].name + " button at " +
                                              At(b.box.left, b.box.top)});
     }
     return notes;
@@ -632,9 +633,9 @@ struct Known {
 
 // What the bar reads from skin.ini, in the order it reads it.
 const std::vector<Known> kSkinKeys = [] {
-    Known positions{buttons::kPositionSection, {}};
-    for (const buttons::Button& b : buttons::kButtons) positions.keys.push_back(b.keyX);
-    for (const buttons::Button& b : buttons::kButtons) positions.keys.push_back(b.keyY);
+    Known positions{core::buttons::kPositionSection, {}};
+    for (const core::buttons::Button& b : core::buttons::kButtons) positions.keys.push_back(b.keyX);
+    for (const core::buttons::Button& b : core::buttons::kButtons) positions.keys.push_back(b.keyY);
     return std::vector<Known>{positions, {"ops", {"handle"}}};
 }();
 // What it reads from settings.ini instead: a skin cannot set these.
@@ -783,4 +784,4 @@ std::vector<Issue> JudgeKeys(const std::string& iniFile, const std::vector<Secti
     return issues;
 }
 
-}  // namespace SkinRules
+}  // namespace skin::rules

@@ -10,14 +10,14 @@
 
 #include "core/Compose.h"
 
-namespace SkinRules {
+namespace skin::rules {
 
-using composer::Bar;
-using composer::Button;
-using composer::kSeeThrough;
-using composer::Pixels;
-using composer::Rect;
-using composer::Rgb;
+using core::composer::Bar;
+using core::composer::Button;
+using core::composer::kSeeThrough;
+using core::composer::Pixels;
+using core::composer::Rect;
+using core::composer::Rgb;
 
 // The key as colour reduction, a 5-bit channel or a JPEG round trip writes it, (254,0,254),
 // (248,0,248) or (243,14,231): within this of 255, 0, 255 in each channel but not the key itself,
@@ -80,7 +80,7 @@ constexpr double kFrameCentreSlip = 1.5;
 
 // Buttons whose position reads 1 because a key is missing, by index: their overlaps and places
 // outside the bar go unsaid, as the missing key is already told.
-using Defaulted = std::array<bool, buttons::kCount>;
+using Defaulted = std::array<bool, core::buttons::kCount>;
 
 // What loads but looks wrong in the pictures and the layout: odd strips, strips whose halves are not
 // two frames of one button, frames that are all see-through or do not change when held, nearly-key
@@ -115,4 +115,4 @@ struct Section {
 // Edit distance ignoring case, an adjacent swap counting as one edit.
 [[nodiscard]] int Distance(const std::string& a, const std::string& b);
 
-}  // namespace SkinRules
+}  // namespace skin::rules

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace text {
+namespace skin::text {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool Output::Write(std::string_view utf8) const noexcept try {
     return false;  // no memory for the wide copy
 }
 
-}  // namespace text
+}  // namespace skin::text

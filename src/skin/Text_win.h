@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace skin::text {
 
 [[nodiscard]] std::wstring Wide(std::string_view utf8);
 [[nodiscard]] std::string Utf8(std::wstring_view wide);
@@ -25,4 +25,4 @@ private:
     bool console_;
 };
 
-}  // namespace text
+}  // namespace skin::text

@@ -36,26 +36,26 @@ constexpr const char* kUsageText =
     "\n"
     "Exit status 2: the command line is wrong.\n";
 
-void Line(const std::string& text) { console::Print(text + "\n"); }
+void Line(const std::string& text) { skin::console::Print(text + "\n"); }
 
 int Usage(const std::string& problem) {
     if (!problem.empty()) Line("brivel-skin: " + problem + "\n");
-    console::Print(kUsageText);
+    skin::console::Print(kUsageText);
     return kUsage;
 }
 
-SkinLoad::Result Report(const std::string& folder) {
-    SkinLoad::Result result = SkinLoad::LoadHere(folder);
-    for (const SkinRules::Issue& issue : result.issues) Line(SkinRules::Line(issue));
+skin::load::Result Report(const std::string& folder) {
+    skin::load::Result result = skin::load::LoadHere(folder);
+    for (const skin::rules::Issue& issue : result.issues) Line(skin::rules::Line(issue));
     return result;
 }
 
 int Check(const std::string& folder) { return Report(folder).HasErrors() ? kRefused : kFine; }
 
-int Preview(const std::string& folder, const std::string& out, ImageFile::Format format) {
-    const SkinLoad::Result result = Report(folder);
+int Preview(const std::string& folder, const std::string& out, skin::image::Format format) {
+    const skin::load::Result result = Report(folder);
     if (result.HasErrors()) return kRefused;
-    const std::string failure = ImageFile::Save(out, SkinRules::Preview(result.bar), format);
+    const std::string failure = skin::image::Save(out, skin::rules::Preview(result.bar), format);
     if (failure.empty()) return kFine;
     Line("error: " + out + ": cannot write the picture: " + failure);
     return kRefused;
@@ -65,7 +65,7 @@ int Run(const std::vector<std::string>& argv) {
     const std::size_t argc = argv.size();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "-h" || command == "--help" || command == "/?" || command == "help") {
-        console::Print(kUsageText);
+        skin::console::Print(kUsageText);
         return kFine;
     }
     if (command == "check") {
@@ -74,7 +74,7 @@ int Run(const std::vector<std::string>& argv) {
     }
     if (command == "preview") {
         if (argc != 4) return Usage("preview takes a skin folder and a picture to write");
-        const auto format = ImageFile::FormatOf(argv[3]);
+        const auto format = skin::image::FormatOf(argv[3]);
         if (!format) return Usage("the picture's name must end in .png or .bmp");
         return Preview(argv[2], argv[3], *format);
     }
@@ -86,7 +86,7 @@ int Run(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(console::Arguments(argc, argv));
+        return Run(skin::console::Arguments(argc, argv));
     } catch (const std::exception& error) {
         Line(std::string("error: ") + error.what());
         return kRefused;

@@ -15,7 +15,7 @@
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
 
-namespace wlbar {
+namespace wayland {
 
 namespace {
 
@@ -50,7 +50,7 @@ void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) noexcept {}
 
 }  // namespace
 
-Bar::Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, linuxbar::EventLoop& loop)
+Bar::Bar(Connection& connection, posix::Setup setup, mpris::Remote& remote, posix::EventLoop& loop)
     : connection_(connection),
       display_(connection.Display()),
       setup_(std::move(setup)),
@@ -88,18 +88,18 @@ Bar::Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, l
     // proper is in OnConnection, after poll() has said there is input: one thread, nothing else
     // reads the socket, so prepare + read there cannot miss events, and read_events does not block.
     const int fd = wl_display_get_fd(display_);
-    watch_ = linuxbar::EventLoop::Watch(
+    watch_ = posix::EventLoop::Watch(
         loop_, fd, POLLIN, [this](short revents) { OnConnection(revents); }, [this] { return Queued(); });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
-    slide_ = linuxbar::EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
+    slide_ = posix::EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
 }
 
 void Bar::Measure() {
-    const AutoHide::Geometry& g = setup_.geometry;
-    left_ = twips::ToPixels(g.left, g.twipsPerPixelX);
+    const core::autohide::Geometry& g = setup_.geometry;
+    left_ = core::twips::ToPixels(g.left, g.twipsPerPixelX);
     width_ = setup_.skin.background->width;
     height_ = setup_.skin.background->height;
-    ring_ = region::Ring(g.padding, g.twipsPerPixelX);
+    ring_ = core::region::Ring(g.padding, g.twipsPerPixelX);
     top_ = TopPixels();
     shownRegion_.clear();
     hiddenRegion_.clear();
@@ -108,8 +108,8 @@ void Bar::Measure() {
 }
 
 void Bar::MakeRegions(const ShmBuffer* painted) {
-    const AutoHide::Geometry& g = setup_.geometry;
-    region::Mask mask{width_, height_, std::vector<bool>(static_cast<std::size_t>(width_) * height_)};
+    const core::autohide::Geometry& g = setup_.geometry;
+    core::region::Mask mask{width_, height_, std::vector<bool>(static_cast<std::size_t>(width_) * height_)};
     // A whole picture with no button held has the solid pixels in its alpha: not composed twice.
     const bool fromPicture = painted && control_.Held() < 0;
     for (int y = 0; y < height_; ++y)
@@ -118,24 +118,25 @@ void Bar::MakeRegions(const ShmBuffer* painted) {
                 fromPicture
                     ? painted->Pixels()[static_cast<std::size_t>(y) * painted->Width() + ring_ + x] >> 24 != 0
                     : Solid(-1, x, y);
-    shownRegion_ = region::Shown(mask, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
-    const int handle = height_ + twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
-    hiddenRegion_ = region::Hidden(width_, height_, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    shownRegion_ = core::region::Shown(mask, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    const int handle = height_ + core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+    hiddenRegion_ =
+        core::region::Hidden(width_, height_, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
     regionsMade_ = true;
 }
 
 int Bar::TopPixels() const noexcept {
-    return twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
+    return core::twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
 }
 
 bool Bar::Solid(int held, int x, int y) const {
-    if (setup_.skin.AlphaSkin()) return composer::PremultipliedAt(setup_.skin, held, x, y) >> 24 != 0;
-    return composer::PixelAt(setup_.skin, held, x, y) != composer::kSeeThrough;
+    if (setup_.skin.AlphaSkin()) return core::composer::PremultipliedAt(setup_.skin, held, x, y) >> 24 != 0;
+    return core::composer::PixelAt(setup_.skin, held, x, y) != core::composer::kSeeThrough;
 }
 
 // -- drawing ---------------------------------------------------------------------------------------
 
-void Bar::Paint(ShmBuffer& buffer, const composer::Rect& box) const {
+void Bar::Paint(ShmBuffer& buffer, const core::composer::Rect& box) const {
     std::uint32_t* pixels = buffer.Pixels();
     const int stride = buffer.Width();
     const bool alpha = setup_.skin.AlphaSkin();
@@ -145,10 +146,10 @@ void Bar::Paint(ShmBuffer& buffer, const composer::Rect& box) const {
         for (int x = box.left; x < box.right; ++x) {
             if (alpha) {
                 // The compositor blends premultiplied pixels, as the composer gives them.
-                row[x] = composer::PremultipliedAt(setup_.skin, held, x, y);
+                row[x] = core::composer::PremultipliedAt(setup_.skin, held, x, y);
             } else {
-                const composer::Rgb c = composer::PixelAt(setup_.skin, held, x, y);
-                row[x] = c == composer::kSeeThrough ? 0 : kOpaque | c.r << 16 | c.g << 8 | c.b;
+                const core::composer::Rgb c = core::composer::PixelAt(setup_.skin, held, x, y);
+                row[x] = c == core::composer::kSeeThrough ? 0 : kOpaque | c.r << 16 | c.g << 8 | c.b;
             }
         }
     }
@@ -169,7 +170,7 @@ ShmBuffer& Bar::Target() {
     return *current_;
 }
 
-void Bar::Show(ShmBuffer& buffer, const composer::Rect& damage) {
+void Bar::Show(ShmBuffer& buffer, const core::composer::Rect& damage) {
     wl_surface_attach(surface_.get(), buffer.Buffer(), 0, 0);
     wl_surface_damage_buffer(surface_.get(), damage.left, damage.top, damage.Width(), damage.Height());
     buffer.Attached();
@@ -190,22 +191,24 @@ void Bar::DrawWhole() {
     Show(buffer, {0, 0, buffer.Width(), buffer.Height()});
 }
 
-void Bar::DrawBox(const composer::Rect& box) {
+void Bar::DrawBox(const core::composer::Rect& box) {
     if (!configured_ || wholeWaits_) return;  // the whole picture to come has it
     ShmBuffer& buffer = Target();
     Paint(buffer, box);
     Show(buffer, {box.left + ring_, box.top, box.right + ring_, box.bottom});
 }
 
-void Bar::SetRegion(region::Use use) {
-    const AutoHide::Geometry& g = setup_.geometry;
-    const std::vector<composer::Rect> rects =
-        use == region::Use::Shown    ? shownRegion_
-        : use == region::Use::Hidden ? hiddenRegion_
-                                     : region::Leaving(shownRegion_, hiddenRegion_,
-                                                       top_ - twips::ToPixels(g.hiddenTop, g.twipsPerPixelY));
+void Bar::SetRegion(core::region::Use use) {
+    const core::autohide::Geometry& g = setup_.geometry;
+    const std::vector<core::composer::Rect> rects =
+        use == core::region::Use::Shown ? shownRegion_
+        : use == core::region::Use::Hidden
+            ? hiddenRegion_
+            : core::region::Leaving(shownRegion_, hiddenRegion_,
+                                    top_ - core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY));
     const Owned<wl_region> region(wl_compositor_create_region(connection_.Compositor()));
-    for (const composer::Rect& r : rects) wl_region_add(region.get(), r.left, r.top, r.Width(), r.Height());
+    for (const core::composer::Rect& r : rects)
+        wl_region_add(region.get(), r.left, r.top, r.Width(), r.Height());
     wl_surface_set_input_region(surface_.get(), region.get());
     regionUsed_ = static_cast<int>(use);
     regionTop_ = top_;
@@ -213,13 +216,13 @@ void Bar::SetRegion(region::Use use) {
 
 bool Bar::RegionChanged() const noexcept {
     // A slide up's region follows the bar: the strip's part of it stays where the strip will be.
-    const region::Use use = region::For(control_.State());
-    return static_cast<int>(use) != regionUsed_ || (use == region::Use::Leaving && top_ != regionTop_);
+    const core::region::Use use = core::region::For(control_.State());
+    return static_cast<int>(use) != regionUsed_ || (use == core::region::Use::Leaving && top_ != regionTop_);
 }
 
 void Bar::Place() {
     // Before the first picture the surface takes no pointer anyway: its regions come with it.
-    if (regionsMade_ && RegionChanged()) SetRegion(region::For(control_.State()));
+    if (regionsMade_ && RegionChanged()) SetRegion(core::region::For(control_.State()));
     if (marginChanged_) {
         zwlr_layer_surface_v1_set_margin(layer_.get(), top_, 0, 0, left_ - ring_);
         marginChanged_ = false;
@@ -228,7 +231,8 @@ void Bar::Place() {
 }
 
 void Bar::DrawFrame(int before, int held) {
-    for (const composer::Rect& box : composer::HeldChanged(setup_.skin, before, held)) DrawBox(box);
+    for (const core::composer::Rect& box : core::composer::HeldChanged(setup_.skin, before, held))
+        DrawBox(box);
 }
 
 // -- the connection --------------------------------------------------------------------------------
@@ -238,7 +242,7 @@ void Bar::Guard(F&& handle) noexcept {
     if (failure_) return;  // the rest of this dispatch is moot: the bar ends
     try {
         handle();
-    } catch (const linuxbar::Fatal& error) {
+    } catch (const posix::Fatal& error) {
         failure_ = error.what();
     } catch (const std::exception& error) {
         failure_ = error.what();
@@ -255,8 +259,8 @@ void Bar::Lost() {
         why =
             "a protocol error " + std::to_string(code) + " on " + (interface ? interface->name : "an object");
     }
-    throw linuxbar::Fatal("The connection to the Wayland compositor at WAYLAND_DISPLAY \"" + DisplayName() +
-                          "\" is lost (" + why + ").");
+    throw posix::Fatal("The connection to the Wayland compositor at WAYLAND_DISPLAY \"" + DisplayName() +
+                       "\" is lost (" + why + ").");
 }
 
 bool Bar::Queued() {
@@ -286,7 +290,7 @@ void Bar::OnConnection(short revents) {
         if (wl_display_read_events(display_) < 0) Lost();
     }
     if (wl_display_dispatch_pending(display_) < 0) Lost();
-    if (failure_) throw linuxbar::Fatal(*failure_);
+    if (failure_) throw posix::Fatal(*failure_);
     // Once for all the motion read so far.
     if (moved_) {
         moved_ = false;
@@ -395,7 +399,7 @@ void Bar::Axis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t valu
 
 // -- the rules -------------------------------------------------------------------------------------
 
-void Bar::Apply(const control::Effects& effects) {
+void Bar::Apply(const core::control::Effects& effects) {
     // Raising means nothing here: the top layer is above every window already. What a slide
     // down's start changes is the input region, which Place() follows.
     const int top = TopPixels();
@@ -405,7 +409,7 @@ void Bar::Apply(const control::Effects& effects) {
     }
     if (marginChanged_ || RegionChanged()) Place();
     // The command first: it is what the click is for; the frame follows within the same turn.
-    if (effects.send >= 0) remote_.Execute(buttons::kButtons[effects.send].command);
+    if (effects.send >= 0) remote_.Execute(core::buttons::kButtons[effects.send].command);
     if (effects.redraw) DrawFrame(effects.before, effects.held);
     if (effects.connect) {
         // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus
@@ -415,7 +419,7 @@ void Bar::Apply(const control::Effects& effects) {
     }
     // The compositor gives every release to the surface pressed (an implicit grab) until all
     // buttons are up: capture and uncapture are its.
-    linuxbar::SlideWhile(slide_, control_.Sliding());
+    posix::SlideWhile(slide_, control_.Sliding());
     if (effects.trim) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
     if (effects.end) loop_.Quit();
@@ -424,29 +428,29 @@ void Bar::Apply(const control::Effects& effects) {
 void Bar::LookAtPointer() {
     // Where the pointer was last seen on the screen: the bar may have slid since under a still
     // pointer, of which the compositor says nothing. Away, once it has left.
-    const pointer::Point at = track_.Screen();
+    const core::pointer::Point at = track_.Screen();
     Apply(control_.PointerAt(at.x, at.y));
 }
 
 void Bar::Press(unsigned button, std::uint32_t time) {
     // The pixel under the pointer now, on the bar (the surface less its ring).
-    const pointer::Point at = track_.OnSurface(Origin());
+    const core::pointer::Point at = track_.OnSurface(Origin());
     const int x = at.x - ring_, y = at.y;
     // The see-through ring and pixels take the pointer only for the margin: a click there is
     // meant for what shows through, as on X11 where it goes to the window below.
     const bool onBar = x >= 0 && y >= 0 && x < width_ && y < height_ && Solid(control_.Held(), x, y);
-    const int target = onBar ? composer::ButtonAt(setup_.skin, x, y) : control::kNothing;
-    const pointer::Point screen = track_.Screen();
+    const int target = onBar ? core::composer::ButtonAt(setup_.skin, x, y) : core::control::kNothing;
+    const core::pointer::Point screen = track_.Screen();
     Apply(control_.Press(button, target, screen.x, screen.y, time));
 }
 
 // -- the life of the bar ---------------------------------------------------------------------------
 
-void Bar::Reload(linuxbar::Setup next) {
+void Bar::Reload(posix::Setup next) {
     const int oldWidth = width_ + 2 * ring_, oldHeight = height_ + ring_;
     setup_ = std::move(next);
     // A held button stays held, on the new skin's frame: the compositor's grab is the surface's.
-    const control::Effects effects = control_.Reloaded(setup_.geometry);
+    const core::control::Effects effects = control_.Reloaded(setup_.geometry);
     Measure();
     MakeRegions(nullptr);
     marginChanged_ = true;
@@ -476,4 +480,4 @@ int Bar::Run() {
     return 0;
 }
 
-}  // namespace wlbar
+}  // namespace wayland

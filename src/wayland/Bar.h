@@ -4,9 +4,9 @@
 // shared-memory buffer of premultiplied pixels, with the five buttons sending their commands.
 //
 // The surface, which the tests find the bar by:
-//   R      = floor(padding twips / twips per pixel) + 1, at least 1, at most region::kMaxRing: the
+//   R      = floor(padding twips / twips per pixel) + 1, at least 1, at most core::region::kMaxRing: the
 //            last pixel the near test (or the top row's rule) takes past the bar's edge
-//            (region::Ring; 15 twips a pixel here, see ScreenTwips)
+//            (core::region::Ring; 15 twips a pixel here, see ScreenTwips)
 //   width  = the bar's width + 2 R, height = the bar's height + R
 //   left margin = the bar's x in pixels - R; top margin = the bar's top (the surface's top is
 //            always the bar's top: from handle - height hidden to 0 shown)
@@ -34,13 +34,13 @@
 #include "wayland/Connection.h"
 #include "wayland/ShmBuffer.h"
 
-namespace wlbar {
+namespace wayland {
 
 class Bar {
 public:
     // Its connection's descriptor and its slide timer are registered with the loop, which must
     // outlive it, as the connection must.
-    Bar(Connection& connection, linuxbar::Setup setup, mpris::Remote& remote, linuxbar::EventLoop& loop);
+    Bar(Connection& connection, posix::Setup setup, mpris::Remote& remote, posix::EventLoop& loop);
     ~Bar() { connection_.FollowSeat(nullptr, nullptr); }  // the seat's news go nowhere from now on
     Bar(const Bar&) = delete;
     Bar& operator=(const Bar&) = delete;
@@ -50,7 +50,7 @@ public:
     int Run();
 
     // From now on the bar is this setup's, shown at once; what a load again gives.
-    void Reload(linuxbar::Setup next);
+    void Reload(posix::Setup next);
 
 private:
     // The bar's sizes in pixels, from the setup; its regions follow from MakeRegions.
@@ -58,24 +58,24 @@ private:
     // The input regions, from the whole picture `painted` if given (else composed again).
     void MakeRegions(const ShmBuffer* painted);
     [[nodiscard]] int TopPixels() const noexcept;
-    [[nodiscard]] pointer::Point Origin() const noexcept { return {left_ - ring_, top_}; }
+    [[nodiscard]] core::pointer::Point Origin() const noexcept { return {left_ - ring_, top_}; }
     // Whether the bar's pixel shows (alpha above 0), with the button `held` pressed (-1: none).
     [[nodiscard]] bool Solid(int held, int x, int y) const;
-    // Whether the slide state asks for another region than the surface has (region::For).
+    // Whether the slide state asks for another region than the surface has (core::region::For).
     [[nodiscard]] bool RegionChanged() const noexcept;
     // The whole bar into a buffer of the surface's size, then committed with what else changed.
     void DrawWhole();
     ShmBuffer& PaintWhole();
     // Only `box` (bar pixels) drawn again: into the buffer shown if the compositor has let it go,
     // else into a copy of it.
-    void DrawBox(const composer::Rect& box);
-    void Paint(ShmBuffer& buffer, const composer::Rect& box) const;
-    void Show(ShmBuffer& buffer, const composer::Rect& damage);
+    void DrawBox(const core::composer::Rect& box);
+    void Paint(ShmBuffer& buffer, const core::composer::Rect& box) const;
+    void Show(ShmBuffer& buffer, const core::composer::Rect& damage);
     // The buffer to draw into now, holding what the surface shows (its ring see-through).
     ShmBuffer& Target();
     // The margins and input region as the slide state says, into the next commit.
     void Place();
-    void SetRegion(region::Use use);
+    void SetRegion(core::region::Use use);
 
     // The connection: read and dispatch, send, and report a compositor gone.
     void OnConnection(short revents);
@@ -87,7 +87,7 @@ private:
     template <typename F>
     void Guard(F&& handle) noexcept;
 
-    void Apply(const control::Effects& effects);
+    void Apply(const core::control::Effects& effects);
     void LookAtPointer();
     // A press of X's button `button` where the pointer is now.
     void Press(unsigned button, std::uint32_t time);
@@ -111,15 +111,15 @@ private:
 
     Connection& connection_;
     wl_display* display_;
-    linuxbar::Setup setup_;
+    posix::Setup setup_;
     mpris::Remote& remote_;
-    linuxbar::EventLoop& loop_;
-    control::Controller control_;
+    posix::EventLoop& loop_;
+    core::control::Controller control_;
     int left_ = 0;  // the bar's left edge on the screen, pixels
     int width_ = 0, height_ = 0;
     int ring_ = 0;
     int top_ = 0;  // the top margin the surface has, or has on its way
-    std::vector<composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
+    std::vector<core::composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
     bool regionsMade_ = false;
 
     Owned<wl_surface> surface_;
@@ -127,7 +127,7 @@ private:
     bool configured_ = false;
     bool wholeWaits_ = false;  // a whole picture waits for the compositor's configure of a new size
     bool painted_ = false;     // current_ holds the whole picture, painted before it could be shown
-    int regionUsed_ = -1;      // the region::Use the surface has, -1 none yet
+    int regionUsed_ = -1;      // the core::region::Use the surface has, -1 none yet
     int regionTop_ = 0;        // the top margin it was made for
     bool marginChanged_ = false;
     std::unique_ptr<ShmBuffer> current_;             // what the surface shows
@@ -135,13 +135,13 @@ private:
     Owned<wl_callback> firstLook_;
 
     Owned<wl_pointer> pointer_;
-    pointer::Track track_;
+    core::pointer::Track track_;
     bool moved_ = false;  // the pointer moved in the events being dispatched
 
-    linuxbar::EventLoop::Watch watch_;
+    posix::EventLoop::Watch watch_;
     bool waitsToWrite_ = false;  // the socket was full: the watch waits for room too
-    linuxbar::EventLoop::Timer slide_;
+    posix::EventLoop::Timer slide_;
     std::optional<std::string> failure_;  // a fatal error met while libwayland dispatched
 };
 
-}  // namespace wlbar
+}  // namespace wayland

@@ -7,7 +7,7 @@
 
 #include "core/Twips.h"
 
-namespace wlbar {
+namespace wayland {
 
 namespace {
 
@@ -27,7 +27,9 @@ T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uin
 
 }  // namespace
 
-startup::Screen ScreenTwips() noexcept { return {twips::PerPixel(kLogicalDpi), twips::PerPixel(kLogicalDpi)}; }
+core::startup::Screen ScreenTwips() noexcept {
+    return {core::twips::PerPixel(kLogicalDpi), core::twips::PerPixel(kLogicalDpi)};
+}
 
 void Connection::Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                         uint32_t version) noexcept {
@@ -60,16 +62,16 @@ void Connection::FollowSeat(SeatFollower follow, void* data) {
     if (follow_ && toldCapabilities_) follow_(followData_, seat_.get(), capabilities_);
 }
 
-std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found, std::string& why) {
+std::unique_ptr<Connection> Connection::Begin(core::backend::Wayland& found, std::string& why) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) {
-        found = backend::Wayland::kNoDisplay;
+        found = core::backend::Wayland::kNoDisplay;
         return nullptr;
     }
     std::unique_ptr<Connection> c(new Connection);
     c->display_.reset(wl_display_connect(nullptr));
     if (!c->display_) {
-        found = backend::Wayland::kNoConnection;
+        found = core::backend::Wayland::kNoConnection;
         why = std::strerror(errno);
         return nullptr;
     }
@@ -77,27 +79,27 @@ std::unique_ptr<Connection> Connection::Begin(backend::Wayland& found, std::stri
     c->registry_.reset(wl_display_get_registry(c->Display()));
     wl_registry_add_listener(c->registry_.get(), &kListener, c.get());
     if (wl_display_flush(c->Display()) < 0) {
-        found = backend::Wayland::kNoConnection;
+        found = core::backend::Wayland::kNoConnection;
         why = std::strerror(errno);
         return nullptr;
     }
     return c;
 }
 
-bool Connection::Finish(backend::Wayland& found, std::string& why) {
+bool Connection::Finish(core::backend::Wayland& found, std::string& why) {
     if (wl_display_roundtrip(Display()) < 0) {
-        found = backend::Wayland::kNoConnection;
+        found = core::backend::Wayland::kNoConnection;
         const int error = wl_display_get_error(Display());
         why = std::strerror(error ? error : EPIPE);
         return false;
     }
     // wl_compositor and wl_shm are every compositor's; without them it is no desktop to show on.
     if (!layerShell_ || !compositor_ || !shm_) {
-        found = backend::Wayland::kNoLayerShell;
+        found = core::backend::Wayland::kNoLayerShell;
         return false;
     }
-    found = backend::Wayland::kLayerShell;
+    found = core::backend::Wayland::kLayerShell;
     return true;
 }
 
-}  // namespace wlbar
+}  // namespace wayland

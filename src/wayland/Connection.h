@@ -9,20 +9,20 @@
 #include "core/Startup.h"
 #include "wayland/Owned_wl.h"
 
-namespace wlbar {
+namespace wayland {
 
 // Logical pixels at 96 dots per inch: 15 twips a pixel on both axes. A compositor's scale is its
 // own business (it scales the surface), so the bar's size in pixels is the skin's, as at 96 dpi.
-[[nodiscard]] startup::Screen ScreenTwips() noexcept;
+[[nodiscard]] core::startup::Screen ScreenTwips() noexcept;
 
 class Connection {
 public:
     // Connects and asks for the globals without waiting for them, so that the caller's own work
     // (the skin's reading) overlaps the compositor's answer; nothing when no compositor answers
     // there (`found` says so, and `why` the system's word for it).
-    [[nodiscard]] static std::unique_ptr<Connection> Begin(backend::Wayland& found, std::string& why);
+    [[nodiscard]] static std::unique_ptr<Connection> Begin(core::backend::Wayland& found, std::string& why);
     // Waits for the globals; false unless `found` comes back kLayerShell (`why` as for Begin).
-    [[nodiscard]] bool Finish(backend::Wayland& found, std::string& why);
+    [[nodiscard]] bool Finish(core::backend::Wayland& found, std::string& why);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -59,4 +59,4 @@ private:
     void* followData_ = nullptr;
 };
 
-}  // namespace wlbar
+}  // namespace wayland

@@ -1,6 +1,6 @@
 #include "wayland/Owned_wl.h"
 
-namespace wlbar {
+namespace wayland {
 
 void DestroyProxy::operator()(wl_display* display) const noexcept { wl_display_disconnect(display); }
 void DestroyProxy::operator()(wl_registry* registry) const noexcept { wl_registry_destroy(registry); }
@@ -31,4 +31,4 @@ void DestroyProxy::operator()(zwlr_layer_surface_v1* surface) const noexcept {
     zwlr_layer_surface_v1_destroy(surface);
 }
 
-}  // namespace wlbar
+}  // namespace wayland

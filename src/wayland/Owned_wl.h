@@ -4,7 +4,7 @@
 #include "core/Owned.h"
 #include "wayland/LayerShell.h"
 
-namespace wlbar {
+namespace wayland {
 
 // The generated destructors are static inline functions, which a template argument cannot name
 // from a header: one overload each, defined once.
@@ -26,6 +26,6 @@ struct DestroyProxy {
 
 // A proxy (or the display), destroyed once, never copied.
 template <typename T>
-using Owned = owned::Owned<T*, DestroyProxy>;
+using Owned = core::owned::Owned<T*, DestroyProxy>;
 
-}  // namespace wlbar
+}  // namespace wayland

@@ -11,12 +11,13 @@
 #include "posix/Fatal.h"
 #include "posix/OwnedFd.h"
 
-namespace wlbar {
+namespace wayland {
 
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
-    throw linuxbar::Fatal(std::string("Cannot make the bar's picture: ") + what + ": " + std::strerror(errno) + ".");
+    throw posix::Fatal(std::string("Cannot make the bar's picture: ") + what + ": " + std::strerror(errno) +
+                       ".");
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) : width_(width), height
         errno = EINVAL;
         Fail("its size");
     }
-    const linuxbar::OwnedFd fd(memfd_create("brivel", MFD_CLOEXEC));
+    const posix::OwnedFd fd(memfd_create("brivel", MFD_CLOEXEC));
     if (fd.get() < 0) Fail("memfd_create");
     if (ftruncate(fd.get(), static_cast<off_t>(size)) < 0) Fail("ftruncate");
     void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
@@ -44,4 +45,4 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) : width_(width), height
     wl_buffer_add_listener(buffer_.get(), &kListener, this);
 }
 
-}  // namespace wlbar
+}  // namespace wayland

@@ -11,7 +11,7 @@
 #include "core/Owned.h"
 #include "wayland/Owned_wl.h"
 
-namespace wlbar {
+namespace wayland {
 
 // A shared mapping, unmapped when it goes: Mapping(address, size).
 struct Unmap {
@@ -19,7 +19,7 @@ struct Unmap {
     Unmap(std::size_t bytes = 0) noexcept : size(bytes) {}  // NOLINT: implicit, for (address, size)
     void operator()(void* address) const noexcept;
 };
-using Mapping = owned::Owned<void*, Unmap>;
+using Mapping = core::owned::Owned<void*, Unmap>;
 
 class ShmBuffer {
 public:
@@ -46,4 +46,4 @@ private:
     bool busy_ = false;
 };
 
-}  // namespace wlbar
+}  // namespace wayland

@@ -43,13 +43,13 @@ void SkinWatch::Skin(const std::string& folder) {
     // watches it again.
     if (!settings_ || !settings_->Watching())
         settings_ = forms::FolderWatch::Open(settingsFolder_, [this](std::optional<std::string_view> name) {
-            Changed(!name || reload::Matters(*name, true, false, kIgnoreCase));
+            Changed(!name || core::reload::Matters(*name, true, false, kIgnoreCase));
         });
     // A new watch each time, even of the same folder: one deleted and made again is another folder.
     // The new one is there before the old one goes, so no change between them is lost.
     std::unique_ptr<forms::FolderWatch> watch =
         forms::FolderWatch::Open(folder, [this](std::optional<std::string_view> name) {
-            Changed(!name || reload::Matters(*name, false, true, kIgnoreCase));
+            Changed(!name || core::reload::Matters(*name, false, true, kIgnoreCase));
         });
     // A folder made above it may be on the skin's way: a load then looks again.
     for (std::string above = folder; !watch && Up(above);)
@@ -65,6 +65,6 @@ void SkinWatch::Changed(bool matters) noexcept {
     if (!matters || !quiet_) return;
     // Set again by every change: the load comes once the files have been left alone that long.
     LARGE_INTEGER due{};
-    due.QuadPart = -reload::kQuietMs * kTicksPerMs;  // negative: from now
+    due.QuadPart = -core::reload::kQuietMs * kTicksPerMs;  // negative: from now
     SetWaitableTimer(quiet_.get(), &due, 0, nullptr, nullptr, FALSE);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The bar's eye on its files while it runs: settings.ini in the program's folder and the skin's
-// files in its folder (reload::Matters says which). Once no change that matters has come for
-// reload::kQuietMs, it has the bar loaded again. Nothing runs while nothing changes: the folders'
+// files in its folder (core::reload::Matters says which). Once no change that matters has come for
+// core::reload::kQuietMs, it has the bar loaded again. Nothing runs while nothing changes: the folders'
 // reads stay pending, and the quiet timer is set by a change alone.
 #include <functional>
 #include <memory>

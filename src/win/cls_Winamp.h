@@ -27,18 +27,18 @@ constexpr std::int32_t kNext = 40048;
 
 // Each command's id, row i for command i: one missing or out of place does not build.
 struct Entry {
-    buttons::Command command;
+    core::buttons::Command command;
     std::int32_t id;
 };
 inline constexpr Entry kOfCommand[] = {
-    {buttons::Command::Previous, kPrevious}, {buttons::Command::Pause, kPause},
-    {buttons::Command::Stop, kStop},         {buttons::Command::Play, kPlay},
-    {buttons::Command::Next, kNext},
+    {core::buttons::Command::Previous, kPrevious}, {core::buttons::Command::Pause, kPause},
+    {core::buttons::Command::Stop, kStop},         {core::buttons::Command::Play, kPlay},
+    {core::buttons::Command::Next, kNext},
 };
-static_assert(buttons::IsIndexedByCommand(kOfCommand), "every button's command needs its id here");
+static_assert(core::buttons::IsIndexedByCommand(kOfCommand), "every button's command needs its id here");
 
 // The command id of a button's command.
-[[nodiscard]] constexpr std::int32_t Of(buttons::Command command) noexcept {
+[[nodiscard]] constexpr std::int32_t Of(core::buttons::Command command) noexcept {
     return kOfCommand[static_cast<std::size_t>(command)].id;
 }
 }  // namespace WinampCommand

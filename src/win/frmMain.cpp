@@ -41,23 +41,23 @@ frmMain::~frmMain() { Destroy(); }
 
 frmMain::ButtonControls frmMain::Button(int index) noexcept {
     // In the order of the core's table.
-    const ButtonControls controls[buttons::kCount] = {
+    const ButtonControls controls[core::buttons::kCount] = {
         {Prev, PrevPic}, {Pause, PausePic}, {Stop, StopPic}, {Play, PlayPic}, {Next, NextPic}};
     return controls[index];
 }
 
 int frmMain::IndexOf(const forms::Image& image) noexcept {
     int index = 0;
-    while (index + 1 < buttons::kCount && &Button(index).pic != &image) ++index;
+    while (index + 1 < core::buttons::kCount && &Button(index).pic != &image) ++index;
     return index;
 }
 
-void frmMain::Form_Start(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
-                         startup::Skin& skin) {
+void frmMain::Form_Start(core::startup::Host& host, const core::startup::Screen& screen,
+                         const std::string& settingsFile, core::startup::Skin& skin) {
     Slim::TrimWorkingSet(hWnd());
     TakeSkin(host, screen, settingsFile, skin);
     Top(0);
-    Controller = control::Controller(BarGeometry());
+    Controller = core::control::Controller(BarGeometry());
     MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
     // Polling begins only now, so no tick ever sees the bar half set up.
     PosTimer.Enabled(true);
@@ -70,7 +70,7 @@ void frmMain::Form_Reload(frmMain& loaded) noexcept {
     // The pictures first; they are drawn at the next paint, by when everything is in place.
     Picture(loaded.TakePicture());
     Testbox.Picture(loaded.Testbox.TakePicture());
-    for (int i = 0; i < buttons::kCount; ++i) {
+    for (int i = 0; i < core::buttons::kCount; ++i) {
         const ButtonControls to = Button(i), from = loaded.Button(i);
         to.pic.Picture(from.pic.TakePicture());
         to.box.Bounds(from.box.Left(), from.box.Top(), from.box.Width(), from.box.Height());
@@ -79,7 +79,7 @@ void frmMain::Form_Reload(frmMain& loaded) noexcept {
     Padding = loaded.Padding;
     HiddenTop = loaded.HiddenTop;
     AlphaBar = std::move(loaded.AlphaBar);
-    const control::Effects carried = Controller.Reloaded(loaded.BarGeometry());
+    const core::control::Effects carried = Controller.Reloaded(loaded.BarGeometry());
     Bounds(loaded.Left(), Controller.State().top, loaded.Width(), loaded.Height());
     Apply(carried);
     const bool alpha = AlphaBar.AlphaSkin();
@@ -89,18 +89,18 @@ void frmMain::Form_Reload(frmMain& loaded) noexcept {
         DropAlphaPicture();
         Trans::MakeTransparent(hWnd());
     }
-    for (int i = 0; i < buttons::kCount; ++i) Button(i).box.Visible(!alpha);
+    for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(!alpha);
 }
 
-void frmMain::TakeSkin(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
-                       startup::Skin& skin) {
+void frmMain::TakeSkin(core::startup::Host& host, const core::startup::Screen& screen,
+                       const std::string& settingsFile, core::startup::Skin& skin) {
     // The handle height from skin.ini, then back to settings.ini for the margin; the hidden position.
-    startup::Finish(host, screen, settingsFile, skin);
+    core::startup::Finish(host, screen, settingsFile, skin);
     HandleHeight = *skin.handle;
     Padding = *skin.padding;
     HiddenTop = *skin.hiddenTop;
     if (AlphaBar.AlphaSkin()) {
-        startup::Place(skin, screen, AlphaBar);
+        core::startup::Place(skin, screen, AlphaBar);
         ShowAlphaSkin();
     }
 }
@@ -138,10 +138,10 @@ void frmMain::Form_DblClick() { Apply(Controller.DoubleClicked()); }
 
 void frmMain::ShowAlphaSkin() {
     // The containers stay for their sizes and places, out of the mouse's way.
-    for (int i = 0; i < buttons::kCount; ++i) Button(i).box.Visible(false);
-    const composer::Pixels& background = *AlphaBar.background;
+    for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(false);
+    const core::composer::Pixels& background = *AlphaBar.background;
     AlphaPicture(background.width, background.height);
-    const std::vector<std::uint32_t> pixels = composer::ComposePremultiplied(AlphaBar, -1);
+    const std::vector<std::uint32_t> pixels = core::composer::ComposePremultiplied(AlphaBar, -1);
     std::copy(pixels.begin(), pixels.end(), AlphaPixels());
     UpdateAlpha();
 }
@@ -149,22 +149,23 @@ void frmMain::ShowAlphaSkin() {
 void frmMain::ShowButton(int index, int held) {
     if (!Alpha()) return;
     const int width = AlphaBar.background->width;
-    const composer::Rect box =
-        composer::Intersection(AlphaBar.buttons[index].box, {0, 0, width, AlphaBar.background->height});
+    const core::composer::Rect box =
+        core::composer::Intersection(AlphaBar.buttons[index].box, {0, 0, width, AlphaBar.background->height});
     std::uint32_t* out = AlphaPixels();
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
-            out[static_cast<std::size_t>(y) * width + x] = composer::PremultipliedAt(AlphaBar, held, x, y);
+            out[static_cast<std::size_t>(y) * width + x] =
+                core::composer::PremultipliedAt(AlphaBar, held, x, y);
     UpdateAlpha();
 }
 
 forms::Image* frmMain::ImageAt(POINT at) noexcept {
     if (!Alpha()) return Form::ImageAt(at);
-    const int index = composer::ButtonAt(AlphaBar, at.x, at.y);
+    const int index = core::composer::ButtonAt(AlphaBar, at.x, at.y);
     return index < 0 ? nullptr : &Button(index).pic;
 }
 
-AutoHide::Geometry frmMain::BarGeometry() const noexcept {
+core::autohide::Geometry frmMain::BarGeometry() const noexcept {
     return {Left(),
             Width(),
             Height(),
@@ -174,12 +175,12 @@ AutoHide::Geometry frmMain::BarGeometry() const noexcept {
             forms::Screen::TwipsPerPixelY()};
 }
 
-AutoHide::State frmMain::SlideState() const noexcept { return Controller.State(); }
+core::autohide::State frmMain::SlideState() const noexcept { return Controller.State(); }
 
-void frmMain::Apply(const control::Effects& effects) {
+void frmMain::Apply(const core::control::Effects& effects) {
     // Back into the topmost band before it shows.
     if (effects.raise) MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
-    const AutoHide::State& state = Controller.State();
+    const core::autohide::State& state = Controller.State();
     if (state.top != Top()) Top(state.top);
     SlideDown.Enabled(state.slideDown);
     SlideUp.Enabled(state.slideUp);
@@ -189,7 +190,7 @@ void frmMain::Apply(const control::Effects& effects) {
     if (effects.redraw) ShowFrames(effects.before, effects.held);
     if (effects.send >= 0) {
         if (!Winamp) Winamp = std::make_unique<cls_Winamp>();
-        Winamp->Execute(WinampCommand::Of(buttons::kButtons[effects.send].command));
+        Winamp->Execute(WinampCommand::Of(core::buttons::kButtons[effects.send].command));
     }
     if (effects.redraw) ComposeFrames(effects.before, effects.held);
     // The rest is done here otherwise: the player is a window message away, with nothing to
@@ -213,7 +214,8 @@ void frmMain::ShowFrames(int before, int held) {
     for (const int index : {before, held}) {
         if (index < 0) continue;
         forms::Image& pic = Button(index).pic;
-        pic.Left(index == held ? Layout::PressedLeft(pic.Width()) : 0);  // the pressed frame is on the right
+        pic.Left(index == held ? core::layout::PressedLeft(pic.Width())
+                               : 0);  // the pressed frame is on the right
     }
 }
 

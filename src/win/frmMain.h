@@ -17,26 +17,26 @@ public:
     ~frmMain() override;
 
     // Finishes start-up once the skin is loaded and laid out; the window is still hidden.
-    void Form_Start(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
-                    startup::Skin& skin);
+    void Form_Start(core::startup::Host& host, const core::startup::Screen& screen,
+                    const std::string& settingsFile, core::startup::Skin& skin);
     // Form_Start's part for a bar that is loaded to be taken over and never shows: the rest of the
-    // skin's numbers (startup::Finish), and an alpha skin's picture.
-    void TakeSkin(startup::Host& host, const startup::Screen& screen, const std::string& settingsFile,
-                  startup::Skin& skin);
+    // skin's numbers (core::startup::Finish), and an alpha skin's picture.
+    void TakeSkin(core::startup::Host& host, const core::startup::Screen& screen,
+                  const std::string& settingsFile, core::startup::Skin& skin);
     // Shows the skin of `loaded` (a bar loaded by TakeSkin) in place of its own, all at once, and
-    // leaves `loaded` without it; the slide carries over to the new geometry (reload::Carry).
+    // leaves `loaded` without it; the slide carries over to the new geometry (core::reload::Carry).
     void Form_Reload(frmMain& loaded) noexcept;
 
     // A button is pressed and not yet released.
     [[nodiscard]] bool ButtonHeld() const noexcept;
-    [[nodiscard]] AutoHide::State SlideState() const noexcept;
+    [[nodiscard]] core::autohide::State SlideState() const noexcept;
 
     // Buttons: a clipping container one frame wide and the image with the two-frame strip.
     forms::PictureBox Next, Play, Stop, Pause, Prev;
     forms::Image NextPic, PlayPic, StopPic, PausePic, PrevPic;
     forms::Image Testbox;  // invisible; measures the background bitmap
 
-    // The controls of the core's button `index` (buttons::kButtons).
+    // The controls of the core's button `index` (core::buttons::kButtons).
     struct ButtonControls {
         forms::PictureBox& box;
         forms::Image& pic;
@@ -47,7 +47,7 @@ public:
 
     // The pixels of an alpha skin, which the bar composes itself; empty for a colour-key skin,
     // whose pictures live in the controls alone.
-    composer::Bar AlphaBar;
+    core::composer::Bar AlphaBar;
 
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -71,12 +71,12 @@ private:
     void PosTimer_Timer();
     void SlideDown_Timer();
     void SlideUp_Timer();
-    [[nodiscard]] AutoHide::Geometry BarGeometry() const noexcept;
+    [[nodiscard]] core::autohide::Geometry BarGeometry() const noexcept;
     // What the controller's effects ask of the window, its timers and the player.
-    void Apply(const control::Effects& effects);
+    void Apply(const core::control::Effects& effects);
 
     // The bar's behaviour: what a press captures, the held frame, the slides. Set up by Form_Start.
-    control::Controller Controller{AutoHide::Geometry{}};
+    core::control::Controller Controller{core::autohide::Geometry{}};
     std::int16_t HandleHeight = 0;       // twips
     std::int16_t Padding = 0;            // twips
     std::int16_t HiddenTop = 0;          // twips

@@ -16,10 +16,10 @@ namespace {
 // file follows the order of the reads), pictures loaded into the bar's own controls, and every
 // failure thrown, so that nothing of this bar is left. The skin's folder goes to the watch, when
 // there is one, before anything is read from it.
-class Host final : public startup::Host {
+class Host final : public core::startup::Host {
 public:
     Host(frmMain& form, std::string appDir, SkinWatch* watch)
-        : startup::Host(&forms::CDbl), form_(form), appDir_(std::move(appDir)), watch_(watch) {}
+        : core::startup::Host(&forms::CDbl), form_(form), appDir_(std::move(appDir)), watch_(watch) {}
 
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
         ReadWrite::SetIniPath(file);
@@ -30,34 +30,35 @@ public:
         if (watch_) watch_->Skin(folder);
         return folder;
     }
-    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
+    std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
         using forms::Picture;
-        composer::Pixels pixels = forms::LoadPixels(path);
+        core::composer::Pixels pixels = forms::LoadPixels(path);
         // The background says which kind of skin this is: an alpha skin's pixels stay with the bar,
         // which composes them; a colour-key skin's go into the controls alone.
-        const bool alpha = part == startup::kBackground ? pixels.HasAlpha() : form_.AlphaBar.AlphaSkin();
-        if (part == startup::kBackground) {
+        const bool alpha =
+            part == core::startup::kBackground ? pixels.HasAlpha() : form_.AlphaBar.AlphaSkin();
+        if (part == core::startup::kBackground) {
             if (!alpha) form_.Picture(Picture::FromPixels(pixels, path));
             // Testbox measures the background: the bar has exactly its size.
             Into(form_.Testbox, pixels, path);
         } else {
             Into(form_.Button(part).pic, pixels, path);
         }
-        const startup::Size size{pixels.width, pixels.height};
+        const core::startup::Size size{pixels.width, pixels.height};
         if (alpha) {
-            if (part == startup::kBackground)
+            if (part == core::startup::kBackground)
                 form_.AlphaBar.background = std::move(pixels);
             else
                 form_.AlphaBar.buttons[part].strip = std::move(pixels);
         }
         return size;
     }
-    [[noreturn]] void Error(const startup::Failure& failure) override {
+    [[noreturn]] void Error(const core::startup::Failure& failure) override {
         throw forms::RuntimeError(failure.report);
     }
 
 private:
-    static void Into(forms::Image& image, const composer::Pixels& pixels, const std::string& path) {
+    static void Into(forms::Image& image, const core::composer::Pixels& pixels, const std::string& path) {
         image.Picture(forms::Picture::FromPixels(pixels, path));
     }
 
@@ -79,19 +80,19 @@ std::unique_ptr<frmMain> Load(const Program& program, bool again, std::string& s
     // settings.ini names the skin; its bitmaps go into the window and the images as they load; then
     // the bar's left edge, and from skin.ini the buttons' places.
     Host host(form, program.AppDir, program.Watch.get());
-    const startup::Screen screen{TwipsPerPixelX(), TwipsPerPixelY()};
-    startup::Skin skin = startup::LoadSkin(host, screen, program.Settings);
+    const core::startup::Screen screen{TwipsPerPixelX(), TwipsPerPixelY()};
+    core::startup::Skin skin = core::startup::LoadSkin(host, screen, program.Settings);
     skinFolder = skin.folder;
 
     form.Width(skin.background.width);
     form.Height(skin.background.height);
     // One frame of the two-frame strip shows: the normal one, on the left.
-    for (int i = 0; i < buttons::kCount; ++i)
-        form.Button(i).box.Width(Layout::FrameWidth(skin.buttons[i].strip.width));
-    for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Height(skin.buttons[i].strip.height);
+    for (int i = 0; i < core::buttons::kCount; ++i)
+        form.Button(i).box.Width(core::layout::FrameWidth(skin.buttons[i].strip.width));
+    for (int i = 0; i < core::buttons::kCount; ++i) form.Button(i).box.Height(skin.buttons[i].strip.height);
     form.Left(*skin.left);
-    for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Left(*skin.buttons[i].left);
-    for (int i = 0; i < buttons::kCount; ++i) form.Button(i).box.Top(*skin.buttons[i].top);
+    for (int i = 0; i < core::buttons::kCount; ++i) form.Button(i).box.Left(*skin.buttons[i].left);
+    for (int i = 0; i < core::buttons::kCount; ++i) form.Button(i).box.Top(*skin.buttons[i].top);
 
     if (again)
         form.TakeSkin(host, screen, program.Settings, skin);

@@ -17,7 +17,7 @@
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
 
-namespace linuxbar {
+namespace x11 {
 
 namespace {
 
@@ -63,7 +63,7 @@ bool WatchStructure(Display* display, Window window) {
 
 }  // namespace
 
-Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
+Bar::Bar(Display* display, posix::Setup setup, mpris::Remote& remote, posix::EventLoop& loop)
     : display_(display),
       root_(DefaultRootWindow(display)),
       setup_(std::move(setup)),
@@ -72,18 +72,19 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
       control_(setup_.geometry) {
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display_, &event, &error))
-        throw Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
+        throw posix::Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
     // 2.1 and later deliver raw motion whoever has grabbed the pointer: the bar's own grab of a
     // held button must not stop it sliding.
     int major = 2, minor = 2;
     if (!XQueryExtension(display_, "XInputExtension", &inputOpcode_, &event, &error) ||
         XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
-        throw Fatal("The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
+        throw posix::Fatal(
+            "The X server has no XInput 2.1 extension, which the bar needs to see the pointer move.");
 
     const int screen = DefaultScreen(display_);
     Visual* visual = DefaultVisual(display_, screen);
     if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-        throw Fatal("The bar needs a true-colour X display.");
+        throw posix::Fatal("The bar needs a true-colour X display.");
 
     Measure();
     paint_ = PaintFor();
@@ -99,16 +100,16 @@ Bar::Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop)
 
     // Xlib reads events into a queue of its own, also while it waits for a reply, where poll()
     // cannot see them: the loop asks XPending() before every wait, which also sends what was drawn.
-    connection_ = EventLoop::Watch(
+    connection_ = posix::EventLoop::Watch(
         loop_, ConnectionNumber(display_), POLLIN, [this](short) { HandleEvents(); },
         [this] { return XPending(display_) > 0; });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
-    slide_ = EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
+    slide_ = posix::EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
 }
 
 void Bar::Measure() {
-    const AutoHide::Geometry& g = setup_.geometry;
-    left_ = twips::ToPixels(g.left, g.twipsPerPixelX);
+    const core::autohide::Geometry& g = setup_.geometry;
+    left_ = core::twips::ToPixels(g.left, g.twipsPerPixelX);
     width_ = setup_.skin.background->width;
     height_ = setup_.skin.background->height;
     shownTop_ = TopPixels();
@@ -191,7 +192,7 @@ void Bar::Remake(Paint paint) {
 }
 
 int Bar::TopPixels() const noexcept {
-    return twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
+    return core::twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
 }
 
 void Bar::Draw(const Region& r, bool whole) {
@@ -200,9 +201,9 @@ void Bar::Draw(const Region& r, bool whole) {
     Visual* visual = surface_.visual;
     std::unique_ptr<XImage, DestroyImage> image(
         XCreateImage(display_, visual, surface_.depth, ZPixmap, 0, nullptr, w, h, 32, 0));
-    if (!image) throw Fatal("Cannot make the bar's picture.");
+    if (!image) throw posix::Fatal("Cannot make the bar's picture.");
     image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), h));
-    if (!image->data) throw Fatal("Cannot make the bar's picture.");
+    if (!image->data) throw posix::Fatal("Cannot make the bar's picture.");
     // The bits of a 32-bit visual that its colours leave free carry alpha.
     const unsigned long alphaMask =
         0xFFFFFFFFul & ~(visual->red_mask | visual->green_mask | visual->blue_mask);
@@ -223,11 +224,11 @@ void Bar::Draw(const Region& r, bool whole) {
             bool solid = false;
             unsigned long pixel = 0;
             if (paint_ == Paint::kColourKey) {
-                const composer::Rgb c = composer::PixelAt(setup_.skin, held, x, y);
+                const core::composer::Rgb c = core::composer::PixelAt(setup_.skin, held, x, y);
                 pixel = colour(c.r, c.g, c.b);
-                solid = c != composer::kSeeThrough;
+                solid = c != core::composer::kSeeThrough;
             } else {
-                const std::uint32_t p = composer::PremultipliedAt(setup_.skin, held, x, y);
+                const std::uint32_t p = core::composer::PremultipliedAt(setup_.skin, held, x, y);
                 const std::uint32_t a = p >> 24;
                 if (paint_ == Paint::kBlended) {
                     // The compositor blends premultiplied pixels; alpha 0 adds nothing, nor is it
@@ -267,11 +268,11 @@ void Bar::Draw(const Region& r, bool whole) {
 }
 
 void Bar::DrawFrame(int before, int held) {
-    for (const composer::Rect& box : composer::HeldChanged(setup_.skin, before, held))
+    for (const core::composer::Rect& box : core::composer::HeldChanged(setup_.skin, before, held))
         Draw({box.left, box.top, box.right, box.bottom}, false);
 }
 
-bool Bar::Apply(const control::Effects& effects, Time time) {
+bool Bar::Apply(const core::control::Effects& effects, Time time) {
     if (effects.raise) {
         // A compositor that came or went without a word is caught before the bar comes down.
         FollowCompositor();
@@ -287,7 +288,7 @@ bool Bar::Apply(const control::Effects& effects, Time time) {
                      GrabModeAsync, GrabModeAsync, None, None, time);
     // The command first: it is what the click is for, and the frame follows within the same turn
     // of the loop (the Windows bar's frame, too, is painted only after its send).
-    if (effects.send >= 0) remote_.Execute(buttons::kButtons[effects.send].command);
+    if (effects.send >= 0) remote_.Execute(core::buttons::kButtons[effects.send].command);
     if (effects.redraw) DrawFrame(effects.before, effects.held);
     if (effects.connect) {
         // The bus is taken only now, after the frame is on its way: the first time it loads sd-bus
@@ -297,7 +298,7 @@ bool Bar::Apply(const control::Effects& effects, Time time) {
     }
     if (effects.uncapture) XUngrabPointer(display_, time);
     if (xwayland_) xwayland_->Follow(shownTop_, control_.State());
-    SlideWhile(slide_, control_.Sliding());
+    posix::SlideWhile(slide_, control_.Sliding());
     if (effects.trim) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
     if (effects.end) loop_.Quit();
@@ -306,7 +307,7 @@ bool Bar::Apply(const control::Effects& effects, Time time) {
 
 void Bar::LookAtPointer() {
     if (xwayland_) {  // where XWayland's own pointer may be long gone by
-        const pointer::Point at = xwayland_->Pointer();
+        const core::pointer::Point at = xwayland_->Pointer();
         Apply(control_.PointerAt(at.x, at.y));
         return;
     }
@@ -345,7 +346,7 @@ void Bar::HandleEvents() {
                 break;
             case ButtonPress: {
                 const XButtonEvent& b = event.xbutton;
-                const int target = composer::ButtonAt(setup_.skin, b.x, b.y);
+                const int target = core::composer::ButtonAt(setup_.skin, b.x, b.y);
                 if (Apply(control_.Press(b.button, target, b.x_root, b.y_root,
                                          static_cast<std::uint32_t>(b.time)),
                           b.time))
@@ -371,9 +372,9 @@ void Bar::HandleEvents() {
     if (moved) LookAtPointer();
 }
 
-void Bar::Reload(Setup next) {
+void Bar::Reload(posix::Setup next) {
     setup_ = std::move(next);
-    const control::Effects effects = control_.Reloaded(setup_.geometry);
+    const core::control::Effects effects = control_.Reloaded(setup_.geometry);
     Measure();  // where the window is made again
     Remake(PaintFor());
     MeasureXWayland();
@@ -397,14 +398,14 @@ int Bar::Run() {
 
 void Bar::MeasureXWayland() {
     if (!xwayland_) return;
-    const AutoHide::Geometry& g = setup_.geometry;
+    const core::autohide::Geometry& g = setup_.geometry;
     // The pixels the bar's shape keeps, as Draw cuts them.
     const unsigned alphaFloor = paint_ == Paint::kColourKey ? 0 : paint_ == Paint::kBlended ? 1 : 128;
-    const int handle = height_ + twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+    const int handle = height_ + core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     xwayland_->Measure(g, SolidPixels(setup_.skin, alphaFloor), handle);
     xwayland_->Follow(shownTop_, control_.State());
     xwayland_->Raise();
     XRaiseWindow(display_, surface_.window.get());
 }
 
-}  // namespace linuxbar
+}  // namespace x11

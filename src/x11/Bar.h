@@ -25,12 +25,12 @@
 #include "x11/Owned_x11.h"
 #include "x11/XWayland.h"
 
-namespace linuxbar {
+namespace x11 {
 
 class Bar {
 public:
     // Its X connection and its slide timer are registered with the loop, which must outlive it.
-    Bar(Display* display, Setup setup, mpris::Remote& remote, EventLoop& loop);
+    Bar(Display* display, posix::Setup setup, mpris::Remote& remote, posix::EventLoop& loop);
     Bar(const Bar&) = delete;
     Bar& operator=(const Bar&) = delete;
 
@@ -38,7 +38,7 @@ public:
     int Run();
 
     // From now on the bar is this setup's, shown at once; what a load again gives.
-    void Reload(Setup next);
+    void Reload(posix::Setup next);
 
 private:
     struct Region {
@@ -77,7 +77,7 @@ private:
     // Pointer motion and crossings say only that the pointer moved: where to comes from here.
     void LookAtPointer();
     // The controller's effects; `time` is the event's, for the pointer's grab. True when the bar ends.
-    bool Apply(const control::Effects& effects, Time time = CurrentTime);
+    bool Apply(const core::control::Effects& effects, Time time = CurrentTime);
     // The boxes of buttons `before` and `held` drawn again, with `held` held.
     void DrawFrame(int before, int held);
     [[nodiscard]] int TopPixels() const noexcept;
@@ -86,10 +86,10 @@ private:
 
     Display* display_;
     Window root_;
-    Setup setup_;
+    posix::Setup setup_;
     mpris::Remote& remote_;
-    EventLoop& loop_;
-    control::Controller control_;
+    posix::EventLoop& loop_;
+    core::control::Controller control_;
     int left_ = 0;  // pixels
     int width_ = 0;
     int height_ = 0;
@@ -101,9 +101,9 @@ private:
     Atom manager_ = None;
     Window compositor_ = None;  // the owner whose window is watched
     Surface surface_;
-    EventLoop::Watch connection_;
-    EventLoop::Timer slide_;
+    posix::EventLoop::Watch connection_;
+    posix::EventLoop::Timer slide_;
     std::optional<XWaylandPointer> xwayland_;  // under XWayland alone: the pointer learnt from crossings
 };
 
-}  // namespace linuxbar
+}  // namespace x11

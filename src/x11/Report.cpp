@@ -8,7 +8,7 @@
 
 #include "x11/Owned_x11.h"
 
-namespace linuxbar {
+namespace x11 {
 
 namespace {
 
@@ -124,4 +124,4 @@ void ShowReport(Display* display, const std::string& text) {
     }
 }
 
-}  // namespace linuxbar
+}  // namespace x11

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace linuxbar {
+namespace x11 {
 
 // Returns once the window is closed (at once if it cannot be shown).
 void ShowReport(Display* display, const std::string& text);
 
-}  // namespace linuxbar
+}  // namespace x11

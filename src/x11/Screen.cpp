@@ -7,7 +7,7 @@
 
 #include "core/Twips.h"
 
-namespace linuxbar {
+namespace x11 {
 
 namespace {
 
@@ -36,15 +36,15 @@ int PhysicalDpi(int pixels, int millimetres) noexcept {
 
 }  // namespace
 
-startup::Screen ScreenTwips(Display* display) noexcept {
-    if (!display) return {twips::PerPixel(kUnknownDpi), twips::PerPixel(kUnknownDpi)};
-    if (const int dpi = ResourceDpi(display)) return {twips::PerPixel(dpi), twips::PerPixel(dpi)};
+core::startup::Screen ScreenTwips(Display* display) noexcept {
+    if (!display) return {core::twips::PerPixel(kUnknownDpi), core::twips::PerPixel(kUnknownDpi)};
+    if (const int dpi = ResourceDpi(display)) return {core::twips::PerPixel(dpi), core::twips::PerPixel(dpi)};
     const int screen = DefaultScreen(display);
     int x = PhysicalDpi(DisplayWidth(display, screen), DisplayWidthMM(display, screen));
     int y = PhysicalDpi(DisplayHeight(display, screen), DisplayHeightMM(display, screen));
     if (!x) x = kUnknownDpi;
     if (!y) y = kUnknownDpi;
-    return {twips::PerPixel(x), twips::PerPixel(y)};
+    return {core::twips::PerPixel(x), core::twips::PerPixel(y)};
 }
 
-}  // namespace linuxbar
+}  // namespace x11

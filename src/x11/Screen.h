@@ -4,10 +4,10 @@
 
 #include "core/Startup.h"
 
-namespace linuxbar {
+namespace x11 {
 
 // Xft.dpi from the display's resources when set (what desktops scale by), else the screen's
 // physical size, else 96 dots per inch; 96 also without a display.
-[[nodiscard]] startup::Screen ScreenTwips(Display* display) noexcept;
+[[nodiscard]] core::startup::Screen ScreenTwips(Display* display) noexcept;
 
-}  // namespace linuxbar
+}  // namespace x11

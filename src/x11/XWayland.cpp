@@ -7,7 +7,7 @@
 
 #include "core/Twips.h"
 
-namespace linuxbar {
+namespace x11 {
 
 bool IsXWayland(Display* display) {
     int opcode = 0, event = 0, error = 0;
@@ -21,14 +21,14 @@ bool IsXWayland(Display* display) {
     return found;
 }
 
-region::Mask SolidPixels(const composer::Bar& skin, unsigned alphaFloor) {
+core::region::Mask SolidPixels(const core::composer::Bar& skin, unsigned alphaFloor) {
     const int width = skin.background->width, height = skin.background->height;
-    region::Mask mask{width, height, std::vector<bool>(static_cast<std::size_t>(width) * height)};
+    core::region::Mask mask{width, height, std::vector<bool>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             mask.solid[static_cast<std::size_t>(y) * width + x] =
-                alphaFloor == 0 ? composer::PixelAt(skin, -1, x, y) != composer::kSeeThrough
-                                : composer::PremultipliedAt(skin, -1, x, y) >> 24 >= alphaFloor;
+                alphaFloor == 0 ? core::composer::PixelAt(skin, -1, x, y) != core::composer::kSeeThrough
+                                : core::composer::PremultipliedAt(skin, -1, x, y) >> 24 >= alphaFloor;
     return mask;
 }
 
@@ -36,13 +36,14 @@ XWaylandPointer::XWaylandPointer(Display* display, Window root) : display_(displ
     if (!XMatchVisualInfo(display_, DefaultScreen(display_), 32, TrueColor, &argb_)) argb_.visual = nullptr;
 }
 
-void XWaylandPointer::Measure(const AutoHide::Geometry& g, const region::Mask& solid, int handle) {
-    ring_ = region::Ring(g.padding, g.twipsPerPixelX);
-    left_ = twips::ToPixels(g.left, g.twipsPerPixelX) - ring_;
-    shown_ = region::Shown(solid, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
-    hidden_ =
-        region::Hidden(solid.width, solid.height, handle, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
-    hiddenTop_ = twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+void XWaylandPointer::Measure(const core::autohide::Geometry& g, const core::region::Mask& solid,
+                              int handle) {
+    ring_ = core::region::Ring(g.padding, g.twipsPerPixelX);
+    left_ = core::twips::ToPixels(g.left, g.twipsPerPixelX) - ring_;
+    shown_ = core::region::Shown(solid, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
+    hidden_ = core::region::Hidden(solid.width, solid.height, handle, g.padding, g.twipsPerPixelX,
+                                   g.twipsPerPixelY);
+    hiddenTop_ = core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     shape_ = -1;
     window_.reset();
     if (!argb_.visual) return;
@@ -66,21 +67,22 @@ void XWaylandPointer::Raise() {
     if (window_.get()) XMapRaised(display_, window_.get());
 }
 
-void XWaylandPointer::Follow(int top, const AutoHide::State& state) {
+void XWaylandPointer::Follow(int top, const core::autohide::State& state) {
     if (!window_.get()) return;
     if (top != top_) XMoveWindow(display_, window_.get(), left_, top_ = top);
-    const region::Use use = region::For(state);
-    if (static_cast<int>(use) != shape_ || (use == region::Use::Leaving && top_ != shapeTop_)) SetShape(use);
+    const core::region::Use use = core::region::For(state);
+    if (static_cast<int>(use) != shape_ || (use == core::region::Use::Leaving && top_ != shapeTop_))
+        SetShape(use);
 }
 
-void XWaylandPointer::SetShape(region::Use use) {
-    const std::vector<composer::Rect> rects = use == region::Use::Shown ? shown_
-                                              : use == region::Use::Hidden
-                                                  ? hidden_
-                                                  : region::Leaving(shown_, hidden_, top_ - hiddenTop_);
+void XWaylandPointer::SetShape(core::region::Use use) {
+    const std::vector<core::composer::Rect> rects =
+        use == core::region::Use::Shown    ? shown_
+        : use == core::region::Use::Hidden ? hidden_
+                                           : core::region::Leaving(shown_, hidden_, top_ - hiddenTop_);
     std::vector<XRectangle> shape;
     shape.reserve(rects.size());
-    for (const composer::Rect& r : rects)
+    for (const core::composer::Rect& r : rects)
         shape.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
                          static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
     XShapeCombineRectangles(display_, window_.get(), ShapeInput, 0, 0, shape.data(),
@@ -116,4 +118,4 @@ bool XWaylandPointer::Take(const XEvent& event, Window bar) {
     }
 }
 
-}  // namespace linuxbar
+}  // namespace x11

@@ -3,8 +3,8 @@
 // XWayland knows where the pointer is only while it is over one of XWayland's windows; elsewhere
 // its pointer stays where it was last seen, over the bar, and raw motion stops. So there the bar
 // learns of the pointer as the Wayland bar does: from motion over, and crossings of, windows of its
-// own (pointer::Crossings). Besides the bar's window, one under it covers the bar and its margin
-// ring (region::Ring pixels left, right and below), all its pixels see-through, and takes the
+// own (core::pointer::Crossings). Besides the bar's window, one under it covers the bar and its margin
+// ring (core::region::Ring pixels left, right and below), all its pixels see-through, and takes the
 // pointer where the Wayland bar's surface does (core/InputRegion.h): the margin around the bar's
 // pixels while shown, the strip's with its margin while hidden, both while it slides up.
 //
@@ -24,7 +24,7 @@
 #include "core/PointerTrack.h"
 #include "x11/Owned_x11.h"
 
-namespace linuxbar {
+namespace x11 {
 
 // Whether the X server is XWayland: its XWAYLAND extension (XWayland 23.1 and later), else the
 // names XWayland gives its input devices ("xwayland-pointer:13", 22.1 among them), which the X
@@ -32,7 +32,7 @@ namespace linuxbar {
 [[nodiscard]] bool IsXWayland(Display* display);
 
 // The bar's solid pixels: not magenta (`alphaFloor` 0), or of alpha `alphaFloor` or more.
-[[nodiscard]] region::Mask SolidPixels(const composer::Bar& skin, unsigned alphaFloor);
+[[nodiscard]] core::region::Mask SolidPixels(const core::composer::Bar& skin, unsigned alphaFloor);
 
 class XWaylandPointer {
 public:
@@ -45,20 +45,20 @@ public:
 
     // The bar's place, size and solid pixels, and its margin, from now on (again after a load):
     // the window under it is made again.
-    void Measure(const AutoHide::Geometry& geometry, const region::Mask& solid, int handle);
+    void Measure(const core::autohide::Geometry& geometry, const core::region::Mask& solid, int handle);
     // Maps the window under the bar, or raises it above the others: the bar raised after it goes
     // over it.
     void Raise();
     // Where the bar's top is (pixels) and which region its slide state asks for.
-    void Follow(int top, const AutoHide::State& state);
+    void Follow(int top, const core::autohide::State& state);
     // Whether the event tells of the pointer over the bar's window `bar` or the one under it; it
     // is followed.
     bool Take(const XEvent& event, Window bar);
-    // The screen pixel the pointer is on, pointer::kAway unless seen over the bar or its margin.
-    [[nodiscard]] pointer::Point Pointer() const noexcept { return crossings_.Screen(); }
+    // The screen pixel the pointer is on, core::pointer::kAway unless seen over the bar or its margin.
+    [[nodiscard]] core::pointer::Point Pointer() const noexcept { return crossings_.Screen(); }
 
 private:
-    void SetShape(region::Use use);
+    void SetShape(core::region::Use use);
 
     Display* display_;
     Window root_;
@@ -66,11 +66,11 @@ private:
     OwnedColormap colormap_;  // declared first: it goes last
     OwnedWindow window_;
     int left_ = 0, top_ = 0, ring_ = 0;
-    std::vector<composer::Rect> shown_, hidden_;  // its pixels, the bar at (ring_, 0)
+    std::vector<core::composer::Rect> shown_, hidden_;  // its pixels, the bar at (ring_, 0)
     int hiddenTop_ = 0;                           // pixels
-    int shape_ = -1;                              // the region::Use it has, -1 none yet
+    int shape_ = -1;                              // the core::region::Use it has, -1 none yet
     int shapeTop_ = 0;                            // the top it was made for
-    pointer::Crossings crossings_;
+    core::pointer::Crossings crossings_;
 };
 
-}  // namespace linuxbar
+}  // namespace x11

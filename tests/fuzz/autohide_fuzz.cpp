@@ -16,9 +16,9 @@
 
 namespace {
 
-using AutoHide::Geometry;
-using AutoHide::PollAction;
-using AutoHide::State;
+using core::autohide::Geometry;
+using core::autohide::PollAction;
+using core::autohide::State;
 
 constexpr double kStepPixels = 5;
 constexpr float kTopLimit = 65536;  // twice as far as a hidden top can be
@@ -88,7 +88,7 @@ State CheckedTick(const Geometry& bar, const State& s, bool down, bool& ended) {
     const bool towards = down ? s.top <= target : s.top >= target;
     const double step = Step(bar);
     const double slack = Slack(s.top, target, step);
-    const State n = down ? AutoHide::SlideDownTick(bar, s) : AutoHide::SlideUpTick(bar, s);
+    const State n = down ? core::autohide::SlideDownTick(bar, s) : core::autohide::SlideUpTick(bar, s);
     FUZZ_CHECK(!(down ? n.slideUp : n.slideDown), "a slide tick leaves the opposite slide running");
     ended = !(down ? n.slideDown : n.slideUp);
     if (ended) {
@@ -147,12 +147,12 @@ void CheckPoll(const Geometry& bar, const State& s, int x, int y, PollAction act
     if (!s.hidden && s.top == 0 && y == 0 && mx > 0 && mx <= bar.width)
         FUZZ_CHECK(action == PollAction::Nothing, "the screen's top row over a shown bar hides it");
     // A wider margin takes in every pointer a narrower one did.
-    if (AutoHide::IsNear(bar, s.top, x, y)) {
+    if (core::autohide::IsNear(bar, s.top, x, y)) {
         for (const int wider : {bar.padding + 1, 32767}) {
             if (wider > 32767) continue;
             Geometry widened = bar;
             widened.padding = static_cast<std::int16_t>(wider);
-            FUZZ_CHECK(AutoHide::IsNear(widened, s.top, x, y),
+            FUZZ_CHECK(core::autohide::IsNear(widened, s.top, x, y),
                        "a margin of %d takes in (%d, %d), one of %d not", bar.padding, x, y, wider);
         }
     }
@@ -184,7 +184,7 @@ void Play(const Geometry& bar, fuzz::Reader& in) {
                         static_cast<std::int16_t>(e.a);
                     y = static_cast<std::int16_t>(e.b);
                 }
-                const PollAction action = AutoHide::Poll(bar, s, x, y);
+                const PollAction action = core::autohide::Poll(bar, s, x, y);
                 CheckPoll(bar, s, x, y, action);
                 if (action == PollAction::SlideDown) s.slideDown = true;
                 if (action == PollAction::SlideUp) s.slideUp = true;

@@ -1,6 +1,6 @@
 // Any bytes at all to the BMP check. It must never read outside them, and what it accepts must be
 // a layout the loader can use as it does, without reading outside the file: every promise of
-// bmp::Layout is checked here against the file's own bytes, and the verdict must not hang on
+// core::bmp::Layout is checked here against the file's own bytes, and the verdict must not hang on
 // bytes the layout does not use.
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,7 @@ bool Inside(std::uint64_t offset, std::uint64_t length, std::size_t size) {
 
 // Decodes an RLE stream from a copy of exactly the bytes the layout gives it, so that reading one
 // byte more is caught; the stream must end (its end mark, or all its rows) on its last byte.
-void WalkRle(const bmp::Layout& l, const std::uint8_t* data) {
+void WalkRle(const core::bmp::Layout& l, const std::uint8_t* data) {
     const std::vector<std::uint8_t> stream(data + l.pixelOffset, data + l.pixelOffset + l.pixelBytes);
     std::size_t at = 0;
     const auto next = [&] {
@@ -41,21 +41,22 @@ void WalkRle(const bmp::Layout& l, const std::uint8_t* data) {
             next();
             y += next();
         } else {
-            const std::size_t bytes = l.compression == bmp::kRle8 ? code : (code + 1u) / 2;
+            const std::size_t bytes = l.compression == core::bmp::kRle8 ? code : (code + 1u) / 2;
             for (std::size_t i = 0; i < bytes + bytes % 2; ++i) next();
         }
     }
     FUZZ_CHECK(at == stream.size(), "the RLE stream ends after %zu of its %zu bytes", at, stream.size());
 }
 
-void CheckLayout(const bmp::Layout& l, const std::uint8_t* data, std::size_t size) {
+void CheckLayout(const core::bmp::Layout& l, const std::uint8_t* data, std::size_t size) {
     const std::uint32_t h = l.headerSize;
     FUZZ_CHECK(h == 12 || h == 40 || h == 52 || h == 56 || h == 108 || h == 124, "header of %u bytes", h);
     FUZZ_CHECK(Inside(14, h, size), "the header of %u bytes runs past the end of %zu", h, size);
-    FUZZ_CHECK(l.width >= 1 && l.width <= bmp::kMaxSide && l.height >= 1 && l.height <= bmp::kMaxSide,
+    FUZZ_CHECK(
+        l.width >= 1 && l.width <= core::bmp::kMaxSide && l.height >= 1 && l.height <= core::bmp::kMaxSide,
+        "%d x %d pixels", l.width, l.height);
+    FUZZ_CHECK(static_cast<std::uint64_t>(l.width) * l.height * 4 <= core::bmp::kMaxPixelBytes,
                "%d x %d pixels", l.width, l.height);
-    FUZZ_CHECK(static_cast<std::uint64_t>(l.width) * l.height * 4 <= bmp::kMaxPixelBytes, "%d x %d pixels",
-               l.width, l.height);
 
     // What the loader copies into the bitmap's own header is what the file says.
     const std::uint8_t* info = data + 14;
@@ -67,17 +68,17 @@ void CheckLayout(const bmp::Layout& l, const std::uint8_t* data, std::size_t siz
                "height %d, top-down %d", l.height, l.topDown);
     FUZZ_CHECK(l.bitCount == U16(info + (core ? 10 : 14)), "bit count %u", l.bitCount);
     FUZZ_CHECK(l.compression == (core ? 0 : U32(info + 16)), "compression %u", l.compression);
-    const bool rle = l.compression == bmp::kRle8 || l.compression == bmp::kRle4;
+    const bool rle = l.compression == core::bmp::kRle8 || l.compression == core::bmp::kRle4;
     switch (l.compression) {
-        case bmp::kRgb:
+        case core::bmp::kRgb:
             break;
-        case bmp::kRle8:
+        case core::bmp::kRle8:
             FUZZ_CHECK(l.bitCount == 8 && !l.topDown, "RLE8 at %u bits, top-down %d", l.bitCount, l.topDown);
             break;
-        case bmp::kRle4:
+        case core::bmp::kRle4:
             FUZZ_CHECK(l.bitCount == 4 && !l.topDown, "RLE4 at %u bits, top-down %d", l.bitCount, l.topDown);
             break;
-        case bmp::kBitfields:
+        case core::bmp::kBitfields:
             FUZZ_CHECK(l.bitCount == 16 || l.bitCount == 32, "bit fields at %u bits", l.bitCount);
             FUZZ_CHECK(Inside(54, 12, size), "the masks run past the end of %zu bytes", size);
             for (int i = 0; i < 3; ++i)
@@ -122,9 +123,9 @@ void CheckLayout(const bmp::Layout& l, const std::uint8_t* data, std::size_t siz
 
 // A colour table is noted as running into the pixels exactly when the entries the bars read do not
 // all lie before the pixels, and then with the count that does; the header's own count with it.
-void CheckTable(const bmp::Result& result, const std::uint8_t* data) {
-    const bmp::Layout& l = result.layout;
-    const bmp::Damage& d = result.damage;
+void CheckTable(const core::bmp::Result& result, const std::uint8_t* data) {
+    const core::bmp::Layout& l = result.layout;
+    const core::bmp::Damage& d = result.damage;
     const std::uint64_t tableEnd = l.paletteOffset + std::uint64_t{l.paletteEntries} * l.paletteEntrySize;
     const bool into = l.paletteEntries > 0 && tableEnd > l.pixelOffset;
     FUZZ_CHECK(d.tableIntoPixels == into, "a table of %u at %zu, pixels at %zu: noted %d", l.paletteEntries,
@@ -137,7 +138,7 @@ void CheckTable(const bmp::Result& result, const std::uint8_t* data) {
                d.coloursClaimed);
 }
 
-bool Same(const bmp::Layout& a, const bmp::Layout& b) {
+bool Same(const core::bmp::Layout& a, const core::bmp::Layout& b) {
     return a.headerSize == b.headerSize && a.width == b.width && a.height == b.height &&
            a.topDown == b.topDown && a.bitCount == b.bitCount && a.compression == b.compression &&
            std::memcmp(a.masks, b.masks, sizeof a.masks) == 0 && a.paletteOffset == b.paletteOffset &&
@@ -148,18 +149,18 @@ bool Same(const bmp::Layout& a, const bmp::Layout& b) {
 // The layout names every byte the check needs: the file cut right after the last of them (its
 // colour table or its pixels) passes as it is. And bytes after the end never turn a file away:
 // editors leave such bytes, and the platform shows those files.
-void CheckEnds(const bmp::Layout& l, const std::uint8_t* data) {
+void CheckEnds(const core::bmp::Layout& l, const std::uint8_t* data) {
     const std::size_t used = std::max<std::size_t>(
         l.paletteOffset + std::size_t{l.paletteEntries} * l.paletteEntrySize, l.pixelOffset + l.pixelBytes);
     std::vector<std::uint8_t> file(data, data + used);
-    const bmp::Result cut = bmp::Check(file.data(), file.size());
+    const core::bmp::Result cut = core::bmp::Check(file.data(), file.size());
     FUZZ_CHECK(cut.ok && Same(cut.layout, l),
                "the file cut after its last used byte (%zu) reads otherwise: %s", used, cut.reason.c_str());
 
     file.push_back(0xAB);
-    const bmp::Result longer = bmp::Check(file.data(), file.size());
+    const core::bmp::Result longer = core::bmp::Check(file.data(), file.size());
     FUZZ_CHECK(longer.ok, "a byte after the end turns the file away: %s", longer.reason.c_str());
-    bmp::Layout expected = l;
+    core::bmp::Layout expected = l;
     if (l.stride != 0) expected.pixelBytes = std::min(l.pixelBytes + 1, l.stride * std::size_t(l.height));
     FUZZ_CHECK(Same(longer.layout, expected), "a byte after the end makes %zu pixel bytes, not %zu",
                longer.layout.pixelBytes, expected.pixelBytes);
@@ -168,7 +169,7 @@ void CheckEnds(const bmp::Layout& l, const std::uint8_t* data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const bmp::Result result = bmp::Check(data, size);
+    const core::bmp::Result result = core::bmp::Check(data, size);
     if (!result.ok) {
         FUZZ_CHECK(!result.reason.empty(), "a file is refused without a reason");
         return 0;

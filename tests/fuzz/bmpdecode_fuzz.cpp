@@ -19,13 +19,13 @@ namespace {
 
 using Pixels = std::vector<std::uint32_t>;
 
-Pixels DecodeCopy(const std::vector<std::uint8_t>& file, const bmp::Layout& layout) {
+Pixels DecodeCopy(const std::vector<std::uint8_t>& file, const core::bmp::Layout& layout) {
     const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[file.size()]);
     std::copy(file.begin(), file.end(), exact.get());
-    return bmp::Decode(exact.get(), file.size(), layout);
+    return core::bmp::Decode(exact.get(), file.size(), layout);
 }
 
-void CheckColours(const bmp::Layout& l, const std::uint8_t* data, const Pixels& pixels) {
+void CheckColours(const core::bmp::Layout& l, const std::uint8_t* data, const Pixels& pixels) {
     for (const std::uint32_t p : pixels) FUZZ_CHECK(p <= 0xFFFFFF, "a pixel of %08x", p);
     if (l.bitCount > 8) return;
     std::set<std::uint32_t> table = {0};
@@ -39,12 +39,12 @@ void CheckColours(const bmp::Layout& l, const std::uint8_t* data, const Pixels& 
 }
 
 // The file cut after its last used byte, and with bytes after its end, draws the same.
-void CheckUnusedBytes(const bmp::Layout& l, const std::uint8_t* data, const Pixels& pixels) {
+void CheckUnusedBytes(const core::bmp::Layout& l, const std::uint8_t* data, const Pixels& pixels) {
     const std::size_t used = std::max<std::size_t>(
         l.paletteOffset + std::size_t{l.paletteEntries} * l.paletteEntrySize, l.pixelOffset + l.pixelBytes);
     std::vector<std::uint8_t> file(data, data + used);
     for (int longer = 0; longer < 2; ++longer) {
-        const bmp::Result checked = bmp::Check(file.data(), file.size());
+        const core::bmp::Result checked = core::bmp::Check(file.data(), file.size());
         if (checked.ok) {  // whether it is, is the check's fuzzer's business
             FUZZ_CHECK(DecodeCopy(file, checked.layout) == pixels, "the file of %zu bytes draws otherwise",
                        file.size());
@@ -53,19 +53,19 @@ void CheckUnusedBytes(const bmp::Layout& l, const std::uint8_t* data, const Pixe
     }
 }
 
-void CheckDamage(const bmp::Result& checked, const std::uint8_t* data, std::size_t size,
+void CheckDamage(const core::bmp::Result& checked, const std::uint8_t* data, std::size_t size,
                  const Pixels& pixels) {
-    const bmp::Layout& l = checked.layout;
-    bmp::Damage d = checked.damage;
-    FUZZ_CHECK(bmp::Decode(data, size, l, &d) == pixels, "noting the damage changes the pixels");
+    const core::bmp::Layout& l = checked.layout;
+    core::bmp::Damage d = checked.damage;
+    FUZZ_CHECK(core::bmp::Decode(data, size, l, &d) == pixels, "noting the damage changes the pixels");
     const std::uint64_t width = static_cast<std::uint64_t>(l.width);
     const std::uint64_t height = static_cast<std::uint64_t>(l.height);
-    const bool rle = l.compression == bmp::kRle8 || l.compression == bmp::kRle4;
+    const bool rle = l.compression == core::bmp::kRle8 || l.compression == core::bmp::kRle4;
     FUZZ_CHECK(d.pastTable <= pixels.size(), "%llu of %zu pixels past the colour table",
                static_cast<unsigned long long>(d.pastTable), pixels.size());
     FUZZ_CHECK(d.pastTable == 0 || l.bitCount <= 8, "indices past the table at %u bits", l.bitCount);
     if (d.pastTable > 0) {
-        const bmp::Point& first = d.firstPastTable;
+        const core::bmp::Point& first = d.firstPastTable;
         FUZZ_CHECK(first.x < width && first.y < height, "the first index past the table at (%llu, %llu)",
                    static_cast<unsigned long long>(first.x), static_cast<unsigned long long>(first.y));
         FUZZ_CHECK(pixels[first.y * width + first.x] == 0, "the first index past the table is drawn %06x",
@@ -83,12 +83,13 @@ void CheckDamage(const bmp::Result& checked, const std::uint8_t* data, std::size
     FUZZ_CHECK(!(d.pastTop && d.noEndMark), "a jump past the top and no end mark after the last row");
 }
 
-void CheckUpsideDown(const bmp::Layout& l, const std::uint8_t* data, std::size_t size, const Pixels& drawn) {
-    if (l.headerSize == 12 || l.compression == bmp::kRle8 || l.compression == bmp::kRle4) return;
+void CheckUpsideDown(const core::bmp::Layout& l, const std::uint8_t* data, std::size_t size,
+                     const Pixels& drawn) {
+    if (l.headerSize == 12 || l.compression == core::bmp::kRle8 || l.compression == core::bmp::kRle4) return;
     std::vector<std::uint8_t> flipped(data, data + size);
     const std::uint32_t height = static_cast<std::uint32_t>(l.topDown ? l.height : -l.height);
     for (int i = 0; i < 4; ++i) flipped[22 + i] = static_cast<std::uint8_t>(height >> (8 * i));
-    const bmp::Result checked = bmp::Check(flipped.data(), flipped.size());
+    const core::bmp::Result checked = core::bmp::Check(flipped.data(), flipped.size());
     FUZZ_CHECK(checked.ok, "the file with its rows the other way up is refused: %s", checked.reason.c_str());
     const Pixels other = DecodeCopy(flipped, checked.layout);
     const std::size_t width = static_cast<std::size_t>(l.width);
@@ -102,10 +103,10 @@ void CheckUpsideDown(const bmp::Layout& l, const std::uint8_t* data, std::size_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const bmp::Result checked = bmp::Check(data, size);
+    const core::bmp::Result checked = core::bmp::Check(data, size);
     if (!checked.ok) return 0;
-    const bmp::Layout& l = checked.layout;
-    const Pixels pixels = bmp::Decode(data, size, l);
+    const core::bmp::Layout& l = checked.layout;
+    const Pixels pixels = core::bmp::Decode(data, size, l);
     FUZZ_CHECK(pixels.size() == static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height),
                "%zu pixels for %d x %d", pixels.size(), l.width, l.height);
     CheckColours(l, data, pixels);

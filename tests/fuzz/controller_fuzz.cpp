@@ -15,14 +15,14 @@
 
 namespace {
 
-using control::Effects;
+using core::control::Effects;
 
 double Factor(std::uint32_t v) {
     if (!(v & 0x80000000u)) return 1440.0 / (1 + v % 1440);
     return 1 + (v & 0x7FFFFFFFu) * (1439.0 / 0x7FFFFFFF);
 }
 
-AutoHide::Geometry BarOf(const autohide_input::Scenario& s, std::int16_t hiddenTop) {
+core::autohide::Geometry BarOf(const autohide_input::Scenario& s, std::int16_t hiddenTop) {
     const double x = Factor(s.factorX);
     const double y = Factor(s.factorY);
     return {static_cast<float>(s.leftPx % (1 << 20) * x),
@@ -42,10 +42,10 @@ bool Mouse(const Effects& e) {
 
 bool Slide(const Effects& e) { return e.raise || e.moved || e.trim || e.lookAgain; }
 
-void CheckState(const control::Controller& c) {
+void CheckState(const core::control::Controller& c) {
     FUZZ_CHECK(c.Held() == -1 || c.Held() == c.Captured(), "button %d is held, %d captured", c.Held(),
                c.Captured());
-    const AutoHide::State& s = c.State();
+    const core::autohide::State& s = c.State();
     FUZZ_CHECK(!(s.hidden && s.slideUp), "a hidden bar is sliding up");
     FUZZ_CHECK(!(!s.hidden && s.slideDown), "a shown bar is sliding down");
     const float lowest = std::min(static_cast<float>(c.Bar().hiddenTop), 0.0f);
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Reader in(data, size);
     const autohide_input::Scenario scenario = autohide_input::ReadScenario(in);
     if (!std::isfinite(Factor(scenario.factorX)) || !std::isfinite(Factor(scenario.factorY))) return -1;
-    control::Controller c(BarOf(scenario, scenario.hiddenTop));
+    core::control::Controller c(BarOf(scenario, scenario.hiddenTop));
     std::uint32_t ms = 0;
     while (!in.Empty()) {
         const autohide_input::Event e = autohide_input::ReadEvent(in);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     FUZZ_CHECK(c.Captured() == capturedBefore, "a press moves the capture from %d to %d",
                                capturedBefore, c.Captured());
                 if (effects.capture) FUZZ_CHECK(c.Captured() == target, "the press captures another button");
-                FUZZ_CHECK(!effects.end || (capturedBefore < 0 && target == control::kBackground),
+                FUZZ_CHECK(!effects.end || (capturedBefore < 0 && target == core::control::kBackground),
                            "a press on %d with %d captured ends the bar", target, capturedBefore);
                 FUZZ_CHECK(effects.send < 0 && !effects.uncapture, "a press sends or lets go");
                 break;

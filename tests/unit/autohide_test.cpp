@@ -7,9 +7,9 @@
 
 namespace {
 
-using AutoHide::Geometry;
-using AutoHide::PollAction;
-using AutoHide::State;
+using core::autohide::Geometry;
+using core::autohide::PollAction;
+using core::autohide::State;
 
 // A 200 x 28 pixel bar whose left edge is at pixel 400, on a screen with the given factor.
 Geometry Bar(double factor, int paddingPx, int handlePx) {
@@ -69,36 +69,37 @@ TEST(Poll, NearTestBoundsAndTheTopRow) {
          PollAction::Nothing},
         {"pointer unreadable: (0, 0) is far from this bar", margin8, kShown, 0, 0, PollAction::SlideUp},
     };
-    for (const PollCase& c : cases) EXPECT_EQ(AutoHide::Poll(c.bar, c.state, c.x, c.y), c.expected) << c.what;
+    for (const PollCase& c : cases)
+        EXPECT_EQ(core::autohide::Poll(c.bar, c.state, c.x, c.y), c.expected) << c.what;
 }
 
 TEST(Poll, ANegativeMarginShrinksTheNearArea) {
     const Geometry bar = Bar(15, -2, 4);  // padding -30 twips
-    EXPECT_FALSE(AutoHide::IsNear(bar, 0, 402, 10));
-    EXPECT_TRUE(AutoHide::IsNear(bar, 0, 403, 10));
-    EXPECT_TRUE(AutoHide::IsNear(bar, 0, 598, 10));
-    EXPECT_FALSE(AutoHide::IsNear(bar, 0, 599, 10));
-    EXPECT_FALSE(AutoHide::IsNear(bar, 0, 500, 2));  // my = 30 is not > 30
+    EXPECT_FALSE(core::autohide::IsNear(bar, 0, 402, 10));
+    EXPECT_TRUE(core::autohide::IsNear(bar, 0, 403, 10));
+    EXPECT_TRUE(core::autohide::IsNear(bar, 0, 598, 10));
+    EXPECT_FALSE(core::autohide::IsNear(bar, 0, 599, 10));
+    EXPECT_FALSE(core::autohide::IsNear(bar, 0, 500, 2));  // my = 30 is not > 30
     // The top row still holds a shown bar.
-    EXPECT_EQ(AutoHide::Poll(bar, kShown, 500, 0), PollAction::Nothing);
+    EXPECT_EQ(core::autohide::Poll(bar, kShown, 500, 0), PollAction::Nothing);
 }
 
 TEST(Poll, ASlideInProgressIsNeverReversed) {
     const Geometry bar = Bar(15, 8, 4);
     const State slidingDown{-200, true, true, false};
     const State slidingUp{-200, false, false, true};
-    EXPECT_EQ(AutoHide::Poll(bar, slidingDown, 900, 300), PollAction::Nothing);  // pointer gone
-    EXPECT_EQ(AutoHide::Poll(bar, slidingUp, 500, 5), PollAction::Nothing);      // pointer back
+    EXPECT_EQ(core::autohide::Poll(bar, slidingDown, 900, 300), PollAction::Nothing);  // pointer gone
+    EXPECT_EQ(core::autohide::Poll(bar, slidingUp, 500, 5), PollAction::Nothing);      // pointer back
     // While it stays near during the slide down, every poll asks again (topmost re-asserted).
-    EXPECT_EQ(AutoHide::Poll(bar, slidingDown, 500, 5), PollAction::SlideDown);
-    EXPECT_EQ(AutoHide::Poll(bar, slidingUp, 900, 300), PollAction::SlideUp);
+    EXPECT_EQ(core::autohide::Poll(bar, slidingDown, 500, 5), PollAction::SlideDown);
+    EXPECT_EQ(core::autohide::Poll(bar, slidingUp, 900, 300), PollAction::SlideUp);
 }
 
 // Runs one slide to its end and returns the tops after each tick; checks the other timer stops.
 std::vector<float> Slide(const Geometry& bar, State state, bool down) {
     std::vector<float> tops;
     for (int tick = 0; tick < 10000; ++tick) {
-        state = down ? AutoHide::SlideDownTick(bar, state) : AutoHide::SlideUpTick(bar, state);
+        state = down ? core::autohide::SlideDownTick(bar, state) : core::autohide::SlideUpTick(bar, state);
         EXPECT_FALSE(down ? state.slideUp : state.slideDown);
         tops.push_back(state.top);
         if (!(down ? state.slideDown : state.slideUp)) {
@@ -164,17 +165,19 @@ TEST(Slide, AHandleAsTallAsTheBarNeverLeavesTheScreen) {
     for (const int handlePx : {28, 40}) {
         const Geometry bar = Bar(15, 8, handlePx);
         ASSERT_GE(bar.hiddenTop, 0);
-        const State up = AutoHide::SlideUpTick(bar, State{0, false, false, true});
+        const State up = core::autohide::SlideUpTick(bar, State{0, false, false, true});
         EXPECT_EQ(up, (State{0, true, false, false}));
-        const State down = AutoHide::SlideDownTick(bar, State{0, true, true, false});
+        const State down = core::autohide::SlideDownTick(bar, State{0, true, true, false});
         EXPECT_EQ(down, (State{0, false, false, false}));
     }
 }
 
 TEST(Slide, EachSlideStopsTheOther) {
     const Geometry bar = Bar(15, 8, 4);
-    EXPECT_EQ(AutoHide::SlideDownTick(bar, State{-100, true, true, true}), (State{-25, true, true, false}));
-    EXPECT_EQ(AutoHide::SlideUpTick(bar, State{-100, false, true, true}), (State{-175, false, false, true}));
+    EXPECT_EQ(core::autohide::SlideDownTick(bar, State{-100, true, true, true}),
+              (State{-25, true, true, false}));
+    EXPECT_EQ(core::autohide::SlideUpTick(bar, State{-100, false, true, true}),
+              (State{-175, false, false, true}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-using backend::Shell;
-using backend::Wayland;
+using core::backend::Shell;
+using core::backend::Wayland;
 
 TEST(Backend, LayerShellWhenOfferedElseX11AndAForcedShellThatCannotStartSaysWhy) {
     struct Case {
@@ -40,7 +40,7 @@ TEST(Backend, LayerShellWhenOfferedElseX11AndAForcedShellThatCannotStartSaysWhy)
         {"wayland1", Wayland::kLayerShell, false, Shell::kX11, "BRIVEL_BACKEND=wayland1"},
     };
     for (const Case& c : cases) {
-        const backend::Choice choice = backend::Choose(c.forced, c.found, "wayland-7");
+        const core::backend::Choice choice = core::backend::Choose(c.forced, c.found, "wayland-7");
         const std::string row = std::string("BRIVEL_BACKEND=\"") + c.forced + "\", found " +
                                 std::to_string(static_cast<int>(c.found));
         ASSERT_EQ(choice.shell.has_value(), c.shown) << row << ": " << choice.report;
@@ -54,8 +54,8 @@ TEST(Backend, LayerShellWhenOfferedElseX11AndAForcedShellThatCannotStartSaysWhy)
 }
 
 TEST(Backend, ACompositorThatDoesNotAnswerIsReportedWithTheSystemsReason) {
-    const backend::Choice choice =
-        backend::Choose("wayland", Wayland::kNoConnection, "wayland-7", "Connection refused");
+    const core::backend::Choice choice =
+        core::backend::Choose("wayland", Wayland::kNoConnection, "wayland-7", "Connection refused");
     EXPECT_EQ(choice.report,
               "BRIVEL_BACKEND=wayland, but no Wayland compositor answers at WAYLAND_DISPLAY \"wayland-7\" "
               "(Connection refused).");
@@ -81,8 +81,9 @@ TEST(Backend, TheX11BarsReportOfNoDisplayNamesDisplayAndTheCompositorPassedOver)
         {Wayland::kLayerShell, ":5", "Cannot open the X display \":5\"."},
     };
     for (const Case& c : cases) {
-        const std::string passedOver = backend::PassedOver(c.found, "wayland-7", "No such file or directory");
-        EXPECT_EQ(backend::NoXDisplay(c.display, passedOver), c.report)
+        const std::string passedOver =
+            core::backend::PassedOver(c.found, "wayland-7", "No such file or directory");
+        EXPECT_EQ(core::backend::NoXDisplay(c.display, passedOver), c.report)
             << "found " << static_cast<int>(c.found) << ", DISPLAY " << (c.display ? c.display : "unset");
     }
 }
@@ -98,8 +99,8 @@ TEST(Backend, TheWaylandSideIsLookedAtOnlyWhenTheChoiceCanFallOnIt) {
         {" wayland", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(backend::Known(c.forced), c.known) << '"' << c.forced << '"';
-        EXPECT_EQ(backend::LooksAtWayland(c.forced), c.looks) << '"' << c.forced << '"';
+        EXPECT_EQ(core::backend::Known(c.forced), c.known) << '"' << c.forced << '"';
+        EXPECT_EQ(core::backend::LooksAtWayland(c.forced), c.looks) << '"' << c.forced << '"';
     }
 }
 
@@ -114,16 +115,16 @@ TEST(Backend, TheLauncherStartsTheX11BarItselfOnlyWhereNoLookCouldChooseOtherwis
             // What the Wayland bar would choose after its look (no display: nothing to look at).
             bool alwaysX11 = true;
             if (*display == '\0') {
-                const backend::Choice c = backend::Choose(forced, Wayland::kNoDisplay, display);
+                const core::backend::Choice c = core::backend::Choose(forced, Wayland::kNoDisplay, display);
                 alwaysX11 = c.shell == Shell::kX11;
             } else {
                 for (Wayland found : looks) {
-                    const backend::Choice c = backend::Choose(forced, found, display);
+                    const core::backend::Choice c = core::backend::Choose(forced, found, display);
                     alwaysX11 = alwaysX11 && c.shell == Shell::kX11;
                 }
             }
             // X11 at once exactly when every look ends there; a report is the Wayland bar's to give.
-            EXPECT_EQ(backend::FirstProgram(forced, display) == Shell::kX11, alwaysX11) << row;
+            EXPECT_EQ(core::backend::FirstProgram(forced, display) == Shell::kX11, alwaysX11) << row;
         }
     }
 }

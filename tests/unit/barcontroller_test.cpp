@@ -9,15 +9,15 @@
 
 namespace {
 
-using control::Controller;
-using control::Effects;
-using control::kBackground;
-using control::kNothing;
+using core::control::Controller;
+using core::control::Effects;
+using core::control::kBackground;
+using core::control::kNothing;
 
 constexpr int kPrev = 0, kStop = 2, kPlay = 3;
 
 // A 200 x 120 pixel bar at pixel 100, 1 twip a pixel, a 6 px margin, hidden at -116.
-constexpr AutoHide::Geometry kBar{100, 200, 120, 6, -116, 1, 1};
+constexpr core::autohide::Geometry kBar{100, 200, 120, 6, -116, 1, 1};
 constexpr int kOverX = 150, kOverY = 10;  // a pixel of the bar
 constexpr int kAwayY = 500;
 
@@ -206,11 +206,11 @@ TEST(BarController, SlidesOnPointerMotionAndTrimsOnceHiddenAgain) {
     for (int step = 0; step < 23; ++step) ASSERT_EQ(Describe(c.Tick()), "moved") << step;
     EXPECT_EQ(Describe(c.Tick()), "moved");
     EXPECT_EQ(Describe(c.Tick()), "look");
-    EXPECT_EQ(c.State(), (AutoHide::State{0, false, false, false}));
+    EXPECT_EQ(c.State(), (core::autohide::State{0, false, false, false}));
 }
 
 TEST(BarController, APolledBarIsRaisedOnEveryPollThatAsksItDown) {
-    const AutoHide::State hidden{-116, true, false, false};
+    const core::autohide::State hidden{-116, true, false, false};
     Controller c(kBar, hidden);
     EXPECT_EQ(Describe(c.Poll(kOverX, kAwayY)), "-");
     EXPECT_EQ(Describe(c.Poll(kOverX, 0)), "raise");
@@ -221,18 +221,18 @@ TEST(BarController, APolledBarIsRaisedOnEveryPollThatAsksItDown) {
     // Each timer steps its own slide: the down one's tick ends a slide up.
     Controller up(kBar, {-50, false, false, true});
     EXPECT_EQ(Describe(up.SlideTick(true)), "moved look");
-    EXPECT_EQ(up.State(), (AutoHide::State{-45, false, false, false}));
+    EXPECT_EQ(up.State(), (core::autohide::State{-45, false, false, false}));
     EXPECT_EQ(Describe(up.Poll(kOverX, kOverY)), "-");
 }
 
 TEST(BarController, AReloadCarriesTheSlideAndTheHeldButton) {
     Controller c(kBar, {-116, true, false, false});
     EXPECT_EQ(Describe(c.Press(1, kPlay)), "capture frame -1>3 connect");
-    AutoHide::Geometry taller = kBar;
+    core::autohide::Geometry taller = kBar;
     taller.height = 200;
     taller.hiddenTop = -196;
     EXPECT_EQ(Describe(c.Reloaded(taller)), "moved trim look");
-    EXPECT_EQ(c.State(), (AutoHide::State{-196, true, false, false}));
+    EXPECT_EQ(c.State(), (core::autohide::State{-196, true, false, false}));
     EXPECT_EQ(c.Bar().height, 200);
     EXPECT_EQ(c.Held(), kPlay);
     EXPECT_EQ(Describe(c.Release(1)), "send 3 frame 3>-1 uncapture");

@@ -13,7 +13,7 @@ using bmpfiles::Bytes;
 using bmpfiles::Header;
 using bmpfiles::Picture;
 
-bmp::Result CheckBytes(const Bytes& bytes) { return bmp::Check(bytes.data(), bytes.size()); }
+core::bmp::Result CheckBytes(const Bytes& bytes) { return core::bmp::Check(bytes.data(), bytes.size()); }
 
 Bytes WithoutLast(Bytes bytes, std::size_t count) {
     bytes.resize(bytes.size() - count);
@@ -96,7 +96,7 @@ TEST(BmpCheck, RefusesBrokenFilesWithTheReason) {
         {"RLE4 jump cut", RleFile(4, Bytes{0, 2, 1}), "compressed pixel data ends"},
     };
     for (const Refused& c : cases) {
-        const bmp::Result result = CheckBytes(c.bytes);
+        const core::bmp::Result result = CheckBytes(c.bytes);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_NE(result.reason.find(c.reason), std::string::npos)
             << c.name << ": \"" << result.reason << "\" does not say \"" << c.reason << "\"";
@@ -123,7 +123,7 @@ TEST(BmpCheck, NamesPicturesOfOtherFormatsByTheirSignature) {
         {bytes("B", 1), "it is not a BMP file (no \"BM\" at its start)"},
     };
     for (const auto& [file, reason] : cases) {
-        const bmp::Result result = CheckBytes(file);
+        const core::bmp::Result result = CheckBytes(file);
         EXPECT_FALSE(result.ok) << reason;
         EXPECT_EQ(result.reason, reason) << std::string(file.begin(), file.end());
     }
@@ -155,9 +155,9 @@ TEST(BmpCheck, AcceptsEveryStandardKind) {
     };
     for (const Case& c : cases) {
         const Bytes bytes = Picture(c.header);
-        const bmp::Result result = CheckBytes(bytes);
+        const core::bmp::Result result = CheckBytes(bytes);
         ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
-        const bmp::Layout& l = result.layout;
+        const core::bmp::Layout& l = result.layout;
         EXPECT_EQ(l.width, 5) << c.name;
         EXPECT_EQ(l.height, std::abs(c.header.height)) << c.name;
         EXPECT_EQ(l.topDown, c.header.height < 0) << c.name;
@@ -193,7 +193,7 @@ TEST(BmpCheck, AcceptsTheSlipsOfRealEditors) {
         {"no pixel offset", Picture(noOffset)}, {"a short colour table", Picture(fewColours)},
     };
     for (const auto& [name, bytes] : cases) {
-        const bmp::Result result = CheckBytes(bytes);
+        const core::bmp::Result result = CheckBytes(bytes);
         EXPECT_TRUE(result.ok) << name << ": " << result.reason;
         EXPECT_LE(result.layout.pixelOffset + result.layout.pixelBytes, bytes.size()) << name;
     }
@@ -217,7 +217,7 @@ TEST(BmpCheck, RleEndsWithItsRowsOrItsEndMark) {
 // What the headers say that is wrong in a file drawn all the same: a colour table the pixels cut
 // short, a colour profile that is never applied. The layout stays what it was.
 TEST(BmpCheck, NotesAColourTableThatRunsIntoThePixelsAndAColourProfile) {
-    using Profile = bmp::Damage::Profile;
+    using Profile = core::bmp::Damage::Profile;
     struct Case {
         const char* name;
         Bytes bytes;
@@ -267,9 +267,9 @@ TEST(BmpCheck, NotesAColourTableThatRunsIntoThePixelsAndAColourProfile) {
         {"'MBED' in a Windows 4 header", Picture(v4), false, 0, 0, Profile::Absent},
     };
     for (const Case& c : cases) {
-        const bmp::Result result = CheckBytes(c.bytes);
+        const core::bmp::Result result = CheckBytes(c.bytes);
         ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
-        const bmp::Damage& d = result.damage;
+        const core::bmp::Damage& d = result.damage;
         EXPECT_EQ(d.tableIntoPixels, c.intoPixels) << c.name;
         EXPECT_EQ(d.coloursClaimed, c.claimed) << c.name;
         EXPECT_EQ(d.coloursHeld, c.held) << c.name;
@@ -282,7 +282,7 @@ TEST(BmpCheck, NotesAColourTableThatRunsIntoThePixelsAndAColourProfile) {
     Header wide = Kind(40, 8);
     wide.width = 100;
     const Bytes cut = WithoutLast(bmpfiles::ShortTable(wide, 16, 4), 20);
-    const bmp::Result refused = CheckBytes(cut);
+    const core::bmp::Result refused = CheckBytes(cut);
     ASSERT_FALSE(refused.ok);
     EXPECT_NE(refused.reason.find("pixel data runs past the end"), std::string::npos) << refused.reason;
     EXPECT_FALSE(refused.damage.tableIntoPixels);

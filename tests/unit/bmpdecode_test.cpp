@@ -37,32 +37,32 @@ Pixels FromRows(const std::vector<std::string>& rows) {
 // Checks the file and decodes it from a heap block of exactly its size, so that AddressSanitizer
 // sees any read past its end. Nothing when Check refuses it.
 std::optional<Pixels> CheckAndDecode(const Bytes& bytes) {
-    const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+    const core::bmp::Result checked = core::bmp::Check(bytes.data(), bytes.size());
     if (!checked.ok) return std::nullopt;
     const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    return bmp::Decode(exact.get(), bytes.size(), checked.layout);
+    return core::bmp::Decode(exact.get(), bytes.size(), checked.layout);
 }
 
 Pixels Decoded(const Bytes& bytes) {
     const std::optional<Pixels> pixels = CheckAndDecode(bytes);
-    EXPECT_TRUE(pixels.has_value()) << bmp::Check(bytes.data(), bytes.size()).reason;
+    EXPECT_TRUE(pixels.has_value()) << core::bmp::Check(bytes.data(), bytes.size()).reason;
     return pixels.value_or(Pixels{});
 }
 
 // What the check and the decoder note in a file it accepts; the pixels must be the ones decoded
 // without noting anything.
-bmp::Damage DamageOf(const Bytes& bytes) {
-    const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+core::bmp::Damage DamageOf(const Bytes& bytes) {
+    const core::bmp::Result checked = core::bmp::Check(bytes.data(), bytes.size());
     EXPECT_TRUE(checked.ok) << checked.reason;
-    bmp::Damage damage = checked.damage;
-    const Pixels noted = bmp::Decode(bytes.data(), bytes.size(), checked.layout, &damage);
+    core::bmp::Damage damage = checked.damage;
+    const Pixels noted = core::bmp::Decode(bytes.data(), bytes.size(), checked.layout, &damage);
     EXPECT_EQ(noted, Decoded(bytes)) << "noting the damage changed the pixels";
     return damage;
 }
 
-bool Nothing(const bmp::Damage& d) {
-    return !d.tableIntoPixels && d.profile == bmp::Damage::Profile::Absent && d.pastTable == 0 &&
+bool Nothing(const core::bmp::Damage& d) {
+    return !d.tableIntoPixels && d.profile == core::bmp::Damage::Profile::Absent && d.pastTable == 0 &&
            d.rowsPastEnd == 0 && !d.pastTop && !d.noEndMark;
 }
 
@@ -244,10 +244,10 @@ TEST(BmpDecode, RleDamageIsNotedWithWhereItIsFirstMet) {
         Bytes stream;  // of a 6 x 3 picture, from its bottom row (y = 2)
         std::uint64_t rowsPastEnd = 0;
         std::uint64_t row = 0;  // the topmost of them
-        bmp::Point from{};      // the run or jump that runs past its end
+        core::bmp::Point from{};  // the run or jump that runs past its end
         bool jump = false;
         bool pastTop = false;
-        bmp::Point topFrom{};
+        core::bmp::Point topFrom{};
         std::uint32_t topRows = 0;
         bool noEndMark = false;
     };
@@ -345,7 +345,7 @@ TEST(BmpDecode, RleDamageIsNotedWithWhereItIsFirstMet) {
         {"past a row's end and past the top", 8, {9, 1, 0, 2, 0, 3}, 1, 2, {0, 2}, false, true, {6, 2}, 3},
     };
     for (const Case& c : cases) {
-        const bmp::Damage d = DamageOf(RleFile(c.bits, c.stream));
+        const core::bmp::Damage d = DamageOf(RleFile(c.bits, c.stream));
         EXPECT_EQ(d.rowsPastEnd, c.rowsPastEnd) << c.name;
         if (c.rowsPastEnd > 0) {
             EXPECT_EQ(d.firstRowPastEnd, c.row) << c.name;
@@ -381,7 +381,7 @@ TEST(BmpDecode, IndicesPastTheColourTableAreBlackAndCounted) {
         const char* name;
         Bytes bytes;
         std::uint64_t count;
-        bmp::Point first;
+        core::bmp::Point first;
     };
     // Past a table of 2 at (2, 0), (0, 1) and (1, 1): the bottom row is stored first.
     const std::vector<std::vector<std::uint8_t>> rows = {{0, 1, 2}, {3, 9, 1}};
@@ -399,12 +399,12 @@ TEST(BmpDecode, IndicesPastTheColourTableAreBlackAndCounted) {
          {1, 1}},
     };
     for (const Case& c : cases) {
-        const bmp::Damage d = DamageOf(c.bytes);
+        const core::bmp::Damage d = DamageOf(c.bytes);
         EXPECT_EQ(d.pastTable, c.count) << c.name;
         if (c.count == 0) continue;
         EXPECT_EQ(d.firstPastTable.x, c.first.x) << c.name;
         EXPECT_EQ(d.firstPastTable.y, c.first.y) << c.name;
-        const bmp::Result checked = bmp::Check(c.bytes.data(), c.bytes.size());
+        const core::bmp::Result checked = core::bmp::Check(c.bytes.data(), c.bytes.size());
         const Pixels pixels = Decoded(c.bytes);
         EXPECT_EQ(pixels[c.first.y * static_cast<std::uint64_t>(checked.layout.width) + c.first.x], 0u)
             << c.name;
@@ -417,7 +417,7 @@ TEST(BmpDecode, ALayoutPastTheFileReadsNothingThere) {
     const std::size_t size = 20;
     const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size]);
     std::fill(data.get(), data.get() + size, std::uint8_t{1});
-    bmp::Layout indexed;
+    core::bmp::Layout indexed;
     indexed.headerSize = 40;
     indexed.width = 4;
     indexed.height = 2;
@@ -429,25 +429,26 @@ TEST(BmpDecode, ALayoutPastTheFileReadsNothingThere) {
     indexed.pixelBytes = 8;
     indexed.stride = 4;
     const std::uint32_t grey = 0x010101;
-    EXPECT_EQ(bmp::Decode(data.get(), size, indexed), (Pixels{grey, grey, grey, grey, 0, 0, grey, grey}));
+    EXPECT_EQ(core::bmp::Decode(data.get(), size, indexed),
+              (Pixels{grey, grey, grey, grey, 0, 0, grey, grey}));
 
-    bmp::Layout rle = indexed;
-    rle.compression = bmp::kRle8;
+    core::bmp::Layout rle = indexed;
+    rle.compression = core::bmp::kRle8;
     rle.pixelOffset = 19;  // half of the first pair
-    EXPECT_EQ(bmp::Decode(data.get(), size, rle), Pixels(8, 0));
+    EXPECT_EQ(core::bmp::Decode(data.get(), size, rle), Pixels(8, 0));
     rle.pixelOffset = 1000;
-    EXPECT_EQ(bmp::Decode(data.get(), size, rle), Pixels(8, 0));
+    EXPECT_EQ(core::bmp::Decode(data.get(), size, rle), Pixels(8, 0));
 
-    bmp::Layout direct = indexed;
+    core::bmp::Layout direct = indexed;
     direct.bitCount = 24;
     direct.paletteEntries = 0;
     direct.pixelOffset = 15;  // the bottom row's first pixel and two bytes of the second
     direct.stride = 12;
-    EXPECT_EQ(bmp::Decode(data.get(), size, direct), (Pixels{0, 0, 0, 0, grey, 0x000101, 0, 0}));
+    EXPECT_EQ(core::bmp::Decode(data.get(), size, direct), (Pixels{0, 0, 0, 0, grey, 0x000101, 0, 0}));
 
-    bmp::Layout empty = indexed;
+    core::bmp::Layout empty = indexed;
     empty.width = 0;
-    EXPECT_TRUE(bmp::Decode(data.get(), size, empty).empty());
+    EXPECT_TRUE(core::bmp::Decode(data.get(), size, empty).empty());
 }
 
 // Alpha: where each header keeps it, and none where it has no place for it.
@@ -482,18 +483,19 @@ TEST(BmpDecode, AlphaComesFromTheFourthByteOrTheHeadersAlphaMask) {
     };
     for (const Case& c : cases) {
         const Bytes bytes = Picture(c.header);
-        const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+        const core::bmp::Result checked = core::bmp::Check(bytes.data(), bytes.size());
         ASSERT_TRUE(checked.ok) << c.name << ": " << checked.reason;
         EXPECT_EQ(checked.layout.alphaMask, c.mask) << c.name;
-        EXPECT_EQ(bmp::DecodeAlpha(bytes.data(), bytes.size(), checked.layout), alpha) << c.name;
+        EXPECT_EQ(core::bmp::DecodeAlpha(bytes.data(), bytes.size(), checked.layout), alpha) << c.name;
         EXPECT_EQ(Decoded(bytes), ToPixels(bmpfiles::Expected(c.header))) << c.name;
     }
     for (const Header& h : {v2, fields40, Kind(40, 24, 0, 2)}) {
         const Bytes bytes = Picture(h);
-        const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+        const core::bmp::Result checked = core::bmp::Check(bytes.data(), bytes.size());
         ASSERT_TRUE(checked.ok) << h.headerSize << ": " << checked.reason;
         EXPECT_EQ(checked.layout.alphaMask, 0u) << h.headerSize;
-        EXPECT_TRUE(bmp::DecodeAlpha(bytes.data(), bytes.size(), checked.layout).empty()) << h.headerSize;
+        EXPECT_TRUE(core::bmp::DecodeAlpha(bytes.data(), bytes.size(), checked.layout).empty())
+            << h.headerSize;
         EXPECT_EQ(Decoded(bytes), ToPixels(bmpfiles::Expected(h))) << h.headerSize;
     }
 }
@@ -503,12 +505,13 @@ TEST(BmpDecode, AlphaComesFromTheFourthByteOrTheHeadersAlphaMask) {
 TEST(BmpDecode, AlphaPastTheEndOfTheFileReadsZero) {
     const std::vector<std::uint8_t> alpha = {10, 20, 30, 40, 50, 60};  // 3 x 2, bottom row stored first
     const Bytes whole = Picture(bmpfiles::WithAlpha(3, 2, alpha));
-    const bmp::Layout layout = bmp::Check(whole.data(), whole.size()).layout;
+    const core::bmp::Layout layout = core::bmp::Check(whole.data(), whole.size()).layout;
     const std::size_t size = whole.size() - 6;  // the top row's last pixel and half of its second
     const std::unique_ptr<std::uint8_t[]> cut(new std::uint8_t[size]);
     std::copy(whole.begin(), whole.begin() + size, cut.get());
-    EXPECT_EQ(bmp::DecodeAlpha(cut.get(), size, layout), (std::vector<std::uint8_t>{10, 0, 0, 40, 50, 60}));
-    EXPECT_EQ(bmp::DecodeAlpha(cut.get(), 20, layout), std::vector<std::uint8_t>(6, 0));
+    EXPECT_EQ(core::bmp::DecodeAlpha(cut.get(), size, layout),
+              (std::vector<std::uint8_t>{10, 0, 0, 40, 50, 60}));
+    EXPECT_EQ(core::bmp::DecodeAlpha(cut.get(), 20, layout), std::vector<std::uint8_t>(6, 0));
 }
 
 // Every prefix of every kind that Check still accepts shows the whole picture, and the decoder
@@ -544,7 +547,7 @@ TEST(BmpDecode, DamagedFilesThatPassTheCheckDecodeWithinTheirBytes) {
                 bytes[rng() % span] = static_cast<std::uint8_t>(rng());
             }
             if (rng() % 3 == 0) bytes.resize(rng() % bytes.size());
-            const bmp::Result checked = bmp::Check(bytes.data(), bytes.size());
+            const core::bmp::Result checked = core::bmp::Check(bytes.data(), bytes.size());
             const std::optional<Pixels> pixels = CheckAndDecode(bytes);
             if (!pixels) continue;
             ++decoded;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using buttons::Command;
-using buttons::kCount;
+using core::buttons::Command;
+using core::buttons::kCount;
 
 struct Row {
     Command command;
@@ -25,7 +25,7 @@ template <std::size_t N>
 constexpr Lookup<N> Made(int from = -1, int to = -1, bool swap = false) {
     Lookup<N> lookup{};
     for (std::size_t i = 0; i < N; ++i)
-        lookup.rows[i] = {buttons::kButtons[i % kCount].command, static_cast<int>(i)};
+        lookup.rows[i] = {core::buttons::kButtons[i % kCount].command, static_cast<int>(i)};
     if (from >= 0) {
         const Row moved = lookup.rows[from];
         if (swap) lookup.rows[from] = lookup.rows[to];
@@ -41,15 +41,16 @@ constexpr Lookup<kN> kFirstTwice = Made<kN>(0, kN - 1);
 constexpr Lookup<kN + 1> kOneTooMany = Made<kN + 1>();
 
 // Checked as the remotes check theirs: at compile time.
-static_assert(buttons::IsIndexedByCommand(kWhole.rows), "a whole lookup builds");
-static_assert(!buttons::IsIndexedByCommand(kMissingTheLast.rows), "a lookup without a command does not");
+static_assert(core::buttons::IsIndexedByCommand(kWhole.rows), "a whole lookup builds");
+static_assert(!core::buttons::IsIndexedByCommand(kMissingTheLast.rows),
+              "a lookup without a command does not");
 
 TEST(Buttons, ARemotesLookupBuildsOnlyWithEveryCommandInItsPlace) {
-    EXPECT_TRUE(buttons::IsIndexedByCommand(kWhole.rows));
-    EXPECT_FALSE(buttons::IsIndexedByCommand(kMissingTheLast.rows));
-    EXPECT_FALSE(buttons::IsIndexedByCommand(kTwoSwapped.rows));
-    EXPECT_FALSE(buttons::IsIndexedByCommand(kFirstTwice.rows));
-    EXPECT_FALSE(buttons::IsIndexedByCommand(kOneTooMany.rows));
+    EXPECT_TRUE(core::buttons::IsIndexedByCommand(kWhole.rows));
+    EXPECT_FALSE(core::buttons::IsIndexedByCommand(kMissingTheLast.rows));
+    EXPECT_FALSE(core::buttons::IsIndexedByCommand(kTwoSwapped.rows));
+    EXPECT_FALSE(core::buttons::IsIndexedByCommand(kFirstTwice.rows));
+    EXPECT_FALSE(core::buttons::IsIndexedByCommand(kOneTooMany.rows));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using linuxbar::ChangeWatch;
-using linuxbar::EventLoop;
+using posix::ChangeWatch;
+using posix::EventLoop;
 
 void Write(const fs::path& path, const std::string& text = "x") { std::ofstream(path) << text; }
 

@@ -39,7 +39,7 @@ TEST(DoubleClick, OnlyASecondLeftPressCloseInTimeAndPlaceOnTheSameSurface) {
          {false, true}},
     };
     for (const Case& c : cases) {
-        clicks::DoubleClick rule;
+        core::clicks::DoubleClick rule;
         std::vector<bool> ends;
         for (const Press& p : c.presses) ends.push_back(rule.Press(p.surface, p.button, p.x, p.y, p.ms));
         EXPECT_EQ(ends, c.ends) << c.what;

@@ -8,20 +8,21 @@
 
 namespace {
 
-using composer::Pixels;
-using composer::Rgb;
+using core::composer::Pixels;
+using core::composer::Rgb;
 
 constexpr Rgb kGrey{90, 90, 90};
 
 // A 10 x 4 grey bar; button 0 a 4 x 2 container at (1, 1), button 1 a 4 x 2 container at (3, 1)
 // over it, button 2 hanging off the right edge at (8, 2); every strip's pixel (x, y) is (i, x, y)
 // for button i.
-composer::Bar MakeBar() {
-    composer::Bar bar;
+core::composer::Bar MakeBar() {
+    core::composer::Bar bar;
     bar.background = Pixels(10, 4, kGrey);
-    const composer::Rect boxes[] = {{1, 1, 5, 3}, {3, 1, 7, 3}, {8, 2, 12, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    for (int i = 0; i < buttons::kCount; ++i) {
-        composer::Button& b = bar.buttons[i];
+    const core::composer::Rect boxes[] = {
+        {1, 1, 5, 3}, {3, 1, 7, 3}, {8, 2, 12, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int i = 0; i < core::buttons::kCount; ++i) {
+        core::composer::Button& b = bar.buttons[i];
         b.strip = Pixels(8, 2);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 8; ++x)
@@ -36,7 +37,7 @@ composer::Bar MakeBar() {
 }
 
 TEST(Compose, LaterButtonsLieOverEarlierOnesAndTheEdgeClipsThem) {
-    const composer::Bar bar = MakeBar();
+    const core::composer::Bar bar = MakeBar();
     struct Case {
         int x, y, held;
         int button;
@@ -52,27 +53,27 @@ TEST(Compose, LaterButtonsLieOverEarlierOnesAndTheEdgeClipsThem) {
         {10, 3, -1, -1, kGrey},    // outside the bar: no button there
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(composer::ButtonAt(bar, c.x, c.y), c.button) << c.x << "," << c.y;
+        EXPECT_EQ(core::composer::ButtonAt(bar, c.x, c.y), c.button) << c.x << "," << c.y;
         if (c.x < 10) {
-            EXPECT_EQ(composer::PixelAt(bar, c.held, c.x, c.y), c.colour) << c.x << "," << c.y;
+            EXPECT_EQ(core::composer::PixelAt(bar, c.held, c.x, c.y), c.colour) << c.x << "," << c.y;
         }
     }
-    const Pixels window = composer::Compose(bar, 1);
+    const Pixels window = core::composer::Compose(bar, 1);
     EXPECT_EQ(window.width, 10);
     EXPECT_EQ(window.at(3, 1), (Rgb{1, 4, 0}));
 }
 
 TEST(Compose, AnOddStripLeavesTheHeldFrameAColumnOfButtonFace) {
     // 5 px wide: the container is 3 px (2.5 rounded away from zero), the held strip starts at -3.
-    composer::Bar bar = MakeBar();
-    composer::Button& b = bar.buttons[0];
+    core::composer::Bar bar = MakeBar();
+    core::composer::Button& b = bar.buttons[0];
     b.strip = Pixels(5, 1);
     for (int x = 0; x < 5; ++x) b.strip->at(x, 0) = {static_cast<std::uint8_t>(x), 0, 0};
     b.box = {0, 0, 3, 1};
     b.normal = {0, 0, 5, 1};
     b.pressed = {-3, 0, 2, 1};
-    const Pixels normal = composer::Frame(b, false, bar.buttonFace);
-    const Pixels held = composer::Frame(b, true, bar.buttonFace);
+    const Pixels normal = core::composer::Frame(b, false, bar.buttonFace);
+    const Pixels held = core::composer::Frame(b, true, bar.buttonFace);
     EXPECT_EQ(normal.rgb, (std::vector<Rgb>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
     EXPECT_EQ(held.rgb, (std::vector<Rgb>{{3, 0, 0}, {4, 0, 0}, bar.buttonFace}));
 }
@@ -88,10 +89,10 @@ Pixels Dot(Rgb c, std::uint8_t a) {
 
 // A 4 x 1 bar: each pixel of the background its own colour and alpha, and button 0 a 2 x 1 strip
 // at (1, 0) whose frames are 1 x 1, over the background's pixel 1; the other buttons off the bar.
-composer::Bar AlphaBar(Pixels background, Pixels strip) {
-    composer::Bar bar;
+core::composer::Bar AlphaBar(Pixels background, Pixels strip) {
+    core::composer::Bar bar;
     bar.background = std::move(background);
-    for (composer::Button& b : bar.buttons) {
+    for (core::composer::Button& b : bar.buttons) {
         b.strip = Pixels(2, 1, kGrey);
         b.placed = true;
         b.box = {10, 0, 11, 1};
@@ -104,13 +105,13 @@ composer::Bar AlphaBar(Pixels background, Pixels strip) {
 }
 
 TEST(ComposeAlpha, TheKindOfSkinIsTheBackgrounds) {
-    composer::Bar bar = AlphaBar(Pixels(4, 1, kGrey), Pixels(2, 1, kGrey));
+    core::composer::Bar bar = AlphaBar(Pixels(4, 1, kGrey), Pixels(2, 1, kGrey));
     EXPECT_FALSE(bar.AlphaSkin());
     bar.buttons[0].strip->alpha = {128, 255};  // a strip's alpha alone does not make one
     EXPECT_FALSE(bar.AlphaSkin());
     bar.background->alpha = {255, 255, 0, 10};
     EXPECT_TRUE(bar.AlphaSkin());
-    EXPECT_EQ(composer::ComposePremultiplied(bar, -1).size(), 4u);
+    EXPECT_EQ(core::composer::ComposePremultiplied(bar, -1).size(), 4u);
 }
 
 TEST(ComposeAlpha, EachLayerIsDrawnOverTheOnesBelow) {
@@ -144,10 +145,10 @@ TEST(ComposeAlpha, EachLayerIsDrawnOverTheOnesBelow) {
         Pixels strip(2, 1);
         strip.at(0, 0) = c.normal.at(0, 0), strip.at(1, 0) = c.held.at(0, 0);
         strip.alpha = {c.normal.alpha[0], c.held.alpha[0]};
-        const composer::Bar bar = AlphaBar(bg, strip);
-        EXPECT_EQ(composer::PremultipliedAt(bar, c.heldButton, 1, 0), c.expected)
-            << c.what << ": 0x" << std::hex << composer::PremultipliedAt(bar, c.heldButton, 1, 0);
-        const std::vector<std::uint32_t> window = composer::ComposePremultiplied(bar, c.heldButton);
+        const core::composer::Bar bar = AlphaBar(bg, strip);
+        EXPECT_EQ(core::composer::PremultipliedAt(bar, c.heldButton, 1, 0), c.expected)
+            << c.what << ": 0x" << std::hex << core::composer::PremultipliedAt(bar, c.heldButton, 1, 0);
+        const std::vector<std::uint32_t> window = core::composer::ComposePremultiplied(bar, c.heldButton);
         EXPECT_EQ(window, (std::vector<std::uint32_t>{0xFF010101, c.expected, 0xFF010101, 0xFF010101}))
             << c.what;
     }
@@ -158,19 +159,19 @@ TEST(ComposeAlpha, EachLayerIsDrawnOverTheOnesBelow) {
 TEST(ComposeAlpha, OpaquePicturesAndTheButtonFace) {
     Pixels bg(4, 1, kGrey);
     bg.alpha = {255, 128, 0, 255};
-    Pixels strip(3, 1, composer::kSeeThrough);  // odd: the container is 2 wide, the held strip at -2
+    Pixels strip(3, 1, core::composer::kSeeThrough);  // odd: the container is 2 wide, the held strip at -2
     strip.at(2, 0) = {10, 20, 30};
-    composer::Bar bar = AlphaBar(bg, strip);
-    composer::Button& b = bar.buttons[0];
+    core::composer::Bar bar = AlphaBar(bg, strip);
+    core::composer::Button& b = bar.buttons[0];
     b.box = {1, 0, 3, 1};
     b.normal = {0, 0, 3, 1};
     b.pressed = {-2, 0, 1, 1};
     bar.buttonFace = {240, 240, 240};
     // Not held: the key shows the half-transparent and the see-through background.
-    EXPECT_EQ(composer::ComposePremultiplied(bar, -1),
+    EXPECT_EQ(core::composer::ComposePremultiplied(bar, -1),
               (std::vector<std::uint32_t>{0xFF5A5A5A, 0x802D2D2D, 0x00000000, 0xFF5A5A5A}));
     // Held: the strip's last column, then the face where the strip does not reach.
-    EXPECT_EQ(composer::ComposePremultiplied(bar, 0),
+    EXPECT_EQ(core::composer::ComposePremultiplied(bar, 0),
               (std::vector<std::uint32_t>{0xFF5A5A5A, 0xFF0A141E, 0xFFF0F0F0, 0xFF5A5A5A}));
 }
 
@@ -178,15 +179,15 @@ TEST(ComposeAlpha, OpaquePicturesAndTheButtonFace) {
 TEST(ComposeAlpha, OverlappingButtonsBlendInTheirOrder) {
     Pixels bg(4, 1, {0, 0, 0});
     bg.alpha = {255, 255, 255, 0};
-    composer::Bar bar = AlphaBar(bg, Pixels(2, 1, {255, 0, 0}));
+    core::composer::Bar bar = AlphaBar(bg, Pixels(2, 1, {255, 0, 0}));
     bar.buttons[0].strip->alpha = {128, 128};
     bar.buttons[1].strip = Pixels(2, 1, {0, 0, 255});
     bar.buttons[1].strip->alpha = {128, 128};
     bar.buttons[1].box = {1, 0, 2, 1};
     // Red over black: 0x80 red; blue over that: 0x80 blue and red 128 x 127 / 255 = 63.75 -> 64.
-    EXPECT_EQ(composer::PremultipliedAt(bar, -1, 1, 0), 0xFF400080u);
+    EXPECT_EQ(core::composer::PremultipliedAt(bar, -1, 1, 0), 0xFF400080u);
     std::swap(bar.buttons[0].strip, bar.buttons[1].strip);
-    EXPECT_EQ(composer::PremultipliedAt(bar, -1, 1, 0), 0xFF800040u);
+    EXPECT_EQ(core::composer::PremultipliedAt(bar, -1, 1, 0), 0xFF800040u);
 }
 
 }  // namespace

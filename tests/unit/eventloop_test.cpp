@@ -17,8 +17,8 @@
 
 namespace {
 
-using linuxbar::EventLoop;
-using linuxbar::OwnedFd;
+using posix::EventLoop;
+using posix::OwnedFd;
 using namespace std::chrono_literals;
 using Clock = EventLoop::Clock;
 

@@ -8,17 +8,17 @@
 
 namespace {
 
-numbers::Number Comma(const std::string& text) { return numbers::Parse(text, ','); }
+core::numbers::Number Comma(const std::string& text) { return core::numbers::Parse(text, ','); }
 
-IniNumbers::Value Key(const char* text) { return {"/skins/t/skin.ini", "ops", "handle", text}; }
+core::ininumbers::Value Key(const char* text) { return {"/skins/t/skin.ini", "ops", "handle", text}; }
 
 TEST(IniNumbers, ValuesInTwipsWithTheCallersDecimalSeparator) {
-    EXPECT_FLOAT_EQ(*IniNumbers::Twips(Key("2,5"), &Comma, 15.0).value, 37.5f);
-    EXPECT_EQ(*IniNumbers::Twips16(Key("2,5"), &Comma, 15.0).value, 38);   // 37.5 ties to even
-    EXPECT_EQ(*IniNumbers::Twips16(Key("2,3"), &Comma, 15.0).value, 34);   // 34.5 ties to even
-    EXPECT_EQ(*IniNumbers::Margin16(Key("-2184,4"), &Comma, 15.0).value, -32766);
+    EXPECT_FLOAT_EQ(*core::ininumbers::Twips(Key("2,5"), &Comma, 15.0).value, 37.5f);
+    EXPECT_EQ(*core::ininumbers::Twips16(Key("2,5"), &Comma, 15.0).value, 38);  // 37.5 ties to even
+    EXPECT_EQ(*core::ininumbers::Twips16(Key("2,3"), &Comma, 15.0).value, 34);  // 34.5 ties to even
+    EXPECT_EQ(*core::ininumbers::Margin16(Key("-2184,4"), &Comma, 15.0).value, -32766);
     // The lowest 16-bit value fits a height, not a margin, which is also used negated.
-    EXPECT_EQ(*IniNumbers::Twips16(Key("-2184,55"), &Comma, 15.0).value, -32768);
+    EXPECT_EQ(*core::ininumbers::Twips16(Key("-2184,55"), &Comma, 15.0).value, -32768);
 }
 
 TEST(IniNumbers, EachRefusalNamesTheFileSectionKeyAndValue) {
@@ -40,10 +40,10 @@ TEST(IniNumbers, EachRefusalNamesTheFileSectionKeyAndValue) {
                         "cannot be negated in 16 bits."},
     };
     for (const Case& c : cases) {
-        const IniNumbers::Value value = Key(c.text);
-        const std::string report = c.kind == 0   ? IniNumbers::Twips(value, &Comma, 15.0).report
-                                   : c.kind == 1 ? IniNumbers::Twips16(value, &Comma, 15.0).report
-                                                 : IniNumbers::Margin16(value, &Comma, 15.0).report;
+        const core::ininumbers::Value value = Key(c.text);
+        const std::string report = c.kind == 0   ? core::ininumbers::Twips(value, &Comma, 15.0).report
+                                   : c.kind == 1 ? core::ininumbers::Twips16(value, &Comma, 15.0).report
+                                                 : core::ininumbers::Margin16(value, &Comma, 15.0).report;
         EXPECT_EQ(report, c.detail) << c.text;
     }
 }

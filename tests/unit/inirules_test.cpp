@@ -20,7 +20,7 @@ struct Case {
 
 void ExpectAll(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        const ini::Profile profile = ini::Parse(c.file);
+        const core::ini::Profile profile = core::ini::Parse(c.file);
         EXPECT_EQ(profile.Find(c.section, c.key), c.value) << c.name;
         EXPECT_EQ(profile.Get(c.section, c.key), c.value.value_or("1")) << c.name;
     }
@@ -37,7 +37,7 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
 }
 
 TEST(IniRules, MissingFileSectionOrKeyReadsOne) {
-    const ini::Profile noFile;
+    const core::ini::Profile noFile;
     EXPECT_EQ(noFile.Get("gen", "skin"), "1");
     EXPECT_EQ(noFile.Find("gen", "skin"), std::nullopt);
     ExpectAll({
@@ -162,7 +162,7 @@ TEST(IniRules, LineEndsAndEncodings) {
 // What the skin tool lists to find the keys the bar never reads: sections as the Windows reader
 // lists them, each once, with the key names of the one the bar reads.
 TEST(IniRules, SectionsAreListedAsTheWindowsReaderListsThem) {
-    using Listing = std::vector<ini::SectionKeys>;
+    using Listing = std::vector<core::ini::SectionKeys>;
     const struct {
         const char* name;
         std::string file;
@@ -186,7 +186,7 @@ TEST(IniRules, SectionsAreListedAsTheWindowsReaderListsThem) {
          {{"pos", {"#d"}}}},
         {"blank lines are no keys", "[pos]\n\n   \nx=1\n", {{"pos", {"x"}}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ini::Parse(c.file).Sections(), c.sections) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(core::ini::Parse(c.file).Sections(), c.sections) << c.name;
 }
 
 TEST(IniRules, BinaryFilesHoldNoKeys) {

@@ -10,11 +10,11 @@
 
 namespace {
 
-using composer::Rect;
+using core::composer::Rect;
 
 // A mask from rows of '#' (solid) and '.'.
-region::Mask MaskOf(const std::vector<std::string>& rows) {
-    region::Mask mask{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
+core::region::Mask MaskOf(const std::vector<std::string>& rows) {
+    core::region::Mask mask{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
     for (const std::string& row : rows)
         for (const char c : row) mask.solid.push_back(c == '#');
     return mask;
@@ -42,13 +42,21 @@ TEST(InputRegion, TheRingReachesTheLastPixelTheMarginTakes) {
     };
     const Case cases[] = {
         {0, 15, 1},  // no margin: the pixel past the bar's edge is still near
-        {-5, 15, 1},      {-15, 15, 1},      {-32768, 15, 1},  {1, 15, 1},    {15, 15, 2},
-        {16, 15, 2},      {120, 15, 9},      {135, 12, 12},    {32767, 15, 2185},
-        {32767, 1, region::kMaxRing},  // a margin wider than any screen asks for no more
-        {30, 0, 1},                    // no screen
+        {-5, 15, 1},
+        {-15, 15, 1},
+        {-32768, 15, 1},
+        {1, 15, 1},
+        {15, 15, 2},
+        {16, 15, 2},
+        {120, 15, 9},
+        {135, 12, 12},
+        {32767, 15, 2185},
+        {32767, 1, core::region::kMaxRing},  // a margin wider than any screen asks for no more
+        {30, 0, 1},                          // no screen
     };
     for (const Case& c : cases)
-        EXPECT_EQ(region::Ring(c.padding, c.perPixel), c.ring) << c.padding << " twips at " << c.perPixel;
+        EXPECT_EQ(core::region::Ring(c.padding, c.perPixel), c.ring)
+            << c.padding << " twips at " << c.perPixel;
 }
 
 TEST(InputRegion, TheNearTestsReachStrictBeforeInclusiveAfter) {
@@ -58,15 +66,20 @@ TEST(InputRegion, TheNearTestsReachStrictBeforeInclusiveAfter) {
         int before, after;
     };
     const Case cases[] = {
-        {0, 15, -1, 1},   // no margin: not the first pixel (strict), the one past the end (inclusive)
-        {15, 15, 0, 2},   // one pixel's margin: not the pixel before, two after
-        {20, 15, 1, 2},   // a margin between pixels
-        {30, 15, 1, 3},   {120, 15, 7, 9},  {32767, 15, 2184, 2185},
-        {-5, 15, -1, 0},  {-15, 15, -2, 0}, {-300, 15, -21, -19},
-        {32767, 1, region::kMaxRing + 1, region::kMaxRing + 2},  // no further than the widest ring
+        {0, 15, -1, 1},  // no margin: not the first pixel (strict), the one past the end (inclusive)
+        {15, 15, 0, 2},  // one pixel's margin: not the pixel before, two after
+        {20, 15, 1, 2},  // a margin between pixels
+        {30, 15, 1, 3},
+        {120, 15, 7, 9},
+        {32767, 15, 2184, 2185},
+        {-5, 15, -1, 0},
+        {-15, 15, -2, 0},
+        {-300, 15, -21, -19},
+        {32767, 1, core::region::kMaxRing + 1,
+         core::region::kMaxRing + 2},  // no further than the widest ring
     };
     for (const Case& c : cases) {
-        const region::Reach reach = region::NearReach(c.padding, c.perPixel);
+        const core::region::Reach reach = core::region::NearReach(c.padding, c.perPixel);
         EXPECT_EQ(reach.before, c.before) << c.padding << " twips at " << c.perPixel;
         EXPECT_EQ(reach.after, c.after) << c.padding << " twips at " << c.perPixel;
     }
@@ -90,10 +103,10 @@ TEST(InputRegion, RunsOfARowAndTheSameRunsBelowMakeOneRectangle) {
         {"one of two runs goes on", {"#.#.", "..#.", "#.#."}, {{0, 0, 1, 1}, {2, 0, 3, 3}, {0, 2, 1, 3}}},
     };
     for (const Case& c : cases) {
-        const std::vector<Rect> runs = region::Runs(MaskOf(c.mask));
+        const std::vector<Rect> runs = core::region::Runs(MaskOf(c.mask));
         EXPECT_EQ(Describe(runs), Describe(c.runs)) << c.what;
         // Exactly the solid pixels, each once.
-        const region::Mask mask = MaskOf(c.mask);
+        const core::region::Mask mask = MaskOf(c.mask);
         for (int y = 0; y < mask.height; ++y)
             for (int x = 0; x < mask.width; ++x) {
                 int covered = 0;
@@ -118,9 +131,9 @@ TEST(InputRegion, AShownBarTakesThePointerWhereTheNearTestPutsItNearASolidPixel)
     for (const double perPixel : {15.0, 12.0})
         for (const std::vector<std::string>& rows : masks)
             for (const std::int16_t padding : paddings) {
-                const region::Mask mask = MaskOf(rows);
-                const int ring = region::Ring(padding, perPixel);
-                const std::vector<Rect> shown = region::Shown(mask, padding, perPixel, perPixel);
+                const core::region::Mask mask = MaskOf(rows);
+                const int ring = core::region::Ring(padding, perPixel);
+                const std::vector<Rect> shown = core::region::Shown(mask, padding, perPixel, perPixel);
                 for (const Rect& r : shown)
                     ASSERT_FALSE(r.Empty());
                 for (int y = -3; y < mask.height + ring + 3; ++y)
@@ -131,15 +144,20 @@ TEST(InputRegion, AShownBarTakesThePointerWhereTheNearTestPutsItNearASolidPixel)
                         for (int by = 0; by < mask.height; ++by)
                             for (int bx = 0; bx < mask.width; ++bx) {
                                 if (!mask.At(bx, by)) continue;
-                                const AutoHide::Geometry pixel{static_cast<float>((ring + bx) * perPixel),
-                                                               static_cast<float>(perPixel),
-                                                               static_cast<float>(perPixel),
-                                                               padding, 0, perPixel, perPixel};
-                                const AutoHide::State shown{static_cast<float>(by * perPixel), false, false, false};
+                                const core::autohide::Geometry pixel{
+                                    static_cast<float>((ring + bx) * perPixel),
+                                    static_cast<float>(perPixel),
+                                    static_cast<float>(perPixel),
+                                    padding,
+                                    0,
+                                    perPixel,
+                                    perPixel};
+                                const core::autohide::State shown{static_cast<float>(by * perPixel), false,
+                                                                  false, false};
                                 near |= (x == ring + bx && y == by) ||
-                                        AutoHide::IsNear(pixel, shown.top, x, y) ||
-                                        (by == 0 && AutoHide::Poll(pixel, shown, x, y) ==
-                                                        AutoHide::PollAction::Nothing);
+                                        core::autohide::IsNear(pixel, shown.top, x, y) ||
+                                        (by == 0 && core::autohide::Poll(pixel, shown, x, y) ==
+                                                        core::autohide::PollAction::Nothing);
                             }
                         EXPECT_EQ(InRegion(shown, x, y), near && onSurface)
                             << rows[0] << "... padding " << padding << " at " << perPixel << ": (" << x << ", "
@@ -166,27 +184,28 @@ TEST(InputRegion, AHiddenBarTakesThePointerOverItsStripAndItsMargin) {
         {"a strip taller than the bar", 20, 10, 30, 15, {{2, 0, 24, 12}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Describe(region::Hidden(c.width, c.height, c.handle, c.padding, 15, 15)), Describe(c.region))
+        EXPECT_EQ(Describe(core::region::Hidden(c.width, c.height, c.handle, c.padding, 15, 15)),
+                  Describe(c.region))
             << c.what;
 }
 
 TEST(InputRegion, EachSlideStateTakesItsRegion) {
     struct Case {
         const char* what;
-        AutoHide::State state;
-        region::Use use;
+        core::autohide::State state;
+        core::region::Use use;
     };
     const Case cases[] = {
-        {"shown at rest", {0, false, false, false}, region::Use::Shown},
-        {"hidden at rest", {-360, true, false, false}, region::Use::Hidden},
-        {"the slide down's start", {-360, true, true, false}, region::Use::Shown},
-        {"sliding down", {-200, true, true, false}, region::Use::Shown},
-        {"the slide up's start", {0, false, false, true}, region::Use::Leaving},
-        {"sliding up", {-200, false, false, true}, region::Use::Leaving},
+        {"shown at rest", {0, false, false, false}, core::region::Use::Shown},
+        {"hidden at rest", {-360, true, false, false}, core::region::Use::Hidden},
+        {"the slide down's start", {-360, true, true, false}, core::region::Use::Shown},
+        {"sliding down", {-200, true, true, false}, core::region::Use::Shown},
+        {"the slide up's start", {0, false, false, true}, core::region::Use::Leaving},
+        {"sliding up", {-200, false, false, true}, core::region::Use::Leaving},
         // A tick more before it counts as hidden: a pointer beside the strip then is to be heard.
-        {"up at the hidden top", {-360, false, false, true}, region::Use::Leaving},
+        {"up at the hidden top", {-360, false, false, true}, core::region::Use::Leaving},
     };
-    for (const Case& c : cases) EXPECT_EQ(region::For(c.state), c.use) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(core::region::For(c.state), c.use) << c.what;
 }
 
 // While the bar slides up, a pointer that comes where the hidden strip will take it is heard at
@@ -207,13 +226,14 @@ TEST(InputRegion, ASlideUpTakesThePointerWhereTheShownBarAndTheHiddenStripDo) {
         {{"######", "######", "######", "######"}, 4, -15},  // the whole bar a strip
     };
     for (const Case& c : cases) {
-        const region::Mask mask = MaskOf(c.mask);
-        const int ring = region::Ring(c.padding, 15);
-        const std::vector<Rect> shown = region::Shown(mask, c.padding, 15, 15);
-        const std::vector<Rect> hidden = region::Hidden(mask.width, mask.height, c.handle, c.padding, 15, 15);
+        const core::region::Mask mask = MaskOf(c.mask);
+        const int ring = core::region::Ring(c.padding, 15);
+        const std::vector<Rect> shown = core::region::Shown(mask, c.padding, 15, 15);
+        const std::vector<Rect> hidden =
+            core::region::Hidden(mask.width, mask.height, c.handle, c.padding, 15, 15);
         const int hiddenTop = c.handle - mask.height;
         for (int top = hiddenTop; top <= 0; ++top) {
-            const std::vector<Rect> leaving = region::Leaving(shown, hidden, top - hiddenTop);
+            const std::vector<Rect> leaving = core::region::Leaving(shown, hidden, top - hiddenTop);
             for (int y = -1; y < mask.height + ring + 1; ++y)
                 for (int x = -1; x < mask.width + 2 * ring + 1; ++x) {
                     const int screenY = y + top;

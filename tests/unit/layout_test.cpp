@@ -22,11 +22,11 @@ TEST(HiddenTop, FitsInto16BitsOrIsReported) {
         {"a tie rounds to even, down", 1, 0.5f, 0},
         {"a tie rounds to even, up", 1, -0.5f, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(Layout::HiddenTop(c.handle, c.height), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(core::layout::HiddenTop(c.handle, c.height), c.expected) << c.what;
 }
 
 TEST(HiddenTop, OverflowReportNamesBothHeights) {
-    EXPECT_EQ(Layout::HiddenTopOverflow(-32760, 420.0f),
+    EXPECT_EQ(core::layout::HiddenTopOverflow(-32760, 420.0f),
               "Overflow: the hidden position (handle -32760 twips minus bar height 420 twips) is outside "
               "-32768..32767.");
 }

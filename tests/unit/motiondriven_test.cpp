@@ -10,8 +10,8 @@
 
 namespace {
 
-using AutoHide::Geometry;
-using AutoHide::State;
+using core::autohide::Geometry;
+using core::autohide::State;
 
 // A 200 x 120 pixel bar at pixel 100 with a 6 px margin and a 4 px handle: 116 px to slide, not a
 // multiple of the 5 px step.
@@ -69,21 +69,21 @@ std::vector<Step> Polled(const Geometry& bar, const std::vector<std::pair<int, i
     for (const auto& [x, y] : pointer) {
         State before = state;
         if (state.slideDown)
-            state = AutoHide::SlideDownTick(bar, state);
+            state = core::autohide::SlideDownTick(bar, state);
         else if (state.slideUp)
-            state = AutoHide::SlideUpTick(bar, state);
+            state = core::autohide::SlideUpTick(bar, state);
         Record(trace, before, state, false);
         before = state;
         bool raise = false;
-        switch (AutoHide::Poll(bar, state, x, y)) {
-            case AutoHide::PollAction::SlideDown:
+        switch (core::autohide::Poll(bar, state, x, y)) {
+            case core::autohide::PollAction::SlideDown:
                 raise = !state.slideDown;
                 state.slideDown = true;
                 break;
-            case AutoHide::PollAction::SlideUp:
+            case core::autohide::PollAction::SlideUp:
                 state.slideUp = true;
                 break;
-            case AutoHide::PollAction::Nothing:
+            case core::autohide::PollAction::Nothing:
                 break;
         }
         Record(trace, before, state, raise);
@@ -101,10 +101,10 @@ struct MotionRun {
 // slide ends; the slide timer runs only while a slide does (its first tick one tick after it starts).
 MotionRun Driven(const Geometry& bar, const std::vector<std::pair<int, int>>& pointer) {
     MotionRun run;
-    MotionDriven::Driver driver(bar, State{});
+    core::motion::Driver driver(bar, State{});
     auto look = [&](int x, int y) {
         const State before = driver.State();
-        const MotionDriven::Effects e = driver.PointerAt(x, y);
+        const core::motion::Effects e = driver.PointerAt(x, y);
         ++run.nearTests;
         Record(run.trace, before, driver.State(), e.raise);
     };
@@ -114,7 +114,7 @@ MotionRun Driven(const Geometry& bar, const std::vector<std::pair<int, int>>& po
         if (t == 0) look(x, y);
         if (timerRuns) {
             const State before = driver.State();
-            const MotionDriven::Effects e = driver.Tick();
+            const core::motion::Effects e = driver.Tick();
             ++run.ticks;
             EXPECT_EQ(e.moved, driver.State().top != before.top);
             Record(run.trace, before, driver.State(), false);
@@ -236,8 +236,8 @@ TEST(MotionDriven, RandomWalksAcrossTheMarginSlideAsThePollingBarDoes) {
 }
 
 TEST(MotionDriven, TicksWithoutASlideDoNothing) {
-    MotionDriven::Driver driver(Bar(15), State{});
-    const MotionDriven::Effects e = driver.Tick();
+    core::motion::Driver driver(Bar(15), State{});
+    const core::motion::Effects e = driver.Tick();
     EXPECT_FALSE(e.moved || e.lookAgain || e.raise);
     EXPECT_EQ(driver.State(), State{});
 }

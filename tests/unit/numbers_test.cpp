@@ -8,7 +8,7 @@
 
 namespace {
 
-using numbers::Conversion;
+using core::numbers::Conversion;
 
 struct Case {
     std::string text;
@@ -33,7 +33,7 @@ void ExpectAll(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         const std::string shown = "\"" + (c.text.size() > 40 ? c.text.substr(0, 20) + "..." : c.text) +
                                   "\" with '" + c.separator + "'";
-        const numbers::Number number = numbers::Parse(c.text, c.separator);
+        const core::numbers::Number number = core::numbers::Parse(c.text, c.separator);
         EXPECT_STREQ(Name(number.status), Name(c.status)) << shown;
         if (c.status == Conversion::Ok) {
             EXPECT_EQ(number.value, c.value) << shown;

@@ -21,7 +21,7 @@ struct Release {
     }
 };
 // As a descriptor: 0 is a handle, -1 none.
-using Owner = owned::Owned<int, Release, -1>;
+using Owner = core::owned::Owned<int, Release, -1>;
 
 struct Stateless {
     void operator()(int*) const noexcept {}
@@ -30,8 +30,8 @@ struct Stateless {
 // Copies would release twice; a release holding nothing costs nothing (the Windows bar's size).
 static_assert(!std::is_copy_constructible_v<Owner> && !std::is_copy_assignable_v<Owner>);
 static_assert(std::is_nothrow_move_constructible_v<Owner> && std::is_nothrow_move_assignable_v<Owner>);
-static_assert(sizeof(owned::Owned<int*, Stateless>) == sizeof(int*));
-static_assert(sizeof(owned::Owned<int, Stateless, -1>) == sizeof(int));
+static_assert(sizeof(core::owned::Owned<int*, Stateless>) == sizeof(int*));
+static_assert(sizeof(core::owned::Owned<int, Stateless, -1>) == sizeof(int));
 
 TEST(Owned, EachHandleIsReleasedOnceWithItsOwnContextAndNoneNever) {
     Log log;

@@ -8,14 +8,14 @@
 
 namespace {
 
-using Outcome = picture::FileBytes::Outcome;
+using Outcome = core::picture::FileBytes::Outcome;
 
-picture::FileBytes g_file;
-picture::FileBytes Give(const std::string&, std::uint64_t) { return g_file; }
+core::picture::FileBytes g_file;
+core::picture::FileBytes Give(const std::string&, std::uint64_t) { return g_file; }
 
 TEST(PictureFile, WhatTheReaderSaysIsReportedWithThePath) {
     struct Case {
-        picture::FileBytes file;
+        core::picture::FileBytes file;
         const char* report;
     };
     const Case cases[] = {
@@ -29,7 +29,7 @@ TEST(PictureFile, WhatTheReaderSaysIsReportedWithThePath) {
     };
     for (const Case& c : cases) {
         g_file = c.file;
-        const picture::Loaded loaded = picture::Load("/s/bg.bmp", &Give);
+        const core::picture::Loaded loaded = core::picture::Load("/s/bg.bmp", &Give);
         EXPECT_FALSE(loaded.pixels) << c.report;
         EXPECT_EQ(loaded.report, c.report);
     }
@@ -41,9 +41,9 @@ TEST(PictureFile, ThePixelsComeOutTopRowFirstWithTheKeyIntact) {
         header.width = 4;
         header.height = height;
         g_file = {Outcome::Read, bmpfiles::Picture(header)};
-        const picture::Loaded loaded = picture::Load("/s/bg.bmp", &Give);
+        const core::picture::Loaded loaded = core::picture::Load("/s/bg.bmp", &Give);
         ASSERT_TRUE(loaded.pixels) << loaded.report;
-        std::vector<composer::Rgb> expected;
+        std::vector<core::composer::Rgb> expected;
         for (const bmpfiles::Rgb c : bmpfiles::Expected(header)) expected.push_back({c.r, c.g, c.b});
         EXPECT_EQ(loaded.pixels->width, 4);
         EXPECT_EQ(loaded.pixels->height, 3);
@@ -68,14 +68,14 @@ TEST(PictureFile, AnAlphaChannelIsKeptOnlyWhenItIsNotAll0OrAll255) {
             bmpfiles::Header h = bmpfiles::WithAlpha(2, 2, c.alpha);
             if (header == 40) h.compression = 0, h.headerSize = 40, h.masks.clear();
             g_file = {Outcome::Read, bmpfiles::Picture(h)};
-            const picture::Loaded loaded = picture::Load("/s/bg.bmp", &Give);
+            const core::picture::Loaded loaded = core::picture::Load("/s/bg.bmp", &Give);
             ASSERT_TRUE(loaded.pixels) << loaded.report;
             EXPECT_EQ(loaded.pixels->HasAlpha(), c.kept) << header << ", alpha " << int(c.alpha[1]);
             if (c.kept) {
                 EXPECT_EQ(loaded.pixels->alpha, c.alpha) << header;
             }
             // The colours are the same either way, the key among them.
-            EXPECT_EQ(loaded.pixels->at(1, 1), (composer::Rgb{255, 0, 255}));
+            EXPECT_EQ(loaded.pixels->at(1, 1), (core::composer::Rgb{255, 0, 255}));
         }
     }
 }
@@ -192,9 +192,9 @@ TEST(PictureFile, DamageDrawnAllTheSameIsOneSentenceAKind) {
     };
     for (const Case& c : cases) {
         g_file = {Outcome::Read, c.bytes};
-        const picture::Loaded loaded = picture::Load("/s/bg.bmp", &Give);
+        const core::picture::Loaded loaded = core::picture::Load("/s/bg.bmp", &Give);
         ASSERT_TRUE(loaded.pixels) << c.name << ": " << loaded.report;
-        EXPECT_EQ(picture::DamageNotes(loaded), c.damage) << c.name;
+        EXPECT_EQ(core::picture::DamageNotes(loaded), c.damage) << c.name;
     }
 }
 

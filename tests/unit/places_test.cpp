@@ -8,10 +8,10 @@
 
 namespace {
 
-using places::Environment;
+using core::places::Environment;
 
 // A file system of the paths given, and the folders above them.
-places::Exists FileSystem(const std::vector<std::string>& files) {
+core::places::Exists FileSystem(const std::vector<std::string>& files) {
     std::set<std::string> there;
     for (const std::string& file : files)
         for (std::size_t slash = file.size(); slash != std::string::npos && slash > 0;
@@ -121,7 +121,7 @@ TEST(Places, SettingsInTheConfigFolderThenBesideTheProgramThenTheSystems) {
          "/usr/share/brivel/skins"},
     };
     for (const Case& c : cases) {
-        const places::Paths paths = places::Find(c.environment, FileSystem(c.files));
+        const core::places::Paths paths = core::places::Find(c.environment, FileSystem(c.files));
         EXPECT_EQ(paths.settings, c.settings) << c.name;
         EXPECT_EQ(paths.settingsFound, c.found) << c.name;
         ASSERT_FALSE(paths.skinFolders.empty()) << c.name;
@@ -172,15 +172,16 @@ TEST(Places, SkinsBesideTheSettingsThenTheUsersThenTheSystemsThenBesideTheProgra
          {"/usr/share/brivel/skins", "/opt/brivel/skins"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(places::Find(c.environment, FileSystem(c.files)).skinFolders, c.skinFolders) << c.name;
+        EXPECT_EQ(core::places::Find(c.environment, FileSystem(c.files)).skinFolders, c.skinFolders)
+            << c.name;
 }
 
 TEST(Places, ASkinBesideTheSettingsThenInstalled) {
-    places::Paths paths;
+    core::places::Paths paths;
     paths.skinFolders = {"/home/u/.config/brivel/skins", "/usr/share/brivel/skins"};
     const std::string mine = "/home/u/.config/brivel/skins/", installed = "/usr/share/brivel/skins/";
-    const places::Exists exists = FileSystem({mine + "mine/bg.bmp", mine + "default/bg.bmp",
-                                              installed + "default/bg.bmp", installed + "trio/bg.bmp"});
+    const core::places::Exists exists = FileSystem({mine + "mine/bg.bmp", mine + "default/bg.bmp",
+                                                    installed + "default/bg.bmp", installed + "trio/bg.bmp"});
     struct Case {
         const char* skin;
         std::string folder;
@@ -192,15 +193,16 @@ TEST(Places, ASkinBesideTheSettingsThenInstalled) {
         {"absent", "/home/u/.config/brivel/skins/absent"},  // named where the user would put it
         {"", "/home/u/.config/brivel/skins"},
     };
-    for (const Case& c : cases) EXPECT_EQ(places::SkinFolder(paths, c.skin, exists), c.folder) << c.skin;
+    for (const Case& c : cases)
+        EXPECT_EQ(core::places::SkinFolder(paths, c.skin, exists), c.folder) << c.skin;
 }
 
 TEST(Places, JoinAddsOneSlash) {
-    EXPECT_EQ(places::Join("/a", "b"), "/a/b");
-    EXPECT_EQ(places::Join("/a/", "b"), "/a/b");
-    EXPECT_EQ(places::Join("/", "b"), "/b");
-    EXPECT_EQ(places::Join("/a", ""), "/a");
-    EXPECT_EQ(places::Join("", "b"), "b");
+    EXPECT_EQ(core::places::Join("/a", "b"), "/a/b");
+    EXPECT_EQ(core::places::Join("/a/", "b"), "/a/b");
+    EXPECT_EQ(core::places::Join("/", "b"), "/b");
+    EXPECT_EQ(core::places::Join("/a", ""), "/a");
+    EXPECT_EQ(core::places::Join("", "b"), "b");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace {
 
-using mpris::PlaybackStatus;
-using mpris::PlayerInfo;
+using core::players::PlaybackStatus;
+using core::players::PlayerInfo;
 
 constexpr auto kPlaying = PlaybackStatus::Playing;
 constexpr auto kPaused = PlaybackStatus::Paused;
@@ -83,7 +83,7 @@ TEST(ChoosePlayer, AutomaticChoice) {
          "vlc"},
     };
     for (const ChoiceCase& c : cases)
-        EXPECT_EQ(mpris::ChoosePlayer(c.players, c.prefix), Expected(c)) << c.what;
+        EXPECT_EQ(core::players::ChoosePlayer(c.players, c.prefix), Expected(c)) << c.what;
 }
 
 TEST(ChoosePlayer, ConfiguredPrefix) {
@@ -121,7 +121,7 @@ TEST(ChoosePlayer, ConfiguredPrefix) {
          "vlc"},
     };
     for (const ChoiceCase& c : cases)
-        EXPECT_EQ(mpris::ChoosePlayer(c.players, c.prefix), Expected(c)) << c.what;
+        EXPECT_EQ(core::players::ChoosePlayer(c.players, c.prefix), Expected(c)) << c.what;
 }
 
 TEST(ChoosePlayerNow, SettledByTheAnswersInHandOrAfterWaiting) {
@@ -194,8 +194,8 @@ TEST(ChoosePlayerNow, SettledByTheAnswersInHandOrAfterWaiting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mpris::ChoosePlayerNow(c.players, c.prefix, true), expected(c.whileWaiting));
-        EXPECT_EQ(mpris::ChoosePlayerNow(c.players, c.prefix, false), expected(c.afterWaiting));
+        EXPECT_EQ(core::players::ChoosePlayerNow(c.players, c.prefix, true), expected(c.whileWaiting));
+        EXPECT_EQ(core::players::ChoosePlayerNow(c.players, c.prefix, false), expected(c.afterWaiting));
     }
 }
 
@@ -210,7 +210,8 @@ TEST(FullPrefix, ShortAndFullForms) {
         {"org.mpris.MediaPlayer2.", "org.mpris.MediaPlayer2."},
         {"org.mpris.MediaPlayer2", "org.mpris.MediaPlayer2.org.mpris.MediaPlayer2"},
     };
-    for (const auto& c : cases) EXPECT_EQ(mpris::FullPrefix(c.configured), c.expected) << c.configured;
+    for (const auto& c : cases)
+        EXPECT_EQ(core::players::FullPrefix(c.configured), c.expected) << c.configured;
 }
 
 TEST(ParseStatus, TheThreeValuesAndNothingElse) {
@@ -221,7 +222,8 @@ TEST(ParseStatus, TheThreeValuesAndNothingElse) {
         {"Playing", kPlaying}, {"Paused", kPaused},    {"Stopped", kStopped},
         {"playing", kUnknown}, {"Playing ", kUnknown}, {"", kUnknown},
     };
-    for (const auto& c : cases) EXPECT_EQ(mpris::ParseStatus(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(core::players::ParseStatus(c.text), c.expected) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-using pointer::Point;
+using core::pointer::Point;
 
 TEST(PointerTrack, TheScreenPlaceOutlivesASlideAndGivesThePixelUnderThePointerNow) {
     struct Case {
@@ -28,7 +28,7 @@ TEST(PointerTrack, TheScreenPlaceOutlivesASlideAndGivesThePixelUnderThePointerNo
         {"left of the corner is the pixel before it", -0.25, -1.5, {100, 10}, {100, 10}, {99, 8}, {-1, -2}},
     };
     for (const Case& c : cases) {
-        pointer::Track track;
+        core::pointer::Track track;
         track.Seen(c.surfaceX, c.surfaceY, c.originThen);
         EXPECT_TRUE(track.Inside()) << c.what;
         EXPECT_EQ(track.Screen(), c.screen) << c.what;
@@ -38,12 +38,12 @@ TEST(PointerTrack, TheScreenPlaceOutlivesASlideAndGivesThePixelUnderThePointerNo
 }
 
 TEST(PointerTrack, APointerThatLeftIsAwayUntilItIsSeenAgain) {
-    pointer::Track track;
-    EXPECT_EQ(track.Screen(), pointer::kAway);  // not seen yet
+    core::pointer::Track track;
+    EXPECT_EQ(track.Screen(), core::pointer::kAway);  // not seen yet
     track.Seen(5, 5, {10, 10});
     track.Left();
     EXPECT_FALSE(track.Inside());
-    EXPECT_EQ(track.Screen(), pointer::kAway);
+    EXPECT_EQ(track.Screen(), core::pointer::kAway);
     track.Seen(1, 2, {0, -24});
     EXPECT_EQ(track.Screen(), (Point{1, -22}));
 }
@@ -53,9 +53,10 @@ TEST(PointerTrack, AwayIsNearNoBar) {
     // window's pixel coordinates hold, on screens from 1440 dots per inch to 1.
     for (const double perPixel : {1.0, 15.0, 1440.0})
         for (const float left : {-32768.0f * 15, 0.0f, 32767.0f * 15}) {
-            const AutoHide::Geometry bar{left, 32767.0f * 15, 32767.0f * 15, 32767, -32768, perPixel, perPixel};
+            const core::autohide::Geometry bar{left,   32767.0f * 15, 32767.0f * 15, 32767,
+                                               -32768, perPixel,      perPixel};
             for (const float top : {-32768.0f * 15, -32768.0f, 0.0f})
-                EXPECT_FALSE(AutoHide::IsNear(bar, top, pointer::kAway.x, pointer::kAway.y))
+                EXPECT_FALSE(core::autohide::IsNear(bar, top, core::pointer::kAway.x, core::pointer::kAway.y))
                     << "left " << left << " top " << top << " at " << perPixel << " twips a pixel";
         }
 }
@@ -75,34 +76,34 @@ TEST(PointerTrack, CrossingsTrustMotionAndWhatFollowsFromIt) {
     };
     const Point bar{150, 2}, beside{92, 1};
     const std::vector<Case> cases = {
-        {"not seen yet", {}, pointer::kAway},
+        {"not seen yet", {}, core::pointer::kAway},
         {"moved over the bar", {{kMoved, bar}}, bar},
         {"came from a native window: the entry and its motion",
          {{kEnteredFromNone, beside}, {kMoved, beside}},
          beside},
         {"left for a native window: the server's pointer stays on the bar",
          {{kMoved, bar}, {kLeftForNone, {}}},
-         pointer::kAway},
+         core::pointer::kAway},
         // Mapped or moved under the spot where the server last saw it: no motion comes.
         {"a window of ours put under the stale spot",
          {{kMoved, bar}, {kLeftForNone, {}}, {kEnteredFromNone, bar}},
-         pointer::kAway},
+         core::pointer::kAway},
         {"and from it into the other of ours",
          {{kLeftForNone, {}}, {kEnteredFromNone, bar}, {kLeftForAWindow, {}}, {kEnteredFromAWindow, bar}},
-         pointer::kAway},
+         core::pointer::kAway},
         {"a start under the stale spot: the margin, then the bar over it",
          {{kEnteredFromNone, bar}, {kLeftForAWindow, {}}, {kEnteredFromAWindow, bar}},
-         pointer::kAway},
+         core::pointer::kAway},
         // The bar slides under a pointer over the margin: the server knows where it is.
         {"from one of ours seen into the other",
          {{kMoved, beside}, {kLeftForAWindow, {}}, {kEnteredFromAWindow, beside}},
          beside},
         {"from another program's window, where the server saw it", {{kEnteredFromAWindow, bar}}, bar},
-        {"left for another program's window", {{kMoved, bar}, {kLeftForAWindow, {}}}, pointer::kAway},
+        {"left for another program's window", {{kMoved, bar}, {kLeftForAWindow, {}}}, core::pointer::kAway},
         {"motion makes it real again", {{kEnteredFromNone, bar}, {kMoved, beside}}, beside},
     };
     for (const Case& c : cases) {
-        pointer::Crossings crossings;
+        core::pointer::Crossings crossings;
         for (const Step& step : c.steps) {
             switch (step.kind) {
                 case kMoved:

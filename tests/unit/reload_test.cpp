@@ -31,15 +31,15 @@ TEST(Reload, OnlyTheFilesTheBarReadsInTheFoldersItReadsThemFrom) {
         {"bg.bm", false, true, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(reload::Matters(c.name, c.settingsFolder, c.skinFolder, c.ignoreCase), c.matters)
+        EXPECT_EQ(core::reload::Matters(c.name, c.settingsFolder, c.skinFolder, c.ignoreCase), c.matters)
             << c.name << " settings folder " << c.settingsFolder << " skin folder " << c.skinFolder;
 }
 
 // A 200 x 28 pixel bar at 15 twips a pixel whose hidden top is `hiddenTop` twips.
-AutoHide::Geometry Bar(std::int16_t hiddenTop) { return {600, 3000, 420, 0, hiddenTop, 15, 15}; }
+core::autohide::Geometry Bar(std::int16_t hiddenTop) { return {600, 3000, 420, 0, hiddenTop, 15, 15}; }
 
 TEST(Reload, TheSlideStateIsCarriedOntoTheNewGeometry) {
-    using S = AutoHide::State;
+    using S = core::autohide::State;
     struct Case {
         const char* what;
         S now;
@@ -62,17 +62,17 @@ TEST(Reload, TheSlideStateIsCarriedOntoTheNewGeometry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(reload::Carry(Bar(c.nextHiddenTop), c.now), c.carried);
+        EXPECT_EQ(core::reload::Carry(Bar(c.nextHiddenTop), c.now), c.carried);
     }
 }
 
 TEST(Reload, ACarriedSlideRunsToItsEndOnTheNewGeometry) {
     // Sliding up from a top the new, shorter slide has already passed: the next ticks end it there.
-    const AutoHide::Geometry next = Bar(-90);
-    MotionDriven::Driver driver(next, reload::Carry(next, {-300, false, false, true}));
+    const core::autohide::Geometry next = Bar(-90);
+    core::motion::Driver driver(next, core::reload::Carry(next, {-300, false, false, true}));
     for (int tick = 0; tick < 10 && driver.Sliding(); ++tick) (void)driver.Tick();
     EXPECT_FALSE(driver.Sliding());
-    EXPECT_EQ(driver.State(), (AutoHide::State{-90, true, false, false}));
+    EXPECT_EQ(driver.State(), (core::autohide::State{-90, true, false, false}));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace {
 
 using striptest::Beside;
 
-using SkinRules::Pixels;
-using SkinRules::Rgb;
+using skin::rules::Pixels;
+using skin::rules::Rgb;
 
 // ---- the fake system -------------------------------------------------------------------------------
 
@@ -36,18 +36,19 @@ bool IsFolder(const std::string& path) {
     return next != Files().end() && next->first.compare(0, inside.size(), inside) == 0;
 }
 
-picture::FileBytes Read(const std::string& path, std::uint64_t mostBytes) {
+core::picture::FileBytes Read(const std::string& path, std::uint64_t mostBytes) {
     const auto file = Files().find(path);
     if (file == Files().end())
-        return {IsFolder(path) ? picture::FileBytes::Outcome::Folder : picture::FileBytes::Outcome::NotFound,
+        return {IsFolder(path) ? core::picture::FileBytes::Outcome::Folder
+                               : core::picture::FileBytes::Outcome::NotFound,
                 {}};
     const auto& bytes = file->second;
-    return {picture::FileBytes::Outcome::Read,
+    return {core::picture::FileBytes::Outcome::Read,
             {bytes.begin(),
              bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(bytes.size(), mostBytes))}};
 }
 
-numbers::Number Number(const std::string& text) { return numbers::Parse(text, '.'); }
+core::numbers::Number Number(const std::string& text) { return core::numbers::Parse(text, '.'); }
 
 std::string Text(const std::string& path) {
     const auto& bytes = Files().at(path);
@@ -59,7 +60,7 @@ std::string Trim(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
 }
 
-class Fake final : public SkinLoad::Platform {
+class Fake final : public skin::load::Platform {
 public:
     Fake() noexcept : Platform(&Number, &Read) {}
 
@@ -68,12 +69,13 @@ public:
     }
     std::string FullFolder(const std::string& given) override { return given + "\\"; }
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
-        return Files().count(file) ? ini::Parse(Text(file)).Get(section, key) : std::string(ini::kMissing);
+        return Files().count(file) ? core::ini::Parse(Text(file)).Get(section, key)
+                                   : std::string(core::ini::kMissing);
     }
     // As Windows lists them: the first section of a name, each line's name before its '=', no
     // comment lines.
-    std::vector<SkinRules::Section> SectionsOf(const std::string& file) override {
-        std::vector<SkinRules::Section> sections;
+    std::vector<skin::rules::Section> SectionsOf(const std::string& file) override {
+        std::vector<skin::rules::Section> sections;
         bool reading = false;
         std::string text = Text(file);
         for (std::size_t at = 0; at < text.size();) {
@@ -84,7 +86,7 @@ public:
             if (line[0] == '[') {
                 const std::string name = line.substr(1, line.find(']') - 1);
                 reading = std::none_of(sections.begin(), sections.end(),
-                                       [&](const SkinRules::Section& s) { return s.name == name; });
+                                       [&](const skin::rules::Section& s) { return s.name == name; });
                 if (reading) sections.push_back({name, {}});
             } else if (reading) {
                 sections.back().keys.push_back(Trim(line.substr(0, line.find('='))));
@@ -92,7 +94,7 @@ public:
         }
         return sections;
     }
-    startup::Screen Screen() override { return {15, 15}; }  // 96 dots per inch
+    core::startup::Screen Screen() override { return {15, 15}; }  // 96 dots per inch
     Rgb ButtonFace() override { return {240, 240, 240}; }
 };
 
@@ -113,7 +115,7 @@ std::vector<std::uint8_t> Bmp(const Pixels& p) {
 
 // ---- the skin ------------------------------------------------------------------------------------
 
-constexpr Rgb kKey = SkinRules::kSeeThrough;
+constexpr Rgb kKey = skin::rules::kSeeThrough;
 constexpr Rgb kFill{40, 44, 52}, kOutline{12, 13, 16};
 constexpr int kWidth = 120, kHeight = 16;
 const std::string kFolder = "C:\\skins\\mine";
@@ -162,7 +164,7 @@ const char* const kCleanIni =
 // buttons in a row.
 struct Skin {
     Pixels bg;
-    Pixels strips[buttons::kCount];
+    Pixels strips[core::buttons::kCount];
     std::optional<std::string> ini = kCleanIni;  // nothing: no skin.ini
     std::vector<std::string> without;            // bitmaps left out
 
@@ -182,8 +184,8 @@ struct Skin {
     void Write() const {
         Files().clear();
         Files()[kFolder + "\\bg.bmp"] = Bmp(bg);
-        for (int i = 0; i < buttons::kCount; ++i)
-            Files()[kFolder + "\\" + buttons::kButtons[i].bitmap] = Bmp(strips[i]);
+        for (int i = 0; i < core::buttons::kCount; ++i)
+            Files()[kFolder + "\\" + core::buttons::kButtons[i].bitmap] = Bmp(strips[i]);
         for (const std::string& name : without) Files().erase(kFolder + "\\" + name);
         if (ini) Files()[kIni] = {ini->begin(), ini->end()};
     }
@@ -193,8 +195,8 @@ std::vector<std::string> Check(const Skin& skin, const std::string& folder = kFo
     skin.Write();
     Fake fake;
     std::vector<std::string> lines;
-    for (const SkinRules::Issue& issue : SkinLoad::Load(fake, folder).issues)
-        lines.push_back(SkinRules::Line(issue));
+    for (const skin::rules::Issue& issue : skin::load::Load(fake, folder).issues)
+        lines.push_back(skin::rules::Line(issue));
     return lines;
 }
 
@@ -212,8 +214,8 @@ std::vector<std::string> Read(int handleRows = 4, std::map<std::string, Place> p
         kKind, "ok: " + kFolder + "\\bg.bmp: 120 x 16 pixels; when hidden, its bottom " +
                    std::to_string(handleRows) + (handleRows == 1 ? " row stays" : " rows stay") +
                    " on screen"};
-    for (int i = 0; i < buttons::kCount; ++i) {
-        const std::string name = buttons::kButtons[i].name;
+    for (int i = 0; i < core::buttons::kCount; ++i) {
+        const std::string name = core::buttons::kButtons[i].name;
         Place place{6 + 22 * i};
         if (places.count(name)) place = places[name];
         lines.push_back("ok: " + kFolder + "\\" + name + ".bmp: " + std::to_string(2 * place.frameWidth) +

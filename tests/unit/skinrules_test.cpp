@@ -14,17 +14,17 @@ namespace {
 
 using striptest::Beside;
 
-using SkinRules::Bar;
-using SkinRules::Pixels;
-using SkinRules::Rect;
-using SkinRules::Rgb;
+using skin::rules::Bar;
+using skin::rules::Pixels;
+using skin::rules::Rect;
+using skin::rules::Rgb;
 
-constexpr Rgb kMagenta = SkinRules::kSeeThrough;
+constexpr Rgb kMagenta = skin::rules::kSeeThrough;
 constexpr Rgb kGrey{90, 90, 90};
 
-std::vector<std::string> Lines(const std::vector<SkinRules::Issue>& issues) {
+std::vector<std::string> Lines(const std::vector<skin::rules::Issue>& issues) {
     std::vector<std::string> lines;
-    for (const auto& issue : issues) lines.push_back(SkinRules::Line(issue));
+    for (const auto& issue : issues) lines.push_back(skin::rules::Line(issue));
     return lines;
 }
 
@@ -35,9 +35,9 @@ Bar MakeBar(int w = 20, int h = 6) {
     bar.backgroundFile = "bg.bmp";
     bar.background = Pixels(w, h, kGrey);
     bar.buttonFace = {240, 240, 240};
-    for (int i = 0; i < buttons::kCount; ++i) {
-        SkinRules::Button& b = bar.buttons[i];
-        b.file = std::string(buttons::kButtons[i].name) + ".bmp";
+    for (int i = 0; i < core::buttons::kCount; ++i) {
+        skin::rules::Button& b = bar.buttons[i];
+        b.file = std::string(core::buttons::kButtons[i].name) + ".bmp";
         Pixels strip(4, 2, Rgb{static_cast<std::uint8_t>(40 * i), 120, 30});
         for (int y = 0; y < 2; ++y)
             for (int x = 2; x < 4; ++x) strip.at(x, y) = {static_cast<std::uint8_t>(40 * i), 60, 30};
@@ -90,7 +90,7 @@ TEST(Fringe, BlendsTowardsTheKeyFromAQuarterOnAgainstDarkMidAndLightBars) {
     for (const Rgb bar : bars) {
         for (const auto& blend : blends) {
             const Rgb rim = Blend(bar, blend.percent / 100.0);
-            const auto towards = SkinRules::TowardsKey(rim, bar);
+            const auto towards = skin::rules::TowardsKey(rim, bar);
             const std::string what = std::to_string(blend.percent) + " % from grey " + std::to_string(bar.r);
             if (blend.fringe) {
                 ASSERT_TRUE(towards) << what;
@@ -100,7 +100,7 @@ TEST(Fringe, BlendsTowardsTheKeyFromAQuarterOnAgainstDarkMidAndLightBars) {
             b.background = Pixels(20, 6, bar);
             b.background->at(19, 0) = kMagenta;
             b.background->at(18, 0) = rim;
-            const auto lines = Lines(SkinRules::JudgePictures(b, "skin.ini"));
+            const auto lines = Lines(skin::rules::JudgePictures(b, "skin.ini"));
             if (!blend.fringe) {
                 EXPECT_EQ(lines, std::vector<std::string>{}) << what;
                 continue;
@@ -117,9 +117,9 @@ TEST(Fringe, BlendsTowardsTheKeyFromAQuarterOnAgainstDarkMidAndLightBars) {
     }
     // Off the way to the key: the default skin's rim, a lighter blend of its outline and fill, and a
     // pink bar's slightly pinker rim, too small a step to see.
-    EXPECT_FALSE(SkinRules::TowardsKey({63, 67, 76}, {12, 13, 16}));
-    EXPECT_FALSE(SkinRules::TowardsKey({235, 20, 235}, {220, 40, 220}));
-    EXPECT_FALSE(SkinRules::TowardsKey({200, 200, 200}, {12, 13, 16}));  // a light pixel beside a dark one
+    EXPECT_FALSE(skin::rules::TowardsKey({63, 67, 76}, {12, 13, 16}));
+    EXPECT_FALSE(skin::rules::TowardsKey({235, 20, 235}, {220, 40, 220}));
+    EXPECT_FALSE(skin::rules::TowardsKey({200, 200, 200}, {12, 13, 16}));  // a light pixel beside a dark one
 }
 
 TEST(Fringe, OnlyWhereTheScreenShowsThePixelBesideASeeThroughOne) {
@@ -136,7 +136,7 @@ TEST(Fringe, OnlyWhereTheScreenShowsThePixelBesideASeeThroughOne) {
     bar.buttons[1].strip->at(3, 1) = pink;  // in the pressed frame: seen beside nothing see-through
     bg.at(0, 5) = kMagenta;                 // a pink area's corner cut out: pink is the bar's own colour
     for (const int x : {0, 1, 2}) bg.at(x, 4) = bg.at(x + 1, 5) = pink;
-    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")),
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")),
               (std::vector<std::string>{
                   Fringe("bg.bmp", 1, "(18, 1)", "(230,20,230)", 84, "(90,90,90)"),
                   Fringe("pause.bmp", 1, "(1, 0)", "(230,20,230)", 88, "(40,120,30)"),
@@ -162,7 +162,7 @@ TEST(NearlyKey, WithinTwentyFourOfTheKeyInEachChannelAnywhereInAKeyedPicture) {
         {{230, 0, 255}, false}, {{255, 25, 255}, false}, {{255, 0, 230}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SkinRules::NearlyKey(c.colour), c.nearly)
+        EXPECT_EQ(skin::rules::NearlyKey(c.colour), c.nearly)
             << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
 
     // One line a file, counting each pixel once: under a button too, and in both frames; beside
@@ -174,13 +174,13 @@ TEST(NearlyKey, WithinTwentyFourOfTheKeyInEachChannelAnywhereInAKeyedPicture) {
     bar.buttons[2].strip->at(0, 0) = {250, 2, 250};
     const std::vector<std::string> keyed = {NotTheKey("bg.bmp", 2, "(3, 2)", "(254,0,254)"),
                                             NotTheKey("stop.bmp", 2, "(0, 0)", "(250,2,250)")};
-    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), keyed);
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")), keyed);
     // In an alpha skin only the strips without alpha go by the key.
     WithAlpha(bar);
-    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{keyed[1]});
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{keyed[1]});
     bar.buttons[2].strip->alpha.assign(8, 255);
     bar.buttons[2].strip->alpha[0] = 0;
-    EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{});
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{});
 }
 
 // ---- a strip's two frames ----------------------------------------------------------------------
@@ -246,7 +246,7 @@ Pixels Bevel(int w, int h, bool raised) {
 // see-through corners show nothing new), the other buttons left of it.
 Bar WithStrip(Pixels strip) {
     Bar bar = MakeBar(60, 16);
-    SkinRules::Button& b = bar.buttons[0];
+    skin::rules::Button& b = bar.buttons[0];
     const int w = (strip.width + 1) / 2;
     b.box = {30, 2, 30 + w, 2 + strip.height};
     b.normal = {0, 0, strip.width, strip.height};
@@ -325,7 +325,7 @@ TEST(Frames, TwoFramesOfOneButtonAndStripsThatAreNot) {
          {drawings("2 to 13", "4 to 15", "jumps sideways")}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Lines(SkinRules::JudgePictures(WithStrip(c.strip), "skin.ini")), c.expected) << c.what;
+        EXPECT_EQ(Lines(skin::rules::JudgePictures(WithStrip(c.strip), "skin.ini")), c.expected) << c.what;
 }
 
 TEST(Layout, TouchingIsNeitherOutsideNorOverlapping) {
@@ -352,7 +352,7 @@ TEST(Layout, TouchingIsNeitherOutsideNorOverlapping) {
     for (const Case& c : cases) {
         Bar bar = MakeBar();
         bar.buttons[1].box = c.pause;
-        EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), c.expected) << c.what;
+        EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")), c.expected) << c.what;
     }
 }
 
@@ -360,25 +360,25 @@ TEST(Preview, RowsOfTheBarAndTheHandleWithSeeThroughOverTheChecker) {
     Bar bar = MakeBar();
     bar.background->at(0, 0) = kMagenta;
     bar.hiddenTop = -4;  // two rows stay on screen
-    const Pixels sheet = SkinRules::Preview(bar);
-    const int rowPitch = 6 + SkinRules::kPreviewGap;
+    const Pixels sheet = skin::rules::Preview(bar);
+    const int rowPitch = 6 + skin::rules::kPreviewGap;
     ASSERT_EQ(sheet.width, 20);
     ASSERT_EQ(sheet.height, 6 * rowPitch + 2);
-    EXPECT_EQ(sheet.at(0, 0), SkinRules::Checker(0, 0));
-    EXPECT_EQ(sheet.at(0, 6), SkinRules::kPreviewGapColour);
+    EXPECT_EQ(sheet.at(0, 0), skin::rules::Checker(0, 0));
+    EXPECT_EQ(sheet.at(0, 6), skin::rules::kPreviewGapColour);
     EXPECT_EQ(sheet.at(2, 2), bar.buttons[0].strip->at(0, 0));                 // prev, normal
     EXPECT_EQ(sheet.at(2, rowPitch + 2), bar.buttons[0].strip->at(2, 0));      // prev held
     EXPECT_EQ(sheet.at(5, rowPitch + 2), bar.buttons[1].strip->at(0, 0));      // pause, normal meanwhile
     EXPECT_EQ(sheet.at(5, 2 * rowPitch + 2), bar.buttons[1].strip->at(2, 0));  // pause held
     EXPECT_EQ(sheet.at(2, 6 * rowPitch), bar.background->at(2, 4));            // the handle's first row
     bar.hiddenTop = -6;
-    EXPECT_EQ(SkinRules::HandleRows(bar), 0);
+    EXPECT_EQ(skin::rules::HandleRows(bar), 0);
     bar.hiddenTop = 0;  // a handle as tall as the bar: all of it stays
-    EXPECT_EQ(SkinRules::HandleRows(bar), 6);
+    EXPECT_EQ(skin::rules::HandleRows(bar), 6);
 }
 
 TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
-    const std::vector<SkinRules::Section> sections = {
+    const std::vector<skin::rules::Section> sections = {
         {"POS",
          {"prevx", "PrevY", "pasueX", "pauseY", "stopX", "stopY", "playX", "playY", "nextX", "nextY", "x",
           "handle", "prevX", "wobble", "; was prevX", "#note"}},
@@ -388,7 +388,7 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
     };
     const std::string ini = "warning: s.ini, section ";
     EXPECT_EQ(
-        Lines(SkinRules::JudgeKeys("s.ini", sections)),
+        Lines(skin::rules::JudgeKeys("s.ini", sections)),
         (std::vector<std::string>{
             ini + "[POS], key prevx: appears 2 times; the bar reads the first",
             ini +
@@ -407,7 +407,7 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
         }));
     // A misspelt section stands for the one it names; a missing key no slip stands for has a line.
     EXPECT_EQ(
-        Lines(SkinRules::JudgeKeys(
+        Lines(skin::rules::JudgeKeys(
             "s.ini",
             {{"pos", {"prevX", "prevY", "pauseX", "pauseY", "stopX", "stopY", "playX", "playY", "nextX"}},
              {"opts", {"handle"}}})),
@@ -416,7 +416,7 @@ TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
                   "each of its keys reads 1",
             ini + "[pos], key nextY: missing, so it reads 1",
         }));
-    EXPECT_EQ(Lines(SkinRules::JudgeKeys("s.ini", {})),
+    EXPECT_EQ(Lines(skin::rules::JudgeKeys("s.ini", {})),
               (std::vector<std::string>{ini + "[pos]: missing, so each of its keys reads 1",
                                         ini + "[ops]: missing, so each of its keys reads 1"}));
 }
@@ -476,7 +476,7 @@ TEST(Holes, SeeThroughButtonPixelsOnlyWhereTheyShowTheDesktopOverASolidBar) {
     for (const Case& c : cases) {
         Bar bar = MakeBar();
         c.change(bar);
-        EXPECT_EQ(Lines(SkinRules::JudgePictures(bar, "skin.ini")), c.expected) << c.what;
+        EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")), c.expected) << c.what;
     }
 }
 
@@ -484,8 +484,8 @@ TEST(Kind, SaidOnceTheBackgroundLoaded) {
     Bar bar = MakeBar();
     bar.backgroundFile = "C:\\s\\mine\\bg.bmp";
     const auto line = [&] {
-        const auto kind = SkinRules::KindOf(bar, "C:\\s\\mine");
-        return kind ? SkinRules::Line(*kind) : "";
+        const auto kind = skin::rules::KindOf(bar, "C:\\s\\mine");
+        return kind ? skin::rules::Line(*kind) : "";
     };
     EXPECT_EQ(line(), "ok: C:\\s\\mine: colour-key skin (pure magenta is see-through)");
     bar.buttons[0].strip->alpha.assign(8, 128);  // a strip's alpha does not make one
@@ -499,7 +499,7 @@ TEST(Kind, SaidOnceTheBackgroundLoaded) {
 TEST(AlphaSkin, WhatSeeThroughMeansFollowsTheKindOfSkin) {
     Bar keyed = MakeBar();
     keyed.buttons[3].strip->alpha.assign(8, 128);
-    EXPECT_EQ(Lines(SkinRules::JudgePictures(keyed, "skin.ini")),
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(keyed, "skin.ini")),
               (std::vector<std::string>{"warning: play.bmp: its alpha is not used: bg.bmp has none, so this "
                                         "is a colour-key skin, where only pure magenta is see-through"}));
 
@@ -510,7 +510,7 @@ TEST(AlphaSkin, WhatSeeThroughMeansFollowsTheKindOfSkin) {
     alpha.buttons[4].strip->at(2, 1) = alpha.buttons[4].strip->at(3, 1) = kMagenta;  // no alpha: the key
     alpha.background->at(0, 0) = kMagenta;  // not see-through here, so no fringe beside it
     alpha.background->at(1, 0) = {230, 20, 230};
-    EXPECT_EQ(Lines(SkinRules::JudgePictures(alpha, "skin.ini")),
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(alpha, "skin.ini")),
               (std::vector<std::string>{
                   "warning: play.bmp: the normal frame is wholly see-through (alpha 0 or pure magenta), so "
                   "the button is see-through: it cannot be seen or clicked",
@@ -525,23 +525,23 @@ TEST(Preview, AnAlphaSkinOverTheCheckerAndALightAndADarkDesktop) {
     bar.background->alpha[0] = 0;    // (0, 0) see-through
     bar.background->alpha[1] = 128;  // (1, 0) half
     bar.hiddenTop = -4;
-    const Pixels sheet = SkinRules::Preview(bar);
-    const int pitch = 20 + SkinRules::kPreviewGap, rowPitch = 6 + SkinRules::kPreviewGap;
-    ASSERT_EQ(sheet.width, 3 * 20 + 2 * SkinRules::kPreviewGap);
+    const Pixels sheet = skin::rules::Preview(bar);
+    const int pitch = 20 + skin::rules::kPreviewGap, rowPitch = 6 + skin::rules::kPreviewGap;
+    ASSERT_EQ(sheet.width, 3 * 20 + 2 * skin::rules::kPreviewGap);
     ASSERT_EQ(sheet.height, 6 * rowPitch + 2);
-    const Rgb light = SkinRules::kPreviewDesktops[0], dark = SkinRules::kPreviewDesktops[1];
+    const Rgb light = skin::rules::kPreviewDesktops[0], dark = skin::rules::kPreviewDesktops[1];
     // Grey 90 at half: 45 of its own and 127 / 255 of the desktop's.
     const auto half = [](Rgb d) {
         const auto c = [](int v) { return static_cast<std::uint8_t>(45 + (v * 127 + 127) / 255); };
         return Rgb{c(d.r), c(d.g), c(d.b)};
     };
-    EXPECT_EQ(sheet.at(0, 0), SkinRules::Checker(0, 0));
+    EXPECT_EQ(sheet.at(0, 0), skin::rules::Checker(0, 0));
     EXPECT_EQ(sheet.at(pitch, 0), light);
     EXPECT_EQ(sheet.at(2 * pitch, 0), dark);
-    EXPECT_EQ(sheet.at(1, 0), half(SkinRules::Checker(1, 0)));
+    EXPECT_EQ(sheet.at(1, 0), half(skin::rules::Checker(1, 0)));
     EXPECT_EQ(sheet.at(pitch + 1, 0), half(light));
     EXPECT_EQ(sheet.at(2 * pitch + 1, 0), half(dark));
-    EXPECT_EQ(sheet.at(20, 0), SkinRules::kPreviewGapColour);  // between the columns
+    EXPECT_EQ(sheet.at(20, 0), skin::rules::kPreviewGapColour);  // between the columns
     for (const int left : {0, pitch, 2 * pitch}) {
         EXPECT_EQ(sheet.at(left + 2, 2), bar.buttons[0].strip->at(0, 0)) << left;             // opaque
         EXPECT_EQ(sheet.at(left + 2, rowPitch + 2), bar.buttons[0].strip->at(2, 0)) << left;  // held

@@ -11,11 +11,11 @@
 
 namespace {
 
-std::vector<Slim::Range> Picked(const std::string& listing, int room = 16) {
+std::vector<posix::slim::Range> Picked(const std::string& listing, int room = 16) {
     std::FILE* file = fmemopen(const_cast<char*>(listing.data()), listing.size(), "r");
     EXPECT_NE(file, nullptr);
-    std::vector<Slim::Range> out(static_cast<std::size_t>(room));
-    out.resize(static_cast<std::size_t>(Slim::FilePagesOnly(file, out.data(), room)));
+    std::vector<posix::slim::Range> out(static_cast<std::size_t>(room));
+    out.resize(static_cast<std::size_t>(posix::slim::FilePagesOnly(file, out.data(), room)));
     std::fclose(file);
     return out;
 }
@@ -36,7 +36,7 @@ TEST(Slim, OnlyMappingsOfFilesNeitherWritableNorWrittenAreLetGo) {
         Mapping("6000-7000 rw-s 00000000 00:01 9 /memfd:brivel (deleted)", 0) +  // a shared buffer
         Mapping("7000-8000 r--p 00000000 fe:00 12 " + longPath, 0) +             // a long line: goes
         Mapping("8000-9000 r--p 00000000 fe:00 13 /usr/share/locale/x.mo", 0);   // and what follows
-    const std::vector<Slim::Range> picked = Picked(listing);
+    const std::vector<posix::slim::Range> picked = Picked(listing);
     ASSERT_EQ(picked.size(), 3u);
     EXPECT_EQ(picked[0].from, 0x1000u);
     EXPECT_EQ(picked[0].to, 0x2000u);
@@ -77,7 +77,7 @@ long ResidentOfFiles() {
 
 TEST(Slim, TheTrimmedProcessRunsOnWithItsDataAsItWasAndFewerPagesOfItsFiles) {
     const long before = ResidentOfFiles();
-    Slim::TrimWorkingSet();
+    posix::slim::TrimWorkingSet();
     const long after = ResidentOfFiles();
     EXPECT_LT(after, before);
     const Triangle triangle;

@@ -15,16 +15,16 @@ namespace {
 constexpr const char* kSettings = "/app/settings.ini";
 constexpr const char* kSkinIni = "/app/skins/t/skin.ini";
 
-numbers::Number Dotted(const std::string& text) { return numbers::Parse(text, '.'); }
+core::numbers::Number Dotted(const std::string& text) { return core::numbers::Parse(text, '.'); }
 
 // A host over files in memory that writes down every call it gets. As a bar it stops at the first
 // failure (Error throws); as the skin tool it keeps going.
-class Recorder final : public startup::Host {
+class Recorder final : public core::startup::Host {
 public:
-    explicit Recorder(bool stopAtFirstError) : startup::Host(&Dotted), stop_(stopAtFirstError) {}
+    explicit Recorder(bool stopAtFirstError) : core::startup::Host(&Dotted), stop_(stopAtFirstError) {}
 
     std::map<std::string, std::map<std::string, std::string>> ini;  // file -> "section/key" -> value
-    std::map<std::string, startup::Size> pictures;                  // path -> size; others fail
+    std::map<std::string, core::startup::Size> pictures;            // path -> size; others fail
     std::vector<std::string> calls;
     std::vector<std::string> errors;
 
@@ -36,14 +36,14 @@ public:
         return v == f->second.end() ? "1" : v->second;
     }
     std::string SkinFolder(const std::string& name) override { return "/app/skins/" + name + "/"; }
-    std::optional<startup::Size> LoadPicture(int part, const std::string& path) override {
+    std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
         calls.push_back("load " + std::to_string(part) + " " + path);
         const auto p = pictures.find(path);
         if (p != pictures.end()) return p->second;
         Error({"File not found: " + path, {}});
         return std::nullopt;
     }
-    void Error(const startup::Failure& failure) override {
+    void Error(const core::startup::Failure& failure) override {
         errors.push_back(failure.aboutFile.empty() ? failure.report : failure.aboutFile + ": " + failure.report);
         if (stop_) throw std::runtime_error(failure.report);
     }
@@ -57,8 +57,8 @@ void GoodSkin(Recorder& host) {
     host.ini[kSettings] = {{"gen/skin", "t"}, {"pos/x", "400"}, {"gen/padding", "8"}};
     host.pictures["/app/skins/t/bg.bmp"] = {200, 28};
     std::map<std::string, std::string>& skin = host.ini[kSkinIni];
-    for (int i = 0; i < buttons::kCount; ++i) {
-        const buttons::Button& b = buttons::kButtons[i];
+    for (int i = 0; i < core::buttons::kCount; ++i) {
+        const core::buttons::Button& b = core::buttons::kButtons[i];
         host.pictures[std::string("/app/skins/t/") + b.bitmap] = {48, 20};
         skin[std::string("pos/") + b.keyX] = std::to_string(8 + 36 * i);
         skin[std::string("pos/") + b.keyY] = "4";
@@ -66,9 +66,9 @@ void GoodSkin(Recorder& host) {
     skin["ops/handle"] = "4";
 }
 
-startup::Skin StartUp(Recorder& host, const startup::Screen& screen) {
-    startup::Skin skin = startup::LoadSkin(host, screen, kSettings);
-    startup::Finish(host, screen, kSettings, skin);
+core::startup::Skin StartUp(Recorder& host, const core::startup::Screen& screen) {
+    core::startup::Skin skin = core::startup::LoadSkin(host, screen, kSettings);
+    core::startup::Finish(host, screen, kSettings, skin);
     return skin;
 }
 
@@ -106,7 +106,7 @@ TEST(Startup, TwipsOfTheLayoutAtFractionalFactors) {
     const double factor = 1440.0 / 110;
     Recorder host(true);
     GoodSkin(host);
-    const startup::Skin skin = StartUp(host, {factor, factor});
+    const core::startup::Skin skin = StartUp(host, {factor, factor});
     EXPECT_FLOAT_EQ(skin.background.width, static_cast<float>(200 * factor));
     EXPECT_FLOAT_EQ(skin.background.height, static_cast<float>(28 * factor));
     EXPECT_FLOAT_EQ(*skin.left, static_cast<float>(400 * factor));
@@ -116,9 +116,9 @@ TEST(Startup, TwipsOfTheLayoutAtFractionalFactors) {
     EXPECT_EQ(*skin.hiddenTop, 52 - 367);  // the bar's 366.5454 twips, in single precision, rounded
     EXPECT_EQ(skin.handleText, "4");
 
-    composer::Bar bar;
-    startup::Place(skin, {factor, factor}, bar);
-    const composer::Button& next = bar.buttons[4];
+    core::composer::Bar bar;
+    core::startup::Place(skin, {factor, factor}, bar);
+    const core::composer::Button& next = bar.buttons[4];
     EXPECT_TRUE(next.placed);
     EXPECT_EQ(next.box.left, 152);
     EXPECT_EQ(next.box.top, 4);
@@ -184,15 +184,15 @@ TEST(Startup, TheToolLoadsASkinAloneAndKeepsWhatCouldBeRead) {
     host.ini.erase(kSettings);
     host.pictures.erase("/app/skins/t/stop.bmp");
     host.ini[kSkinIni]["pos/playY"] = "x";
-    startup::Skin skin = startup::LoadSkin(host, {15, 15}, "", "/app/skins/t/");
-    startup::Finish(host, {15, 15}, "", skin);
+    core::startup::Skin skin = core::startup::LoadSkin(host, {15, 15}, "", "/app/skins/t/");
+    core::startup::Finish(host, {15, 15}, "", skin);
     for (const std::string& call : host.calls) EXPECT_EQ(call.find("settings.ini"), std::string::npos) << call;
     EXPECT_FALSE(skin.left);
     EXPECT_FALSE(skin.padding);
     EXPECT_EQ(*skin.hiddenTop, 60 - 420);
 
-    composer::Bar bar;
-    startup::Place(skin, {15, 15}, bar);
+    core::composer::Bar bar;
+    core::startup::Place(skin, {15, 15}, bar);
     EXPECT_TRUE(bar.buttons[0].placed);
     EXPECT_FALSE(bar.buttons[2].placed);  // no strip
     EXPECT_FALSE(bar.buttons[3].placed);  // no top edge, but its frames are known

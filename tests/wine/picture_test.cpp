@@ -87,11 +87,11 @@ bool Loads(const std::string& path, const std::string& name, forms::Picture& pic
 
 // The core decoder's pixels of the same bytes, top row first.
 std::vector<bmpfiles::Rgb> CorePixels(const bmpfiles::Bytes& bytes) {
-    const picture::Loaded loaded = picture::FromBytes("core", bytes);
+    const core::picture::Loaded loaded = core::picture::FromBytes("core", bytes);
     EXPECT_TRUE(loaded.pixels) << loaded.report;
     std::vector<bmpfiles::Rgb> pixels;
     if (loaded.pixels)
-        for (const composer::Rgb c : loaded.pixels->rgb) pixels.push_back({c.r, c.g, c.b});
+        for (const core::composer::Rgb c : loaded.pixels->rgb) pixels.push_back({c.r, c.g, c.b});
     return pixels;
 }
 

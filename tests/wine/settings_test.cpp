@@ -108,11 +108,12 @@ TEST(DecimalSeparator, FollowsTheUsersLocale) {
 TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreRefusedAndNamed) {
     Write("[pos]\nx=abc\nprevX=\n[ops]\nhandle=99999\nfine=2.5\n");
     const auto value = [&](const char* section, const char* key) {
-        return IniNumbers::Value{path_, section, key, ReadWrite::ReadIni(section, key)};
+        return core::ininumbers::Value{path_, section, key, ReadWrite::ReadIni(section, key)};
     };
-    EXPECT_FLOAT_EQ(*IniNumbers::Twips(value("ops", "fine"), &forms::CDbl, 15.0).value, 37.5f);
-    EXPECT_EQ(*IniNumbers::Twips16(value("ops", "fine"), &forms::CDbl, 15.0).value, 38);  // 37.5 ties to even
-    EXPECT_EQ(*IniNumbers::Twips16(value("ops", "absent"), &forms::CDbl, 15.0).value, 15);
+    EXPECT_FLOAT_EQ(*core::ininumbers::Twips(value("ops", "fine"), &forms::CDbl, 15.0).value, 37.5f);
+    EXPECT_EQ(*core::ininumbers::Twips16(value("ops", "fine"), &forms::CDbl, 15.0).value,
+              38);  // 37.5 ties to even
+    EXPECT_EQ(*core::ininumbers::Twips16(value("ops", "absent"), &forms::CDbl, 15.0).value, 15);
     struct Case {
         const char* section;
         const char* key;
@@ -128,9 +129,9 @@ TEST_F(IniFileTest, NumberKeysThatAreNotNumbersAreRefusedAndNamed) {
              ", section [ops], key handle = \"99999\": 1499985 twips is outside -32768..32767."},
     };
     for (const Case& c : failures) {
-        const std::string report = c.sixteenBits
-                                       ? IniNumbers::Twips16(value(c.section, c.key), &forms::CDbl, 15.0).report
-                                       : IniNumbers::Twips(value(c.section, c.key), &forms::CDbl, 15.0).report;
+        const std::string report =
+            c.sixteenBits ? core::ininumbers::Twips16(value(c.section, c.key), &forms::CDbl, 15.0).report
+                          : core::ininumbers::Twips(value(c.section, c.key), &forms::CDbl, 15.0).report;
         EXPECT_EQ(report, c.message) << c.key;
     }
 }

@@ -22,13 +22,13 @@ TEST(ToolText, Utf8AndWideAreEachOthersConversion) {
         {"\xF0\x9F\x8E\xB5", L"\xD83C\xDFB5"},  // beyond the first plane: two wide characters
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text::Wide(c.utf8), c.wide) << c.utf8;
-        EXPECT_EQ(text::Utf8(c.wide), c.utf8) << c.utf8;
+        EXPECT_EQ(skin::text::Wide(c.utf8), c.wide) << c.utf8;
+        EXPECT_EQ(skin::text::Utf8(c.wide), c.utf8) << c.utf8;
     }
 }
 
 // What a pipe's far end reads after the writer has written `text` into it.
-std::string ThroughPipe(const text::Output& output, HANDLE readEnd, const std::string& text) {
+std::string ThroughPipe(const skin::text::Output& output, HANDLE readEnd, const std::string& text) {
     EXPECT_TRUE(output.Write(text));
     std::string got(64, '\0');
     DWORD read = 0;
@@ -42,7 +42,7 @@ TEST(ToolText, APipeAndAFileGetTheUtf8Bytes) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
     {
-        const text::Output pipe(writeEnd);
+        const skin::text::Output pipe(writeEnd);
         EXPECT_FALSE(pipe.ToConsole());
         EXPECT_EQ(ThroughPipe(pipe, readEnd, line), line);
     }
@@ -55,7 +55,7 @@ TEST(ToolText, APipeAndAFileGetTheUtf8Bytes) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const text::Output out(file);
+    const skin::text::Output out(file);
     EXPECT_FALSE(out.ToConsole());
     EXPECT_TRUE(out.Write(line));
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
@@ -80,7 +80,7 @@ TEST(ToolText, AConsoleIsWrittenInWideCharacters) {
         if (AllocConsole()) console = open();
     }
     if (console == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console to write to: " << GetLastError();
-    const text::Output out(console);
+    const skin::text::Output out(console);
     EXPECT_TRUE(out.ToConsole());
     CONSOLE_SCREEN_BUFFER_INFO before{};
     ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &before));

@@ -19,7 +19,7 @@ namespace bustest {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using linuxbar::EventLoop;
+using posix::EventLoop;
 
 constexpr auto kDeadline = std::chrono::seconds(5);
 

@@ -28,7 +28,7 @@ using bustest::Child;
 using bustest::Idle;
 using bustest::PrivateBus;
 using bustest::RunUntil;
-using linuxbar::EventLoop;
+using posix::EventLoop;
 using Lines = std::vector<std::string>;
 
 // The notifier waits on nothing and has no deadline: its connection is closed.
@@ -97,7 +97,7 @@ protected:
 TEST_F(NotifyOnABus, TheServerGetsTheReportAndEachReplacesTheOneBefore) {
     Server server(dir_.Path() / "server.log");
     ASSERT_TRUE(server.Ready());
-    notify::Notifier notifier(loop_);
+    mpris::notify::Notifier notifier(loop_);
     const std::string report = "Invalid picture: /home/u/.config/brivel/skins/t/bg.bmp: the file is empty";
     notifier.Send("The skin could not be loaded again", report);
     EXPECT_TRUE(notifier.Sending());
@@ -118,7 +118,7 @@ TEST_F(NotifyOnABus, NoServerOrAServerThatHasHungIsGivenUp) {
             ASSERT_TRUE(server->Ready());
             server->Hang();
         }
-        notify::Notifier notifier(loop_);
+        mpris::notify::Notifier notifier(loop_);
         notifier.Send("summary", "body");
         EXPECT_TRUE(notifier.Sending()) << "Send waited for the answer";
         EXPECT_TRUE(RunUntil(loop_, [&] { return !notifier.Sending() && Quiet(loop_); }));
@@ -130,7 +130,7 @@ TEST(NotifyWithoutAServer, ABusThatIsMissingOrNeverAnswersIsGivenUp) {
     // than the notifier may for the bus's greeting.
     Temporary dir;
     const std::string silent = (dir.Path() / "silent").string();
-    const linuxbar::OwnedFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const posix::OwnedFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, silent.c_str(), sizeof address.sun_path - 1);
@@ -150,7 +150,7 @@ TEST(NotifyWithoutAServer, ABusThatIsMissingOrNeverAnswersIsGivenUp) {
         const Variable bus("DBUS_SESSION_BUS_ADDRESS", c.address);
         EventLoop loop;
         int settled = 0;
-        notify::Notifier notifier(loop, [&] { ++settled; });
+        mpris::notify::Notifier notifier(loop, [&] { ++settled; });
         notifier.Send("summary", "body");
         EXPECT_EQ(notifier.Sending(), c.tries);
         EXPECT_TRUE(RunUntil(loop, [&] { return !notifier.Sending() && Quiet(loop); }));
@@ -166,7 +166,8 @@ TEST_F(NotifyOnABus, SendBeforeExitReturnsOnceTakenOrWithinItsTime) {
         Server server(dir_.Path() / (hung ? "hung.log" : "server.log"));
         ASSERT_TRUE(server.Ready());
         if (hung) server.Hang();
-        std::packaged_task<void()> send([] { notify::SendBeforeExit("Stopped", "the report", 300ms); });
+        std::packaged_task<void()> send(
+            [] { mpris::notify::SendBeforeExit("Stopped", "the report", 300ms); });
         auto returned = send.get_future();
         std::thread sender(std::move(send));
         if (returned.wait_for(bustest::kDeadline) != std::future_status::ready) {

@@ -29,9 +29,9 @@ using bustest::Idle;
 using bustest::PrivateBus;
 using bustest::RunAWhile;
 using bustest::RunUntil;
-using linuxbar::EventLoop;
 using mpris::Command;
 using mpris::Remote;
+using posix::EventLoop;
 using Lines = std::vector<std::string>;
 
 std::string Bus(const std::string& name) { return "org.mpris.MediaPlayer2." + name; }

@@ -17,7 +17,7 @@ struct Deleter {
 
 // A proxy and its destructor request: destroyed once, never copied.
 template <typename T, void (*Destroy)(T*)>
-using Owned = owned::Owned<T*, Deleter<T, Destroy>>;
+using Owned = core::owned::Owned<T*, Deleter<T, Destroy>>;
 
 using Display = Owned<wl_display, wl_display_disconnect>;
 using Registry = Owned<wl_registry, wl_registry_destroy>;

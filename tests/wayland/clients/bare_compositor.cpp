@@ -13,7 +13,7 @@ namespace {
 struct DisplayDeleter {
     void operator()(wl_display* display) const noexcept { wl_display_destroy(display); }
 };
-using Display = owned::Owned<wl_display*, DisplayDeleter>;
+using Display = core::owned::Owned<wl_display*, DisplayDeleter>;
 
 int Stop(int, void* data) {
     wl_display_terminate(static_cast<wl_display*>(data));
