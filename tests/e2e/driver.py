@@ -124,6 +124,7 @@ class Driver(e2e.OnDesk):
     # Windows tells the double-click, not the bar; Wine's box is SM_CXDOUBLECLK (4 px) wide, and a
     # second press must be less than half of it from the first.
     DOUBLE_CLICK_REACH = 1
+    SEES_A_STILL_POINTER = True  # PosTimer polls GetCursorPos
     REPORT_HOLDS = True  # a window, until closed
     SEP = "\\"
     CODE_PAGE = "cp1252"
@@ -205,6 +206,17 @@ class Driver(e2e.OnDesk):
         # The stop sign is mostly red; the warning and information signs have none.
         if red <= len(pixels) // 4:
             raise AssertionError("the report box's icon is not the stop sign")
+
+    RELOAD_REPORT_SHOWS = True  # the box stays until a good load takes it away, or OK
+
+    def wait_reload_report(self, n):
+        """The start-up's report box, shown beside the running bar; one box at a time, whatever n."""
+        report = self.wait_report()
+        if not self.running():
+            raise AssertionError(f"brivel ended with {self.desk.process.returncode} as it reported")
+        if len(self.desk.dialogs()) != 1:
+            raise AssertionError(f"{len(self.desk.dialogs())} report boxes show")
+        return report
 
     def close_report(self, nth):
         pressed = self.desk.press_ok()

@@ -1,7 +1,8 @@
-"""The bar follows its skin and settings.ini as they are edited: a save loads them again as at
-start, whatever it changes; a load that fails leaves the old skin on screen and says why in the
-start-up's report box, which takes nothing away from the running bar; a later good save loads."""
-import os
+"""The Windows bar follows its skin and settings.ini as they are edited (tests/scenarios/test_reload.py
+has what every shell does alike): a press under way ends before a load; a load that fails says why
+in the start-up's report box, which takes nothing away from the running bar, and closed leaves it
+running; a load switches between a colour-key and an alpha window; and a still bar with its files
+watched only polls."""
 import pathlib
 import shutil
 import subprocess
@@ -84,18 +85,6 @@ class Bar:
 
 
 class EditsLoad(unittest.TestCase):
-    def test_a_button_picture_saved_shows(self):
-        bar = Bar(self)
-        repaint(bar.folder, "play", ORANGE)
-        bar.wait_shows("play", ORANGE)
-        # Saved the other way editors save: a copy written beside it, renamed over it.
-        w, h = bar.skin.frame
-        e2e.write_bmp(bar.folder / "play.tmp", 2 * w, h, lambda x, y: (90, 20, 160) if x < w else (0, 0, 0))
-        os.replace(bar.folder / "play.tmp", bar.folder / "play.bmp")
-        bar.wait_shows("play", (90, 20, 160))
-        self.assertTrue(bar.desk.running())
-        self.assertFalse(bar.desk.dialogs())
-
     def test_a_press_under_way_ends_with_the_pictures_it_began_with_and_the_load_follows(self):
         bar = Bar(self)
         player = Player(bar.desk)
@@ -108,70 +97,10 @@ class EditsLoad(unittest.TestCase):
         self.assertEqual(player.wait_received(1), ["play"])
         bar.wait_shows("play", ORANGE)
 
-    def test_a_new_x_moves_the_bar_and_the_new_skin_it_names_loads_and_is_watched(self):
-        bar = Bar(self, pointer=(LEFT + 150, 2))  # over the bar where it is and where it goes
-        e2e.write_ini(bar.settings, settings(x=LEFT + 100))
-        e2e.wait_for(lambda: (bar.rect() or [None])[0] == LEFT + 100, DEADLINE, "the bar at its new x")
-        self.assertIs(bar.looks_whole(bar.skin, LEFT + 100), True)
-
-        # Another skin: taller, its buttons elsewhere.
-        other = e2e.TestSkin(size=(240, 40),
-                             positions={n: (10 + 44 * i, 12) for i, n in enumerate(e2e.BUTTONS)})
-        other.bg_patches.append((0, 0, 240, 6, (20, 90, 60)))
-        other.write(bar.desk.app / "skins" / "o")
-        e2e.write_ini(bar.settings, settings(skin="o", x=LEFT))
-        e2e.wait_for(lambda: bar.rect() == [LEFT, 0, LEFT + 240, 40], DEADLINE, "the other skin's bar")
-        bar.skin = other
-        self.assertIs(bar.looks_whole(other), True)
-        # Its folder is the one watched now, the old one no longer.
-        repaint(bar.folder, "stop", ORANGE)
-        repaint(bar.desk.app / "skins" / "o", "next", (90, 20, 160), other)
-        bar.wait_shows("next", (90, 20, 160))
-        self.assertTrue(bar.shows("stop", e2e.NORMAL["stop"]))
-
 
 class BrokenFiles(unittest.TestCase):
-    """A save that breaks the skin: the old skin stays and runs, the box says what the start-up's
-    would; the next good save loads and takes the box away."""
-
-    def test_a_bad_number_and_a_cut_bitmap_keep_the_old_skin_and_are_reported(self):
-        bar = Bar(self)
-        player = Player(bar.desk)
-        repaint(bar.folder, "play", ORANGE)
-        bar.wait_shows("play", ORANGE)
-        skin_ini = e2e.windows_path(bar.folder / "skin.ini")
-        bg = e2e.windows_path(bar.folder / "bg.bmp")
-        good_bg = (bar.folder / "bg.bmp").read_bytes()
-        faults = {
-            "a bad number": (lambda: e2e.write_ini(bar.folder / "skin.ini", {**bar.skin.ini, "pos": {
-                **bar.skin.ini["pos"], "prevX": "abc"}}),
-                f'Type mismatch in {skin_ini}, section [pos], key prevX = "abc": not a number.'),
-            "a cut bitmap": (lambda: (bar.folder / "bg.bmp").write_bytes(good_bg[:len(good_bg) // 2]),
-                             f"Invalid picture: {bg}: the pixel data runs past the end of the file"),
-        }
-        for what, (breaking, report) in faults.items():
-            with self.subTest(what):
-                # Broken together with a new picture, which must not show: nothing of a failed load does.
-                repaint(bar.folder, "play", e2e.NORMAL["play"])
-                breaking()
-                text = bar.d.wait_report().text
-                self.assertTrue(text.startswith(report), text)
-                self.assertIs(bar.looks_whole(orange_play(bar.skin)), True)
-                # The box holds nothing up: the bar slides away and back, and its buttons work.
-                bar.desk.move(*AWAY)
-                bar.wait_top(HANDLE - bar.skin.size[1])
-                bar.desk.move(LEFT + 20, 1)
-                bar.wait_top(0)
-                sent = len(player.lines())
-                bar.desk.click(*bar.skin_centre("next"))
-                self.assertEqual(player.wait_received(sent + 1)[sent:], ["next"])
-                # Mended: the skin as saved loads, and the report goes.
-                bar.skin.write(bar.folder)
-                bar.wait_shows("play", e2e.NORMAL["play"])
-                e2e.wait_for(lambda: not bar.desk.dialogs(), DEADLINE, "the report to go")
-                self.assertIs(bar.looks_whole(bar.skin), True)
-                repaint(bar.folder, "play", ORANGE)
-                bar.wait_shows("play", ORANGE)
+    """A save that breaks the skin: the box says what the start-up's would, and closed or not it
+    holds the bar up in nothing; the next good save loads and takes the box away."""
 
     def test_the_report_is_the_start_ups_and_closing_it_leaves_the_bar_running(self):
         bar = Bar(self)
@@ -205,12 +134,6 @@ class BrokenFiles(unittest.TestCase):
         e2e.wait_for(lambda: not bar.desk.dialogs(), DEADLINE, "the report to go")
 
 
-def orange_play(skin):
-    skin = e2e.TestSkin(skin.size, skin.frame, skin.positions)
-    skin.button_patches["play"].append((0, 0) + skin.frame + (ORANGE,))
-    return skin
-
-
 class SkinKinds(unittest.TestCase):
     def test_a_colour_key_bar_becomes_an_alpha_bar_and_back_and_its_buttons_work(self):
         left = test_alpha.LEFT
@@ -238,30 +161,6 @@ class SkinKinds(unittest.TestCase):
         self.assertIs(bar.looks_whole(bar.skin, left), True)
         bar.desk.click(*bar.skin_centre("stop", left))
         self.assertEqual(player.wait_received(2), ["play", "stop"])
-
-
-class SlidesCarryOver(unittest.TestCase):
-    def test_a_hidden_bar_stays_hidden_at_its_new_hidden_top(self):
-        bar = Bar(self, pointer=AWAY)
-        bar.wait_top(HANDLE - 28)
-        bar.skin.ini["ops"]["handle"] = "10"
-        e2e.write_ini(bar.folder / "skin.ini", bar.skin.ini)
-        bar.wait_top(10 - 28)
-        time.sleep(0.5)  # a few poll ticks: it stays
-        self.assertEqual(bar.rect()[1], 10 - 28)
-        bar.desk.move(LEFT + 20, 8)  # on the new, taller strip
-        bar.wait_top(0)
-
-    def test_a_shown_bar_stays_shown_while_the_pointer_is_near(self):
-        bar = Bar(self)
-        repaint(bar.folder, "prev", ORANGE)
-        bar.wait_shows("prev", ORANGE)
-        time.sleep(0.5)
-        self.assertEqual(bar.rect()[1], 0)
-        # A new x leaves the pointer far from the bar: it slides up from where it is.
-        e2e.write_ini(bar.settings, settings(x=LEFT + 400))
-        bar.wait_top(HANDLE - 28)
-        self.assertEqual(bar.rect()[0], LEFT + 400)
 
 
 class Idle(unittest.TestCase):

@@ -1,6 +1,7 @@
 """The X11 shell for the shared scenarios (tests/scenarios/shell.py says what a driver offers): the
-Linux bar on a desktop.Desktop, a stand-in MPRIS player on its bus, and its report, which goes to
-stderr and into a window of its own."""
+Linux bar on a desktop.Desktop, a stand-in MPRIS player and notification server on its bus, and its
+report, which goes to stderr and into a window of its own (a failed load's, to stderr and to the
+notification server)."""
 import os
 import pathlib
 import subprocess
@@ -14,6 +15,27 @@ import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
 
 CALLS = {"Previous": "prev", "Pause": "pause", "Stop": "stop", "Play": "play", "Next": "next"}
+# The summary of the notification of a load that failed while the bar runs on.
+KEPT_SKIN = "brivel keeps the skin it shows"
+
+
+def notified_reload_report(console, notifications, n):
+    """The nth report of a load that failed, as both Linux bars give it: the nth line on stderr,
+    "brivel: <text>", and the nth notification, with the text as its body, replacing the one before."""
+    def lines():
+        return len(console().splitlines()) >= n and console().splitlines()
+    found = e2e.wait_for(lines, 30, f"report {n} on stderr")
+    if len(found) != n:
+        raise AssertionError(f"{len(found)} lines on stderr, not {n}: {found}")
+    if not found[-1].startswith("brivel: "):
+        raise AssertionError(f"stderr's last line is not a report: {found[-1]!r}")
+    text = found[-1][len("brivel: "):]
+    app, replaces, summary, body = notifications.wait_received(n)[n - 1]
+    if (summary, body) != (KEPT_SKIN, text):
+        raise AssertionError(f"notification {n} is {summary!r}: {body!r}, not {KEPT_SKIN!r}: {text!r}")
+    if replaces != str(n - 1):
+        raise AssertionError(f"notification {n} replaces {replaces}, not the one before it")
+    return e2e.Report(app, text)
 
 
 def skin_tool(desk, *args):
@@ -59,6 +81,7 @@ class Driver(e2e.OnDesk):
     GRACE = 0.5
     END_GRACE = 0.7
     DOUBLE_CLICK_REACH = 2  # the bar's own rule (core/DoubleClick.h)
+    SEES_A_STILL_POINTER = True  # the bar asks X where the pointer is
     REPORT_HOLDS = True  # a window, until closed
     SEP = "/"
     CODE_PAGE = "utf-8"  # file names are bytes, and the settings' bytes name them
@@ -74,6 +97,11 @@ class Driver(e2e.OnDesk):
 
     def __enter__(self):
         self.desk.__enter__()
+        try:
+            self.notifications = self.desk.own(desktop.NotificationServer(self.desk))
+        except BaseException:
+            self.desk.__exit__(*sys.exc_info())
+            raise
         self.folder = self.desk.config
         self.program_folder = self.desk.app
         return self
@@ -108,9 +136,20 @@ class Driver(e2e.OnDesk):
             bar = self.desk.bar()
             return desktop.rect(bar) if bar else None
         try:
-            return desktop.rect(self.window) if self.window.get_attributes().map_state == X.IsViewable else None
+            if self.window.get_attributes().map_state == X.IsViewable:
+                return desktop.rect(self.window)
         except xerror.XError:  # gone meanwhile
+            pass
+        # A load makes the bar's window again: the one shown now, once it is the only one.
+        shown = self.desk.windows(override_redirect=True)
+        if len(shown) != 1:
             return None
+        try:
+            rect = desktop.rect(shown[0])
+        except xerror.XError:
+            return None
+        self.window = shown[0]
+        return rect
 
     def bar_exists(self):
         return bool(self.desk.windows(override_redirect=True))
@@ -125,6 +164,19 @@ class Driver(e2e.OnDesk):
         if not (err.startswith("brivel: ") and err.endswith("\n") and err.count("\n") == 1):
             raise AssertionError(f"stderr is not one report line: {err!r}")
         return e2e.Report(self.report.get_wm_name(), err[len("brivel: "):-1])
+
+    RELOAD_REPORT_SHOWS = False  # a notification: the desktop's to show and take away
+
+    def wait_reload_report(self, n):
+        """The nth report of a failed load (see notified_reload_report); no window shows for it."""
+        report = notified_reload_report(self.desk.stderr, self.notifications, n)
+        if self.report_shown():
+            raise AssertionError("a report window shows for a load that failed")
+        # A load that fails makes no window anew: the bar shown is the one bar_rect saw last.
+        shown = [w.id for w in self.desk.windows(override_redirect=True)]
+        if self.window is None or shown != [self.window.id]:
+            raise AssertionError(f"the bar's windows are {shown}, not the one shown before ({self.window})")
+        return report
 
     def close_report(self, nth):
         left, top, right, bottom = desktop.rect(self.report)

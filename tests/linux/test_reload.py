@@ -1,8 +1,9 @@
-"""The Linux bar follows its skin and settings.ini as they are edited while it runs: a change to a file
-it reads loads them again as at start (pictures, place, size, handle, player); a load that fails
-leaves the bar as it was, with the report on stderr and at the desktop's notification server, and a
-later good save loads. Each load makes the bar's window again, so a load is seen as a new window."""
-import os
+"""The Linux bar follows its skin and settings.ini as they are edited while it runs, as every shell
+does (tests/scenarios/test_reload.py: pictures, place, size, handle, a broken save reported on
+stderr and at the desktop's notification server): here what is Linux's own, a skin in the user's
+data folder, a skin folder copied back, the MPRIS player, a notification server missing or hung, and
+no descriptor or X resource left behind. Each load makes the bar's window again, so a load is seen
+as a new window."""
 import pathlib
 import shutil
 import sys
@@ -15,7 +16,6 @@ import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
 
 LEFT = 60
-SUMMARY = "brivel keeps the skin it shows"
 NEW_PLAY = (250, 130, 20)  # a colour no part of the test skin has
 
 
@@ -23,13 +23,6 @@ def in_place(path, data):
     """As most editors save: the file truncated and written again."""
     with open(path, "wb") as f:
         f.write(data)
-
-
-def renamed_over(path, data):
-    """As careful editors save: a copy written beside the file and renamed over it."""
-    copy = path.with_name("." + path.name + ".tmp")
-    copy.write_bytes(data)
-    os.replace(copy, path)
 
 
 def skin_bytes(skin):
@@ -105,53 +98,6 @@ SETTLED = 1.0
 
 
 class Edits(unittest.TestCase):
-    def test_a_buttons_bitmap_saved_either_way_shows_its_new_picture(self):
-        bar = Running(self)
-        bar.assert_looks(bar.skin, LEFT)
-        for way, colour in ((in_place, NEW_PLAY), (renamed_over, (20, 130, 250))):
-            with self.subTest(way.__name__):
-                skin = painted(e2e.TestSkin(), colour)
-                bar.save("play.bmp", skin_bytes(skin)["play.bmp"], way)
-                bar.wait_loaded("the new play.bmp")
-                bar.assert_looks(skin, LEFT)
-        self.assertEqual(bar.desk.stderr(), "")
-
-    def test_settings_and_skin_ini_move_and_resize_the_bar_and_keep_its_slide_sound(self):
-        bar = Running(self)
-        # Shown, the pointer still on it: a new x and size, and it stays shown.
-        bar.save_settings(pos={"x": str(LEFT + 20)})
-        bar.wait_loaded("x")
-        self.assertEqual(desktop.rect(bar.window), [LEFT + 20, 0, LEFT + 220, 28])
-        bar.assert_looks(bar.skin, LEFT + 20)
-        bigger = e2e.TestSkin(size=(240, 34))
-        for name, data in skin_bytes(bigger).items():
-            if name in ("bg.bmp", "skin.ini"):
-                bar.save(name, data, renamed_over)
-        bar.wait_loaded("the bigger bg.bmp")
-        bar.assert_looks(bigger, LEFT + 20)
-        self.assertEqual(desktop.rect(bar.window), [LEFT + 20, 0, LEFT + 260, 34])
-
-        # Hidden: a taller handle, and it is hidden at the new hidden top.
-        bar.desk.move(600, 500)
-        desktop.wait_for(lambda: desktop.rect(bar.window)[1] == 4 - 34, 30, "the bar to hide")
-        bigger.ini["ops"]["handle"] = "10"
-        bar.save("skin.ini", skin_bytes(bigger)["skin.ini"])
-        bar.wait_loaded("the handle")
-        desktop.wait_for(lambda: desktop.rect(bar.window)[1] == 10 - 34, 30, "the bar at its new hidden top")
-        bar.assert_looks(bigger, LEFT + 20, 10 - 34)
-        # It still comes down for the pointer.
-        bar.desk.move(LEFT + 100, 1)
-        desktop.wait_for(lambda: desktop.rect(bar.window)[1] == 0, 30, "the bar to come down")
-
-        # Hidden, moved under the pointer: it comes down where it now is.
-        bar.desk.move(LEFT + 400, 300)
-        desktop.wait_for(lambda: desktop.rect(bar.window)[1] == 10 - 34, 30, "the bar to hide")
-        bar.desk.move(LEFT + 400, 2)  # beside the bar, near where it is going
-        bar.save_settings(pos={"x": str(LEFT + 350)})
-        bar.wait_loaded("x under the pointer")
-        desktop.wait_for(lambda: desktop.rect(bar.window)[:2] == [LEFT + 350, 0], 30, "the bar to come down")
-        self.assertEqual(bar.desk.stderr(), "")
-
     def test_a_new_skin_named_in_the_settings_is_loaded_and_followed(self):
         bar = Running(self)
         other = e2e.TestSkin(size=(180, 30))
@@ -210,84 +156,6 @@ def moved_buttons(bar):
         b = e2e.button_table.BY_NAME[name]
         bar.skin.ini["pos"][b.key_x], bar.skin.ini["pos"][b.key_y] = str(x), str(y)
     bar.save("skin.ini", ini_bytes(bar.skin.ini))
-
-
-def truncated_bg(bar):
-    bar.save("bg.bmp", skin_bytes(bar.skin)["bg.bmp"][:2000])
-    return f"Invalid picture: {bar.folder}/bg.bmp: the pixel data runs past the end of the file ("
-
-
-def striped_bg(bar):
-    """bg.bmp fixed with a light stripe along its top."""
-    bar.skin.bg_patches = [(0, 0, bar.skin.size[0], 2, (200, 200, 200))]
-    bar.save("bg.bmp", skin_bytes(bar.skin)["bg.bmp"], renamed_over)
-
-
-def bad_x(bar):
-    bar.save_settings(pos={"x": "12abc"})
-    return f'Type mismatch in {bar.settings_file}, section [pos], key x = "12abc": not a number.'
-
-
-def new_x(bar):
-    bar.save_settings(pos={"x": str(LEFT + 10)})
-
-
-def missing_skin(bar):
-    bar.save_settings(gen={"skin": "gone"})
-    return f"File not found: {bar.desk.config}/skins/gone/bg.bmp"
-
-
-def skin_made(bar):
-    """The missing skin made: copied into the skins folder under its name in one rename."""
-    made = bar.desk.config / "skins" / ".gone.tmp"
-    bar.skin = painted(e2e.TestSkin(size=(180, 30)), NEW_PLAY)
-    bar.folder = bar.skin.write(made).rename(made.with_name("gone"))
-
-
-class Failures(unittest.TestCase):
-    # Each break, and the fix after it: the fix changes what shows, so that its load is seen. The
-    # skin missing is looked for where the load that failed looked: the bar listens there too.
-    STEPS = ((bad_number, moved_buttons), (truncated_bg, striped_bg), (bad_x, new_x),
-             (missing_skin, skin_made))
-
-    def test_a_load_that_fails_keeps_the_skin_and_reports_until_a_good_save(self):
-        bar = Running(self)
-        for n, (broken, fix) in enumerate(self.STEPS, 1):
-            with self.subTest(broken.__name__):
-                left = int(bar.settings["pos"]["x"])  # where it is shown
-                report = broken(bar)
-                lines = desktop.wait_for(lambda: len(bar.desk.stderr().splitlines()) >= n
-                                         and bar.desk.stderr().splitlines(), 30, "the report on stderr")
-                self.assertEqual(len(lines), n, lines)
-                self.assertTrue(lines[-1].startswith("brivel: " + report), lines[-1])
-                app, replaces, summary, body = bar.server.wait_received(n)[-1]
-                self.assertEqual((app, summary, body), ("brivel", SUMMARY, lines[-1][len("brivel: "):]))
-                self.assertEqual(replaces, str(n - 1))  # the notification before it, replaced
-                bar.assert_not_loaded()
-                bar.assert_looks(bar.skin, left)
-
-                fix(bar)
-                bar.wait_loaded("the fixed skin")
-                bar.assert_looks(bar.skin, int(bar.settings["pos"]["x"]))
-        self.assertEqual(len(bar.desk.stderr().splitlines()), len(self.STEPS), bar.desk.stderr())
-
-    def test_no_notification_server_or_a_hung_one_holds_nothing_up(self):
-        for case in ("no server", "a hung server"):
-            with self.subTest(case):
-                bar = Running(self, server=case != "no server")
-                if bar.server:
-                    bar.server.hang()
-                for attempt in range(2):  # twice: the first notification's fate holds up no other
-                    report = bad_number(bar, ("prevX", "nextY")[attempt])
-                    desktop.wait_for(lambda: bar.desk.stderr().count("brivel: " + report) == 1, 30,
-                                     "the report on stderr")
-                    bar.desk.move(600, 500)
-                    desktop.wait_for(lambda: desktop.rect(bar.window)[1] == 4 - 28, 30, "the bar to hide")
-                    bar.desk.move(LEFT + 100, 1)
-                    desktop.wait_for(lambda: desktop.rect(bar.window)[1] == 0, 30, "the bar to come down")
-                moved_buttons(bar)
-                bar.wait_loaded("the fixed skin.ini")
-                bar.assert_looks(bar.skin, LEFT)
 
 
 def x_resources(desk, window):

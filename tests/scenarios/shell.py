@@ -36,6 +36,20 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
                                    ends on its own once it has sent it)
     close_report(nth)              closes it in the nth of the ways the shell offers (only
                                    where REPORT_HOLDS)
+    wait_reload_report(n) -> e2e.Report
+                                   the report of the nth load since start that failed (a skin
+                                   or settings.ini saved broken while the bar runs), once it is
+                                   there; the driver checks that it has the shell's form for
+                                   these (Wine: the start-up's box beside the running bar; Linux:
+                                   the nth "brivel: <text>" line on stderr and the nth
+                                   notification, "brivel keeps the skin it shows", replacing the
+                                   one before; on X, no window anew)
+    RELOAD_REPORT_SHOWS            whether that report shows until a good load takes it away
+                                   (report_shown(); Wine's box does; a notification is the
+                                   desktop's to show and take away)
+    SEES_A_STILL_POINTER           whether the bar sees a pointer that does not move come under
+                                   it (Wine and X: the bar asks where the pointer is; Wayland: the
+                                   compositor tells a surface of the pointer only as it moves)
     console()                      what the program wrote beyond its windows, or None for a shell
                                    that has no such channel
     move(x, y), press(x, y, button=1), release(button=1), click(x, y, button=1),
@@ -62,7 +76,8 @@ desktops (e2e.watch) and gives bar_notes(), how the bar's process stands, its re
 stderr, which the runner CTest uses (e2e.py run) adds to every failure and error.
 
 Which tests are here and which stay in a shell's folder: a behaviour every shell has is written
-once here (test_window: the bar's place and pixels); what one window system alone can say stays
+once here (test_window: the bar's place and pixels; test_reload: the skin followed as it is
+edited, and a broken save kept and reported); what one window system alone can say stays
 with it (Win32 styles and button containers in tests/e2e, override-redirect and shapes in
 tests/linux, the compositor's view in tests/wayland).
 """

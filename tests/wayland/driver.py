@@ -153,6 +153,9 @@ class Driver(e2e.OnDesk):
     DOUBLE_CLICK_REACH = 2  # the bar's own rule (core/DoubleClick.h)
     SEP = "/"
     CODE_PAGE = "utf-8"
+    # The compositor tells a surface of the pointer as it moves: one made anew by a load under a
+    # pointer that stays hears nothing of it.
+    SEES_A_STILL_POINTER = False
     REPORT_HOLDS = False  # a notification: the bar ends as soon as it has sent it
 
     # sway manages windows itself: window_manager asks for nothing more.
@@ -258,6 +261,11 @@ class Driver(e2e.OnDesk):
         if body != err[len("brivel: "):-1]:
             raise AssertionError(f"the notification says {body!r}, stderr {err!r}")
         return e2e.Report(app, body)
+
+    RELOAD_REPORT_SHOWS = False  # a notification: the desktop's to show and take away
+
+    def wait_reload_report(self, n):
+        return x11_driver.notified_reload_report(self.console, self.notifications, n)
 
     def close_report(self, nth):
         raise AssertionError("a notification holds nothing open: there is no report to close")

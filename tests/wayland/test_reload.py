@@ -1,7 +1,6 @@
-"""The Wayland bar follows its files as they are edited while it runs, as the X11 one does
-(tests/linux/test_reload.py has the rules at length): a good save shows the new skin, of another
-size at another place, on a surface of the new size; a broken one keeps the skin shown and says
-why on stderr and in a notification, until a good save loads."""
+"""The Wayland bar follows its files as they are edited while it runs, as every shell does
+(tests/scenarios/test_reload.py, broken saves too): here the compositor's view, a good save's new
+skin of another size at another place on a surface of the new size."""
 import unittest
 
 import driver
@@ -11,11 +10,10 @@ from wayland_desk import e2e
 LEFT = 60
 PADDING = 8
 RING = PADDING + 1  # the pixel past the margin is near too
-SUMMARY = "brivel keeps the skin it shows"
 
 
 class Reload(unittest.TestCase):
-    def test_a_good_save_resizes_the_surface_and_a_broken_one_keeps_the_skin_until_fixed(self):
+    def test_a_good_save_resizes_the_surface(self):
         with driver.Driver() as d:
             old = e2e.TestSkin()
             folder = old.write(d.folder / "skins" / "t")
@@ -35,20 +33,6 @@ class Reload(unittest.TestCase):
             self.assertEqual(d.trace.update().surface_rect(),
                              [LEFT + 20 - RING, 0, LEFT + 260 + RING, 40 + RING])
             shell.assert_looks(self, d, everything, lambda x, y: new.looks(x, y, LEFT + 20))
-
-            (folder.parent / "u" / "play.bmp").write_bytes(b"")
-            report = shell.wait_for(lambda: d.console(), 30, "the report on stderr")
-            self.assertEqual(report, "brivel: Invalid picture: " + str(folder.parent / "u" / "play.bmp")
-                             + ": the file is empty\n")
-            app, _, summary, body = d.notifications.wait_received(1)[-1]
-            self.assertEqual((app, summary, "brivel: " + body + "\n"), ("brivel", SUMMARY, report))
-            self.assertTrue(d.running())
-            shell.assert_looks(self, d, everything, lambda x, y: new.looks(x, y, LEFT + 20))
-
-            new.write(folder.parent / "u")
-            e2e.write_ini(d.folder / "settings.ini", {**settings, "pos": {"x": str(LEFT)}})
-            shell.wait_for(lambda: d.bar_rect() == [LEFT, 0, LEFT + 240, 40], 30, "the fixed skin's place")
-            shell.assert_looks(self, d, everything, lambda x, y: new.looks(x, y, LEFT))
 
 
 if __name__ == "__main__":
