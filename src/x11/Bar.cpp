@@ -137,7 +137,7 @@ Bar::Surface Bar::MakeSurface(bool argb) {
     XSetWindowAttributes attributes{};
     unsigned long which = CWOverrideRedirect | CWBackPixmap | CWEventMask;
     attributes.override_redirect = True;  // no frame, and in no task list
-    attributes.background_pixmap = None;  // painted from the picture, in one go
+    attributes.background_pixmap = None;  // the picture, once there is one (below)
     attributes.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
     // A compositor starting covers the screen with its own window; stopping, it uncovers it.
@@ -158,6 +158,10 @@ Bar::Surface Bar::MakeSurface(bool argb) {
 
     s.picture = OwnedPixmap(display_, XCreatePixmap(display_, s.window.get(), width_, height_, s.depth));
     s.gc = OwnedGc(display_, XCreateGC(display_, s.picture.get(), 0, nullptr));
+    // The server paints what shows from the picture itself, in one go: a window mapped over the
+    // old one at a load, or uncovered, never shows what was there while the bar is slow to answer
+    // its exposure on a busy machine.
+    XSetWindowBackgroundPixmap(display_, s.window.get(), s.picture.get());
     return s;
 }
 

@@ -2,6 +2,7 @@
 magenta neither drawn nor clickable). (Its place and its pixels, on every shell, are in
 tests/scenarios/test_window.py.)"""
 import pathlib
+import signal
 import sys
 import unittest
 
@@ -88,6 +89,30 @@ class ClickThrough(unittest.TestCase):
                     desk.x.sync()
                     desk.move(self.LEFT + 38, 14)  # a round trip after the click: it has been handled
                     self.assertEqual(len(beneath.read()), before, f"the press at {(x, y)} went through")
+            self.assertTrue(desk.running())
+
+class Uncovered(unittest.TestCase):
+    LEFT = 120
+
+    def test_the_server_repaints_the_bar_while_the_bar_is_busy(self):
+        # A load maps the new window over the old one, and the bar may not answer its exposure at
+        # once on a busy machine: the window must show its picture without the bar's help, not what
+        # was there before it (as a covering window gone while the bar is stopped shows).
+        with desktop.Desktop() as desk:
+            skin = e2e.TestSkin()
+            rect = [self.LEFT, 0, self.LEFT + skin.size[0], skin.size[1]]
+            start_bar(self, skin, self.LEFT, pointer=(self.LEFT + 100, 14), desk=desk)
+            desk.stable_shot(rect)
+            desk.process.send_signal(signal.SIGSTOP)
+            try:
+                cover = desktop.Catcher(desk, rect, colour=(0x40, 0x40, 0x40))
+                cover.window.destroy()
+                cover.close()
+                found = e2e.mismatches(desk.stable_shot(rect), lambda x, y: skin.looks(x, y, self.LEFT))
+                if found:
+                    self.fail("the uncovered bar differs from the skin:\n" + e2e.describe(found))
+            finally:
+                desk.process.send_signal(signal.SIGCONT)
             self.assertTrue(desk.running())
 
 
