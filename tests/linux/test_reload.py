@@ -5,6 +5,7 @@ data folder, a skin folder copied back, the MPRIS player, a notification server 
 no descriptor or X resource left behind. Each load makes the bar's window again, so a load is seen
 as a new window."""
 import pathlib
+import platform
 import shutil
 import sys
 import tempfile
@@ -166,6 +167,17 @@ def x_resources(desk, window):
     raise AssertionError("the bar's X client is not found")
 
 
+# ppoll's number, by machine, for at_rest.
+PPOLL = {"x86_64": 271, "aarch64": 73, "riscv64": 73}
+
+
+def at_rest(pid):
+    """Whether the bar sleeps in its loop's wait with no deadline: no load due, no notification on
+    its way, and the trim that follows a load done; until then it may hold a descriptor more."""
+    fields = pathlib.Path(f"/proc/{pid}/syscall").read_text().split()
+    return fields[0] == str(PPOLL[platform.machine()]) and int(fields[3], 16) == 0
+
+
 class Leaks(unittest.TestCase):
     def test_many_loads_and_failures_leave_no_descriptor_or_x_resource_behind(self):
         bar = Running(self)
@@ -181,6 +193,7 @@ class Leaks(unittest.TestCase):
                 bar.save("play.bmp", skin_bytes(bar.skin)["play.bmp"])
             bar.wait_loaded(f"load {n}")
             bar.assert_looks(bar.skin, LEFT)
+            desktop.wait_for(lambda: at_rest(bar.desk.process.pid), 30, f"the bar at rest after load {n}")
             counts.append((len(list(fds.iterdir())), x_resources(bar.desk, bar.window)))
         self.assertEqual(len(set(counts[1:])), 1, f"descriptors and X resources after each load: {counts}")
 
