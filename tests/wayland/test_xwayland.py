@@ -24,6 +24,8 @@ HIDDEN_TOP = HANDLE - SIZE[1]
 ON_STRIP = (LEFT + 50, 1)
 BELOW = (LEFT + 50, HANDLE + 60)  # 60 px below the strip: outside the shown bar's margin too
 AWAY = (600, 500)
+NOTCH = (184, 12) + SIZE  # a see-through corner of the bar, right of its last button and above the strip
+IN_NOTCH = (LEFT + 190, 18)  # within the margin of the pixels beside it
 
 
 # XWayland lets in its own user alone: sway's, nobody when the tests run as root. That user lets
@@ -103,12 +105,16 @@ class PointerThroughXWayland(unittest.TestCase):
     def test_the_bar_comes_down_on_its_strip_and_goes_up_however_the_pointer_leaves(self):
         with XWaylandDesktop() as desk:
             skin = e2e.TestSkin(size=SIZE, handle=str(HANDLE))
+            skin.bg_patches.append(NOTCH + (e2e.MAGENTA,))
             desk.move(*AWAY)
             start(desk, skin)
             desk.wait_top(HIDDEN_TOP, "the bar up at the start, the pointer away")
+            # XWayland's windows are the compositor's surfaces, whole boxes, stacked as it likes: the
+            # pointer over a see-through pixel of the bar is in the bar's box and over the margin.
             leaving = {"60 px below in one jump": [("move", *BELOW)],
                        "60 px below in steps": steps(ON_STRIP, BELOW),
-                       "far away": [("move", *AWAY)]}
+                       "far away": [("move", *AWAY)],
+                       "far away from a see-through pixel of the bar": [("move", *IN_NOTCH), ("move", *AWAY)]}
             for how, gesture in leaving.items():
                 with self.subTest(how):
                     desk.move(*ON_STRIP)
