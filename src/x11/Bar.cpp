@@ -89,8 +89,8 @@ Bar::Bar(Display* display, posix::Setup setup, mpris::Remote& remote, posix::Eve
     Measure();
     paint_ = PaintFor();
     if (IsXWayland(display_)) xwayland_.emplace(display_, root_);
+    MeasureXWayland();  // the window the bar goes into, if any, before the bar
     surface_ = MakeSurface(paint_ == Paint::kBlended);
-    MeasureXWayland();
 
     // Every move of the pointer anywhere, without taking it from anyone.
     unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
@@ -143,15 +143,21 @@ Bar::Surface Bar::MakeSurface(bool argb) {
     // A compositor starting covers the screen with its own window; stopping, it uncovers it.
     if (setup_.skin.AlphaSkin()) attributes.event_mask |= VisibilityChangeMask;
     if (xwayland_) attributes.event_mask |= XWaylandPointer::kBarEvents;
+    const Window parent = Parent();
     if (argb) {
         // A visual other than the root's needs its own colormap and a border pixel of its own.
         s.colormap = OwnedColormap(display_, XCreateColormap(display_, root_, s.visual, AllocNone));
         attributes.colormap = s.colormap.get();
         attributes.border_pixel = 0;
         which |= CWColormap | CWBorderPixel;
+    } else if (parent != root_) {  // the root's visual in a 32-bit window: not its parent's to copy
+        attributes.colormap = DefaultColormap(display_, screen);
+        attributes.border_pixel = 0;
+        which |= CWColormap | CWBorderPixel;
     }
-    s.window = OwnedWindow(display_, XCreateWindow(display_, root_, left_, shownTop_, width_, height_, 0,
-                                                   s.depth, InputOutput, s.visual, which, &attributes));
+    const int x = parent != root_ ? xwayland_->Ring() : left_, y = parent != root_ ? 0 : shownTop_;
+    s.window = OwnedWindow(display_, XCreateWindow(display_, parent, x, y, width_, height_, 0, s.depth,
+                                                   InputOutput, s.visual, which, &attributes));
     XStoreName(display_, s.window.get(), "brivel");
     XClassHint hint{const_cast<char*>("brivel"), const_cast<char*>("Brivel")};
     XSetClassHint(display_, s.window.get(), &hint);
@@ -285,7 +291,9 @@ bool Bar::Apply(const core::control::Effects& effects, Time time) {
     }
     if (effects.moved) {
         const int top = TopPixels();
-        if (top != shownTop_) XMoveWindow(display_, surface_.window.get(), left_, shownTop_ = top);
+        // Inside the window under it, that one moves (Follow, below).
+        if (top != shownTop_ && Parent() == root_) XMoveWindow(display_, surface_.window.get(), left_, top);
+        shownTop_ = top;
     }
     if (effects.capture)  // the release comes back here wherever the pointer is by then
         XGrabPointer(display_, surface_.window.get(), False, ButtonPressMask | ButtonReleaseMask,
@@ -380,8 +388,9 @@ void Bar::Reload(posix::Setup next) {
     setup_ = std::move(next);
     const core::control::Effects effects = control_.Reloaded(setup_.geometry);
     Measure();  // where the window is made again
-    Remake(PaintFor());
-    MeasureXWayland();
+    paint_ = PaintFor();
+    MeasureXWayland();  // the window the new bar goes into
+    Remake(paint_);
     Apply(effects);  // the old skin's pixels go back; a look at the pointer near the new bar
 }
 
@@ -409,7 +418,11 @@ void Bar::MeasureXWayland() {
     xwayland_->Measure(g, SolidPixels(setup_.skin, alphaFloor), handle);
     xwayland_->Follow(shownTop_, control_.State());
     xwayland_->Raise();
-    XRaiseWindow(display_, surface_.window.get());
+}
+
+Window Bar::Parent() const noexcept {
+    const Window under = xwayland_ ? xwayland_->Under() : None;
+    return under != None ? under : root_;
 }
 
 }  // namespace x11

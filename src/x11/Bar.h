@@ -83,6 +83,8 @@ private:
     [[nodiscard]] int TopPixels() const noexcept;
     // Under XWayland, the window under the bar made again for its size, place and pixels.
     void MeasureXWayland();
+    // The window the bar's goes into: the one under it when there is one, else the root.
+    [[nodiscard]] Window Parent() const noexcept;
 
     Display* display_;
     Window root_;
@@ -100,10 +102,12 @@ private:
     Atom compositorSelection_ = None;  // _NET_WM_CM_S<screen>
     Atom manager_ = None;
     Window compositor_ = None;  // the owner whose window is watched
+    // Under XWayland alone: the pointer learnt from crossings. Declared before the bar's window,
+    // which may be inside its window: the bar's goes first.
+    std::optional<XWaylandPointer> xwayland_;
     Surface surface_;
     posix::EventLoop::Watch connection_;
     posix::EventLoop::Timer slide_;
-    std::optional<XWaylandPointer> xwayland_;  // under XWayland alone: the pointer learnt from crossings
 };
 
 }  // namespace x11

@@ -45,10 +45,14 @@ void XWaylandPointer::Measure(const core::autohide::Geometry& g, const core::reg
                                    g.twipsPerPixelY);
     hiddenTop_ = core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     shape_ = -1;
-    window_.reset();
     if (!argb_.visual) return;
-    if (!colormap_.get())
-        colormap_ = OwnedColormap(display_, XCreateColormap(display_, root_, argb_.visual, AllocNone));
+    const auto width = static_cast<unsigned>(solid.width + 2 * ring_);
+    const auto height = static_cast<unsigned>(solid.height + ring_);
+    if (window_.get()) {  // the bar's window is in it
+        XMoveResizeWindow(display_, window_.get(), left_, top_, width, height);
+        return;
+    }
+    colormap_ = OwnedColormap(display_, XCreateColormap(display_, root_, argb_.visual, AllocNone));
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = 0;  // every pixel see-through: nothing of it ever shows
@@ -56,8 +60,7 @@ void XWaylandPointer::Measure(const core::autohide::Geometry& g, const core::reg
     attributes.colormap = colormap_.get();
     attributes.event_mask = kBarEvents;  // no presses: on the ring they are not the bar's
     window_ = OwnedWindow(
-        display_, XCreateWindow(display_, root_, left_, top_, static_cast<unsigned>(solid.width + 2 * ring_),
-                                static_cast<unsigned>(solid.height + ring_), 0, 32, InputOutput, argb_.visual,
+        display_, XCreateWindow(display_, root_, left_, top_, width, height, 0, 32, InputOutput, argb_.visual,
                                 CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
                                 &attributes));
     XStoreName(display_, window_.get(), "brivel margin");
@@ -100,8 +103,11 @@ bool XWaylandPointer::Take(const XEvent& event, Window bar) {
             return true;
         case EnterNotify:
         case LeaveNotify: {
+            // The bar's, inside the window under it: that window's own crossings tell of both.
+            if (window == bar && window_.get()) return true;
             const XCrossingEvent& c = event.xcrossing;
-            // A grab's crossings say nothing of where the pointer went; a child's, we have none.
+            // A grab's crossings say nothing of where the pointer went; from or to the bar inside, the
+            // pointer is over both still.
             if (c.mode != NotifyNormal || c.detail == NotifyInferior) return false;
             // Between one top-level window and another, not the root: the server had the pointer
             // over a window of its own.

@@ -3,10 +3,19 @@
 // XWayland knows where the pointer is only while it is over one of XWayland's windows; elsewhere
 // its pointer stays where it was last seen, over the bar, and raw motion stops. So there the bar
 // learns of the pointer as the Wayland bar does: from motion over, and crossings of, windows of its
-// own (core::pointer::Crossings). Besides the bar's window, one under it covers the bar and its margin
-// ring (core::region::Ring pixels left, right and below), all its pixels see-through, and takes the
+// own (core::pointer::Crossings). A window under the bar covers it and its margin ring
+// (core::region::Ring pixels left, right and below), all its pixels see-through, and takes the
 // pointer where the Wayland bar's surface does (core/InputRegion.h): the margin around the bar's
 // pixels while shown, the strip's with its margin while hidden, both while it slides up.
+//
+// The bar's window is inside that one, not a second top-level window: XWayland gives each top-level
+// window a surface of its whole box, which the compositor stacks as it likes (sway by the order they
+// were mapped in), and it tells of the pointer leaving for another program only if the window its
+// own pointer is in is the surface's or one inside it. Two overlapping ones, and the pointer could be
+// in one's surface and the other's window, so that its leaving was never told: on the bar with the
+// margin's surface over it, or on a see-through pixel of the bar, with the bar's surface over the
+// margin. As one window, the bar's see-through pixels show through too: a top-level's shape is not
+// passed on, its cut pixels showed black.
 //
 // What a click on the ring reaches is XWayland's to say: it gives the compositor no input region
 // for its windows (22.1 under sway 1.7 does not), so the pointer over a window's whole box is
@@ -44,11 +53,13 @@ public:
     XWaylandPointer(Display* display, Window root);
 
     // The bar's place, size and solid pixels, and its margin, from now on (again after a load):
-    // the window under it is made again.
+    // the window under it is made the first time, and later moved and sized.
     void Measure(const core::autohide::Geometry& geometry, const core::region::Mask& solid, int handle);
-    // Maps the window under the bar, or raises it above the others: the bar raised after it goes
-    // over it.
+    // Maps the window under the bar, or raises it above the others, the bar with it.
     void Raise();
+    // The window under the bar, None without one; the bar's window goes inside it, at (Ring(), 0).
+    [[nodiscard]] Window Under() const noexcept { return window_.get(); }
+    [[nodiscard]] int Ring() const noexcept { return ring_; }
     // Where the bar's top is (pixels) and which region its slide state asks for.
     void Follow(int top, const core::autohide::State& state);
     // Whether the event tells of the pointer over the bar's window `bar` or the one under it; it
@@ -67,9 +78,9 @@ private:
     OwnedWindow window_;
     int left_ = 0, top_ = 0, ring_ = 0;
     std::vector<core::composer::Rect> shown_, hidden_;  // its pixels, the bar at (ring_, 0)
-    int hiddenTop_ = 0;                           // pixels
-    int shape_ = -1;                              // the core::region::Use it has, -1 none yet
-    int shapeTop_ = 0;                            // the top it was made for
+    int hiddenTop_ = 0;                                 // pixels
+    int shape_ = -1;                                    // the core::region::Use it has, -1 none yet
+    int shapeTop_ = 0;                                  // the top it was made for
     core::pointer::Crossings crossings_;
 };
 

@@ -8,10 +8,9 @@ import os
 import subprocess
 import unittest
 
-from Xlib import display as xdisplay
+from Xlib import X, display as xdisplay
 
 import driver  # noqa: F401  (this folder's and the scenarios' helpers on the path)
-import desktop
 import wayland_desk
 from wayland_desk import e2e, wait_for
 
@@ -77,9 +76,27 @@ class XWaylandDesktop(wayland_desk.WaylandDesktop):
     def console(self):
         return self.stderr()
 
+    def windows(self, override_redirect):
+        """As on X11, and the bar's window inside the see-through one under it."""
+        found = super().windows(override_redirect)
+        if not override_redirect:
+            return found
+        for window in self.root.query_tree().children:
+            try:
+                for w in window.query_tree().children:
+                    if (w.get_wm_class() == ("brivel", "Brivel")
+                            and w.get_attributes().map_state == X.IsViewable):
+                        found.append(w)
+            except Exception:  # gone meanwhile
+                pass
+        return found
+
     def top(self):
         bar = self.bar()
-        return desktop.rect(bar)[1] if bar else None
+        try:
+            return self.root.translate_coords(bar, 0, 0).y if bar else None
+        except Exception:  # gone meanwhile
+            return None
 
     def wait_top(self, top, what):
         if not self.running():
