@@ -15,7 +15,7 @@ WS_POPUP = 0x80000000
 WS_CAPTION = 0xC00000
 WS_THICKFRAME = 0x40000
 LWA_COLORKEY = 1
-NEAR_MAGENTA = (254, 0, 255)
+NEAR_MAGENTA = e2e.NEAR_MAGENTA
 
 
 def start_bar(test_case, settings, skin, pointer):
@@ -34,11 +34,7 @@ class BarWindow(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.skin = e2e.TestSkin(size=(201, 29), frame=(24, 20), positions={
-            "prev": (8, 4), "pause": (44, 5), "stop": (80, 6), "play": (116, 3), "next": (152, 4)})
-        # See-through along the right end, a near miss along the left end, and both inside a button.
-        cls.skin.bg_patches += [(184, 0, 201, 29, e2e.MAGENTA), (0, 0, 4, 29, NEAR_MAGENTA)]
-        cls.skin.button_patches["prev"] += [(0, 0, 6, 6, e2e.MAGENTA), (18, 14, 24, 20, NEAR_MAGENTA)]
+        cls.skin = e2e.skin_with_holes()
         cls.desk, cls.window = start_bar(cls, {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": cls.LEFT}},
                                          cls.skin, pointer=(cls.LEFT + 38, 14))
 

@@ -9,16 +9,8 @@ from shell import e2e
 
 Driver = shell.driver()
 
-NEAR_MAGENTA = (254, 0, 255)
-
-
-def skin_with_holes():
-    """See-through along the right end, a near miss along the left end, and both inside a button."""
-    skin = e2e.TestSkin(size=(201, 29), frame=(24, 20), positions={
-        "prev": (8, 4), "pause": (44, 5), "stop": (80, 6), "play": (116, 3), "next": (152, 4)})
-    skin.bg_patches += [(184, 0, 201, 29, e2e.MAGENTA), (0, 0, 4, 29, NEAR_MAGENTA)]
-    skin.button_patches["prev"] += [(0, 0, 6, 6, e2e.MAGENTA), (18, 14, 24, 20, NEAR_MAGENTA)]
-    return skin
+NEAR_MAGENTA = e2e.NEAR_MAGENTA
+skin_with_holes = e2e.skin_with_holes
 
 
 class BarWindow(unittest.TestCase):

@@ -228,8 +228,20 @@ class TestSkin:
         return [bar_left + x, bar_top + y, bar_left + x + self.frame[0], bar_top + y + self.frame[1]]
 
 
+NEAR_MAGENTA = (254, 0, 255)  # one step from the key: drawn
+
+
+def skin_with_holes():
+    """See-through along the right end, a near miss along the left end, and both inside a button."""
+    skin = TestSkin(size=(201, 29), frame=(24, 20), positions={
+        "prev": (8, 4), "pause": (44, 5), "stop": (80, 6), "play": (116, 3), "next": (152, 4)})
+    skin.bg_patches += [(184, 0, 201, 29, MAGENTA), (0, 0, 4, 29, NEAR_MAGENTA)]
+    skin.button_patches["prev"] += [(0, 0, 6, 6, MAGENTA), (18, 14, 24, 20, NEAR_MAGENTA)]
+    return skin
+
 
 # ---- changes to a TestSkin and the files around it, for the skin tool's tables ---------------------
+
 
 def ini_keys(**sections):
     """A change setting skin.ini's keys: {section: {key: value}}."""
