@@ -117,6 +117,22 @@ class MoveLog:
         return [(int(m.group(1)), int(m.group(2))) for m in self.MOVE.finditer(out)]
 
 
+class RootClicks:
+    """The button presses that reach the root window, that is nothing of Wine's, from xev."""
+
+    def __init__(self, desk):
+        self.xev = subprocess.Popen(["xev", "-root", "-event", "button"], env=desk.session.env,
+                                    stdout=subprocess.PIPE, text=True)
+        time.sleep(0.3)  # xev selects its events before anything is pressed
+
+    def presses(self, count=0):
+        """Stops xev: it has written every press that came before."""
+        self.xev.terminate()
+        out, _ = self.xev.communicate(timeout=10)
+        return [tuple(map(int, m)) for m in
+                re.findall(r"ButtonPress event.*?root:\((-?\d+),(-?\d+)\)", out, re.S)]
+
+
 class Driver(e2e.OnDesk):
     SCREENS = {"": 96, "At120Dpi": 120}  # the prepared prefix's 96 dpi, and LogPixels set to 120
     GRACE = 0.5
@@ -128,8 +144,14 @@ class Driver(e2e.OnDesk):
     REPORT_HOLDS = True  # a window, until closed
     SEP = "\\"
     CODE_PAGE = "cp1252"
+    # No compositor runs on Xvfb: Wine puts a layered window's premultiplied pixels on the screen
+    # as they are.
+    MARGIN_TAKES_PRESSES = False  # the bar asks where the pointer is: presses go by its pixels alone
+    BLENDINGS = {"": "premultiplied"}
 
-    def __init__(self, screen="", window_manager=False):
+    def __init__(self, screen="", window_manager=False, blending=""):
+        if blending not in self.BLENDINGS:
+            raise ValueError(f"no Wine blending {blending!r}")
         dpi = self.SCREENS[screen]
         self.desk = e2e.Desktop(dpi=None if dpi == 96 else dpi, window_manager=window_manager)
         self.holder = None
@@ -164,6 +186,9 @@ class Driver(e2e.OnDesk):
 
     def player(self):
         return Player(self.desk)
+
+    def beneath(self):
+        return RootClicks(self.desk)
 
     # -- the bar ---------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@ import pathlib
 import subprocess
 import sys
 
-from Xlib import X, error as xerror
+from Xlib import X, display as xdisplay, error as xerror
 
 # After the scenarios' own folder: its test modules bear the same names as this folder's.
 sys.path.append(str(pathlib.Path(__file__).resolve().parent))
@@ -69,6 +69,56 @@ class MoveLog:
         return self.log.stop()
 
 
+class Backdrop:
+    """e2e.backdrop's checkerboard as a window over the whole screen, beneath every other: the desktop
+    beneath the bar, which a compositor draws too (picom draws none of the root window's own
+    background), and which hears the presses that reach it."""
+
+    def __init__(self, desk):
+        self.x = xdisplay.Display(desk.display)
+        screen = self.x.screen()
+        square = e2e.BACKDROP_SQUARE
+        tile = screen.root.create_pixmap(2 * square, 2 * square, screen.root_depth)
+        for (x, y) in ((0, 0), (square, 0), (0, square), (square, square)):
+            r, g, b = e2e.backdrop(x, y)
+            gc = tile.create_gc(foreground=(r << 16) | (g << 8) | b)
+            tile.fill_rectangle(gc, x, y, square, square)
+        self.window = screen.root.create_window(
+            0, 0, screen.width_in_pixels, screen.height_in_pixels, 0, screen.root_depth,
+            override_redirect=True, background_pixmap=tile, event_mask=X.ButtonPressMask)
+        self.window.map()
+        self.window.configure(stack_mode=X.Below)
+        self.x.sync()
+        self.found = []
+
+    def presses(self, since=0, count=0):
+        """Once count of them have come after the first `since` (within a deadline), those."""
+        def read():
+            self.x.sync()  # and every press the server sent before it has come
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.ButtonPress:
+                    self.found.append((event.root_x, event.root_y))
+            return len(self.found) - since >= count
+        e2e.wait_for(read, 10, f"{count} presses on the backdrop")
+        return self.found[since:]
+
+    def close(self):
+        self.x.close()
+
+
+class BackdropPresses:
+    """The presses that reach the backdrop from now on."""
+
+    def __init__(self, backdrop):
+        self.backdrop = backdrop
+        self.start = len(backdrop.presses())
+
+    def presses(self, count=0):
+        """Once count of them have come (within a deadline), every press so far."""
+        return self.backdrop.presses(self.start, count)
+
+
 class Driver(e2e.OnDesk):
     # name: (the dpi the bar must work in, the display's own dpi, Xft.dpi)
     _SCREENS = {
@@ -87,10 +137,16 @@ class Driver(e2e.OnDesk):
     CODE_PAGE = "utf-8"  # file names are bytes, and the settings' bytes name them
     # The ways a report closes: any key, or a click on it.
     _CLOSE = ("key Return", "mouseclick 1", "key space")
+    # Without a compositor an alpha skin's pixels of alpha 128 or more show opaque, the others not
+    # at all; with one (picom) the bar's window blends.
+    MARGIN_TAKES_PRESSES = False  # the bar asks where the pointer is: presses go by its pixels alone
+    BLENDINGS = {"": "cut", "WithCompositor": "blend"}
 
-    def __init__(self, screen="", window_manager=False):
+    def __init__(self, screen="", window_manager=False, blending=""):
         _, dpi, xft_dpi = self._SCREENS[screen]
         self.desk = desktop.Desktop(dpi=dpi, xft_dpi=xft_dpi, window_manager=window_manager)
+        self.compositing = self.BLENDINGS[blending] == "blend"
+        self.backdrop = None
         self.holder = None
         self.window = None
         self.report = None
@@ -99,6 +155,9 @@ class Driver(e2e.OnDesk):
         self.desk.__enter__()
         try:
             self.notifications = self.desk.own(desktop.NotificationServer(self.desk))
+            if self.compositing:
+                self.backdrop = self.desk.own(Backdrop(self.desk))
+                self.desk.own(desktop.Compositor(self.desk))
         except BaseException:
             self.desk.__exit__(*sys.exc_info())
             raise
@@ -124,6 +183,11 @@ class Driver(e2e.OnDesk):
 
     def player(self):
         return Player(self.desk)
+
+    def beneath(self):
+        if self.backdrop is None:
+            self.backdrop = self.desk.own(Backdrop(self.desk))
+        return BackdropPresses(self.backdrop)
 
     # -- the bar ---------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 """Skins with an alpha channel on X: blended by a compositing manager when one runs (a 32-bit ARGB
-window), drawn opaque and cut to alpha 128 or more when none does, and the bar following a
-compositor that starts or stops under it. Colour-key skins stay as they are under a compositor."""
+window shaped to the pixels of alpha above 0), drawn opaque and shaped to alpha 128 or more when
+none does, and the bar following a compositor that starts or stops under it. Colour-key skins stay
+as they are under a compositor. (The screen and the presses under both, the round button, the
+slides and the end are every shell's: tests/scenarios/test_alpha.py.)"""
 import math
 import pathlib
 import sys
@@ -174,20 +176,6 @@ class Checks:
             self.assertEqual(sorted(got - wanted)[:5], [], f"shape {kind} has pixels it should not")
             self.assertEqual(sorted(wanted - got)[:5], [], f"shape {kind} lacks pixels")
 
-    def assert_click_through(self, beneath, cases):
-        """cases: (bar x, y, whether the press reaches the window beneath); two presses in a row on
-        the background must be far apart, or they are the double-click that ends the bar."""
-        for x, y, through in cases:
-            before = len(beneath.read())
-            self.desk.click(LEFT + x, y)
-            if through:
-                desktop.wait_for(lambda: len(beneath.read()) > before, 10, f"the press at {(x, y)} beneath")
-            else:
-                self.desk.x.sync()
-                self.desk.move(LEFT + 30, 15)  # a round trip after the click: it has been handled
-                self.assertEqual(len(beneath.read()), before, f"the press at {(x, y)} went through")
-        self.assertTrue(self.desk.running())
-
 
 class WithoutCompositor(Checks, unittest.TestCase):
     shared_desktop = True
@@ -209,21 +197,6 @@ class WithoutCompositor(Checks, unittest.TestCase):
         self.assertNotIn((1, 15), wanted)
         self.assert_shapes(self.window, wanted)
 
-    def test_the_screen_shows_the_straight_colours_of_the_solid_pixels(self):
-        self.assert_screen(opaque_looks)
-        shot = self.desk.screenshot(bar_rect())
-        x, y = POSITIONS["play"]
-        self.assertEqual(shot.pixel(LEFT + x + 9, y + 9), e2e.MAGENTA)  # a colour in an alpha picture
-        # Alpha 200: its own colour, within a premultiplied byte's rounding, not darkened towards black.
-        got = shot.pixel(LEFT + 3, 15)
-        self.assertLessEqual(max(abs(g - w) for g, w in zip(got, bg_pixel(3, 15)[0])), 1, got)
-        self.assertEqual(shot.pixel(LEFT + 10, 5), bg_pixel(10, 5)[0])  # prev's magenta corner
-
-    def test_presses_where_alpha_is_below_128_reach_the_window_beneath(self):
-        self.assert_click_through(self.beneath, (
-            (1, 1, True), (1, 15, True), (199, 29, True), (2, 15, False), (60, 2, False),
-            (POSITIONS["prev"][0] + 1, POSITIONS["prev"][1] + 1, False)))
-
 
 class WithCompositor(Checks, unittest.TestCase):
     shared_desktop = True
@@ -231,7 +204,6 @@ class WithCompositor(Checks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desk = cls.enterClassContext(desktop.Desktop())
-        cls.player = cls.desk.own(desktop.Player(cls.desk))
         cls.compositor = cls.desk.own(desktop.Compositor(cls.desk))
         cls.beneath = start(cls, cls.desk)
         cls.window = one_bar(cls.desk, 32)
@@ -247,23 +219,6 @@ class WithCompositor(Checks, unittest.TestCase):
         self.assertIn((0, 15), wanted)
         self.assertNotIn((0, 0), wanted)
         self.assert_shapes(self.window, wanted)
-
-    def test_the_screen_shows_the_blend_over_the_desktop(self):
-        self.assert_screen(blended_looks)
-
-    def test_presses_where_alpha_is_0_reach_the_window_beneath_and_others_do_not(self):
-        self.assert_click_through(self.beneath, (
-            (1, 1, True), (0, 15, False), (198, 28, True), (199, 15, False), (60, 2, False)))
-
-    def test_the_round_button_shows_its_pressed_frame_and_sends_play(self):
-        before = len(self.player.calls())
-        self.desk.press(*play_centre())
-        try:
-            self.assert_screen(blended_looks, held="play")
-        finally:
-            self.desk.release()
-        self.assertEqual(self.player.wait_calls(before + 1)[before:], ["Play"])
-        self.assert_screen(blended_looks)
 
 
 class FollowsTheCompositor(Checks, unittest.TestCase):

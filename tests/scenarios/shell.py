@@ -6,12 +6,21 @@ scenario writes, moves and presses the pointer, and observes the bar from outsid
 names the driver's module (CTest sets it: tests/e2e/driver.py for Wine, tests/linux/driver.py for
 X11, tests/wayland/driver.py for Wayland); its class Driver offers:
 
-    Driver(screen="", window_manager=False)
+    Driver(screen="", window_manager=False, blending="")
                                    a context manager; screen one of SCREENS; window_manager: under
                                    a window manager, as a desktop has one (on X, openbox; sway is
-                                   one already)
+                                   one already); blending one of BLENDINGS
     SCREENS                        {name: dpi} of the screens the shell can be tested on; "" is
                                    the usual 96 dpi one, and a name is a suffix for test classes
+    BLENDINGS                      {name: how} of the ways the shell's desktop shows a skin with
+                                   alpha, a name a suffix for test classes; how is "premultiplied"
+                                   (no compositor: the bar's premultiplied pixels as they are, Wine
+                                   on Xvfb), "blend" (a compositor blends them over the desktop: X
+                                   with picom, Wayland) or "cut" (no compositor on X: the pixels of
+                                   alpha 128 or more opaque, the others not there at all)
+    MARGIN_TAKES_PRESSES           whether the hover margin around the bar's solid pixels takes the
+                                   presses there, see-through or not (Wayland: the margin is the
+                                   surface's input region); elsewhere see-through pixels pass them
     GRACE, END_GRACE               seconds within which a wrong slide or command, or a wrong end
                                    of the bar, would have shown
     DOUBLE_CLICK_REACH             how many pixels from the first press, either way, a second
@@ -22,6 +31,9 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
     program_folder                 where the program is: skins/ there serve when settings.ini is
                                    missing
     shown_path(path)               how reports spell a path
+    beneath()                      from now on, the presses that reach the desktop beneath the bar
+                                   (e2e.backdrop's checkerboard on every shell): its presses(count)
+                                   gives them, [(x, y), ...], once count have come
     player()                       a stand-in player: received() names the buttons whose commands
                                    it got, in order; wait_received(n) waits for n of them
     start(), running(), wait_exit() -> exit status
@@ -77,9 +89,10 @@ stderr, which the runner CTest uses (e2e.py run) adds to every failure and error
 
 Which tests are here and which stay in a shell's folder: a behaviour every shell has is written
 once here (test_window: the bar's place and pixels; test_reload: the skin followed as it is
-edited, and a broken save kept and reported); what one window system alone can say stays
-with it (Win32 styles and button containers in tests/e2e, override-redirect and shapes in
-tests/linux, the compositor's view in tests/wayland).
+edited, and a broken save kept and reported; test_alpha: an alpha skin's pixels, presses, slides
+and end); what one window system alone can say stays
+with it (Win32 styles and button containers in tests/e2e, override-redirect, shapes, visuals and a
+compositor coming and going in tests/linux, the compositor's view in tests/wayland).
 """
 import functools
 import importlib.machinery

@@ -146,6 +146,20 @@ class MoveLog:
         return [(left + r, top) for left, top in self.trace.moves[self.start:]]
 
 
+class BackdropPresses:
+    """The presses that reach the backdrop's surface from now on."""
+
+    def __init__(self, backdrop):
+        self.backdrop = backdrop
+        self.start = len(backdrop.read())
+
+    def presses(self, count=0):
+        """Once count of them have come (within a deadline), every press so far."""
+        e2e.wait_for(lambda: len(self.backdrop.read()) - self.start >= count, 10,
+                     f"{count} presses on the backdrop")
+        return self.backdrop.read()[self.start:]
+
+
 class Driver(e2e.OnDesk):
     SCREENS = {"": 96}  # Wayland's logical pixels, 15 twips each
     GRACE = 0.5
@@ -157,11 +171,15 @@ class Driver(e2e.OnDesk):
     # pointer that stays hears nothing of it.
     SEES_A_STILL_POINTER = False
     REPORT_HOLDS = False  # a notification: the bar ends as soon as it has sent it
+    BLENDINGS = {"": "blend"}  # the compositor blends every surface's premultiplied pixels
+    # The input region is the hover margin around the solid pixels too: only what the compositor
+    # sends the surface tells the bar the pointer is near.
+    MARGIN_TAKES_PRESSES = True
 
     # sway manages windows itself: window_manager asks for nothing more.
-    def __init__(self, screen="", window_manager=False):
-        if screen not in self.SCREENS:
-            raise ValueError(f"no Wayland screen {screen!r}")
+    def __init__(self, screen="", window_manager=False, blending=""):
+        if screen not in self.SCREENS or blending not in self.BLENDINGS:
+            raise ValueError(f"no Wayland screen {screen!r} or blending {blending!r}")
         self.desk = wayland_desk.WaylandDesktop()
         self.trace = None
         self.holder = None
@@ -198,6 +216,9 @@ class Driver(e2e.OnDesk):
 
     def player(self):
         return x11_driver.Player(self.desk)
+
+    def beneath(self):
+        return BackdropPresses(self.desk.backdrop)
 
     def start(self, env=None):
         """Starts the bar; env changes its variables (the Wayland-only tests' own use)."""

@@ -284,7 +284,7 @@ class WaylandDesktop(desktop.Desktop):
 
     def _set_backdrop(self):
         w, h = self.screen
-        self.own(Surface(self, (0, 0, w, h), backdrop_picture(w, h), "background"))
+        self.backdrop = self.own(Surface(self, (0, 0, w, h), backdrop_picture(w, h), "background"))
 
     # -- the pointer -------------------------------------------------------------------------------
 
