@@ -79,8 +79,12 @@ class Session:
             shutil.copy2(self.base / name, copy)
             os.replace(copy, self.prefix / name)
         read_end, write_end = os.pipe()
+        # -noreset: without it the server starts afresh whenever its last client leaves, and puts
+        # the pointer back in the middle of the screen and clears the root's backdrop; between
+        # xdotool's calls no client may be left once Wine's desktop process has gone.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
