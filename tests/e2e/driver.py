@@ -19,20 +19,8 @@ IDOK = 1
 
 
 def wine_processes(desk):
-    """{unix pid: command line} of the Wine processes of the desktop's session. A program that
-    `wine` starts may run in a process of its own, apart from the one `wine` began as (a Wine
-    with a 32-bit loader goes through start.exe)."""
-    wanted = b"WINEPREFIX=" + str(desk.session.prefix).encode() + b"\0"
-    found = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                proc = pathlib.Path("/proc", entry)
-                if wanted in (proc / "environ").read_bytes():
-                    found[int(entry)] = (proc / "cmdline").read_bytes().decode(errors="replace")
-            except OSError:
-                pass  # ended meanwhile
-    return found
+    """{unix pid: command line} of the Wine processes of the desktop's session."""
+    return desk.session.processes()
 
 
 class Player:

@@ -485,6 +485,7 @@ class Desktop:
         self.process = None
         self.stderr_path = None
         self.app = None
+        self._inspector_other = []
 
     def __enter__(self):
         inspector = pathlib.Path(_env("BRIVEL_INSPECTOR"))
@@ -622,9 +623,13 @@ class Desktop:
             # the inspector's own answers are one JSON object a line.
             if line.startswith("{"):
                 lines.append(json.loads(line))
+            else:
+                self._inspector_other = (self._inspector_other + [line])[-20:]
 
     def _inspector_said(self):
-        return text_note("its stderr", read_text(self.session.dir / "inspector-stderr.txt"))
+        return "\n".join([text_note("its stderr", read_text(self.session.dir / "inspector-stderr.txt")),
+                          text_note("the rest of its stdout", "\n".join(self._inspector_other)),
+                          self.session_note()])
 
     def windows(self):
         """Every top-level brivelForm window, shown or not, with its descendants in "children"."""
@@ -645,13 +650,15 @@ class Desktop:
         # What Wine says on the way (a program it cannot load, a crash) goes to a file of its own.
         runs = len(list(self.session.dir.glob("brivel-stderr-*")))
         self.stderr_path = self.session.dir / f"brivel-stderr-{runs}.txt"
+        # Its stdout too: Wine's start.exe, which a 32-bit `wine` puts between it and brivel, says
+        # there why it could not start the program.
         with open(self.stderr_path, "wb") as err:
             self.process = self.session.spawn([exe or self.app / "brivel.exe"], stdin=subprocess.DEVNULL,
-                                              stdout=subprocess.DEVNULL, stderr=err)
+                                              stdout=err, stderr=err)
         return self.process
 
     def stderr(self):
-        """What brivel's process (Wine, for it) wrote to stderr so far."""
+        """What brivel's process (Wine, for it) wrote to stderr and stdout so far."""
         return read_text(self.stderr_path)
 
     def bar_notes(self):
@@ -668,7 +675,15 @@ class Desktop:
         except (RuntimeError, OSError) as error:
             lines.append(f"its report boxes cannot be seen: {error}")
         lines.append(text_note("its stderr", self.stderr()))
+        lines.append(self.session_note())
         return lines
+
+    def session_note(self):
+        """Which processes of the Wine session run: without Wine's desktop process (explorer.exe) no
+        X client may be left on the display, and a program that needs the desktop starts another."""
+        names = sorted(line.split("\0")[0].split("\\")[-1].split("/")[-1]
+                       for line in self.session.processes().values())
+        return "the Wine session's processes: " + (", ".join(names) if names else "none")
 
     def running(self):
         return self.process is not None and self.process.poll() is None

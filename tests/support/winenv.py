@@ -100,15 +100,37 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        left = {}
         if self.env:
             subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
             subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL, timeout=60)
+            left = {pid: line for pid, line in self.processes().items() if "wineserver" in line}
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait(timeout=30)
+        if left:
+            # Wine names a prefix's server after the folder's inode, and a folder made later may
+            # get that inode: its programs would join this server. The folder stays while it runs.
+            raise RuntimeError(f"the wineserver of {self.prefix} still runs after `wineserver -w`: {left}")
         if self.dir:
             shutil.rmtree(self.dir, ignore_errors=True)
         return False
+
+    def processes(self):
+        """{unix pid: command line} of the processes of this session's prefix, Wine's own ones too
+        (a program that `wine` starts may run in a process of its own, apart from the one `wine`
+        began as: a Wine with a 32-bit loader goes through start.exe)."""
+        wanted = b"WINEPREFIX=" + str(self.prefix).encode() + b"\0"
+        found = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    proc = pathlib.Path("/proc", entry)
+                    if wanted in (proc / "environ").read_bytes():
+                        found[int(entry)] = (proc / "cmdline").read_bytes().decode(errors="replace")
+                except OSError:
+                    pass  # ended meanwhile
+        return found
 
     def map_drive(self, letter, folder):
         """Makes `folder` the root of drive `letter` (for programs that live at a drive root)."""
