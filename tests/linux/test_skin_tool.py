@@ -1,8 +1,10 @@
-"""brivel-skin on Linux: its exit statuses; its errors, which are the Linux bar's own reports for the
-same skin; a skin named as settings.ini names one, found where the bar finds it; and its preview, with an
-alpha skin's desktops, the BMP form of the picture and pictures that cannot be written. (The
-preview against screenshots of the bar, on every shell, is tests/scenarios/test_skin_preview.py.)
-Every run sees only places of its own (desktop.isolated), never the machine's brivel."""
+"""brivel-skin on Linux, what the Linux tool alone does: its errors, which are the Linux bar's own
+reports for the same skin; a folder's name written as the bytes it is; a skin named as settings.ini
+names one, found where the bar finds it; and a picture that cannot be written, not left behind.
+(What it does on every shell, check's table, its command line and exit statuses and its previews,
+is tests/scenarios/test_skin_tool.py; the preview against screenshots of the bar is
+tests/scenarios/test_skin_preview.py.) Every run sees only places of its own (desktop.isolated),
+never the machine's brivel."""
 import os
 import pathlib
 import resource
@@ -17,19 +19,6 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
-
-# The preview's layout: rows of the bar with a gap between, see-through pixels over a checkerboard,
-# and for an alpha skin two more columns over a light and a dark desktop.
-GAP = 4
-GAP_COLOUR = (64, 64, 64)
-CHECKER = ((255, 255, 255), (204, 204, 204))
-SQUARE = 8
-LIGHT_DESKTOP, DARK_DESKTOP = (236, 236, 236), (24, 28, 36)
-
-
-def checker(x, y):
-    return CHECKER[(x // SQUARE + y // SQUARE) % 2]
-
 
 def tool_path():
     if not os.environ.get("BRIVEL_LINUX_SKIN"):
@@ -115,43 +104,6 @@ class Check(unittest.TestCase):
     def setUp(self):
         self.machine = Machine(self.enterContext(tempfile.TemporaryDirectory(prefix="brivel-skin-")))
 
-    def test_exit_statuses(self):
-        good = write_skin(self.machine.dir / "good")
-        odd = e2e.TestSkin()
-        odd_folder = odd.write(self.machine.dir / "odd")
-        e2e.write_bmp(odd_folder / "prev.bmp", 25, 20, lambda x, y: e2e.NORMAL["prev"])
-        broken = write_skin(self.machine.dir / "broken", files={"stop.bmp": None})
-        out = self.machine.dir / "out.png"
-        rows = [  # arguments, exit status, the kind of line wanted ("usage:", "error:", "warning:" or None)
-            (["check", good], 0, None),
-            (["preview", good, out], 0, None),
-            (["check", odd_folder], 0, "warning:"),
-            (["check", broken], 1, "error:"),
-            (["preview", broken, self.machine.dir / "broken.png"], 1, "error:"),
-            (["check", self.machine.dir / "nosuch"], 1, "error:"),
-            (["--help"], 0, "usage:"),
-            ([], 2, "usage:"),
-            (["check"], 2, "usage:"),
-            (["check", good, "more"], 2, "usage:"),
-            (["preview", good], 2, "usage:"),
-            (["preview", good, self.machine.dir / "out.gif"], 2, "usage:"),
-            (["paint", good], 2, "usage:"),
-        ]
-        for args, status, kind in rows:
-            with self.subTest(args=args):
-                got, lines = self.machine.run(*args)
-                self.assertEqual(got, status, lines)
-                problems = [line for line in lines if line.startswith(("error:", "warning:"))]
-                if kind in ("error:", "warning:"):
-                    self.assertTrue(problems and all(p.startswith(kind) for p in problems), lines)
-                else:
-                    self.assertEqual(problems, [])
-                if kind == "usage:":
-                    self.assertTrue(any(line.startswith("usage: brivel-skin") for line in lines), lines)
-        self.assertTrue(out.is_file())
-        self.assertFalse((self.machine.dir / "broken.png").exists())
-        self.assertFalse((self.machine.dir / "out.gif").exists())
-
     def test_a_folders_name_is_written_as_the_bytes_it_is(self):
         # Linux names are bytes, UTF-8 or not: the tool prints them as they are, in a file or a pipe
         # alike, where a conversion would change or drop the ones that are not UTF-8.
@@ -224,47 +176,9 @@ class Check(unittest.TestCase):
 
 # ---- preview -------------------------------------------------------------------------------------
 
-def glass(x, y):
-    """The alpha of a bar of half-transparent glass with see-through corners."""
-    corner = (x < 3 or x >= 197) and (y < 3 or y >= 25)
-    return 0 if corner else 128 if y < 14 else 255
-
-
 class Preview(unittest.TestCase):
     def setUp(self):
         self.machine = Machine(self.enterContext(tempfile.TemporaryDirectory(prefix="brivel-skin-")))
-
-    def test_a_bmp_holds_the_pixels_of_the_png(self):
-        # 199 pixels: rows of 597 bytes, padded to 600 in the BMP.
-        folder = e2e.TestSkin(size=(199, 28)).write(self.machine.dir / "t")
-        pictures = [self.machine.dir / "same.png", self.machine.dir / "same.BMP"]
-        for picture in pictures:
-            self.assertEqual(self.machine.run("preview", folder, picture)[0], 0)
-        png, bmp = (e2e.read_picture(p) for p in pictures)
-        self.assertEqual(png[:2], (199, 6 * (28 + GAP) + 4))
-        self.assertEqual(png, bmp)
-        with open(pictures[1], "rb") as f:
-            head = f.read(30)
-        self.assertEqual((head[:2], int.from_bytes(head[28:30], "little")), (b"BM", 24))
-
-    def test_an_alpha_skin_over_the_checker_a_light_and_a_dark_desktop(self):
-        skin = e2e.TestSkin()
-        skin.bg_alpha = glass
-        folder = skin.write(self.machine.dir / "alpha")
-        out = self.machine.dir / "alpha.png"
-        self.assertEqual(self.machine.run("preview", folder, out)[0], 0)
-        width, height, pixels = e2e.read_picture(out)
-        self.assertEqual((width, height), (3 * 200 + 2 * GAP, 6 * (28 + GAP) + 4))
-        at = lambda x, y: pixels[y * width + x]  # noqa: E731
-        for left, desktop_colour in [(0, None), (200 + GAP, LIGHT_DESKTOP), (2 * (200 + GAP), DARK_DESKTOP)]:
-            with self.subTest(column=left):
-                self.assertEqual(at(left, 0), desktop_colour or checker(0, 0))  # a see-through corner
-                # Half glass: half of its own colour and half of what is under it, each rounded.
-                under = desktop_colour or checker(150, 4)
-                self.assertEqual(at(left + 150, 4), tuple(round(c * 128 / 255) + round(u * 127 / 255)
-                                                          for c, u in zip(e2e.BG, under)))
-                self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
-        self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(height)}, {GAP_COLOUR})
 
     def test_a_picture_that_cannot_be_written_is_not_left_behind(self):
         folder = e2e.TestSkin().write(self.machine.dir / "t")

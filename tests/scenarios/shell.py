@@ -73,7 +73,8 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
     move_log()                     records each position the bar's window takes from now on;
                                    its positions() stops and returns them, [(left, top), ...]
     skin_tool(*args)               (exit status, lines printed) of the shell's brivel-skin, paths
-                                   (pathlib) spelt as the shell spells them
+                                   (pathlib) spelt as the shell spells them (shown_path); its
+                                   lines part a path's folders with SEP
     focus_window() -> name         a window of the test's own, shown and given the keyboard focus
                                    as the user would (under the window manager)
     focused()                      {what: name}: each of the shell's words for which window has
@@ -81,7 +82,8 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
                                    each naming the window
 
 A new shell passes these scenarios by adding its driver, and a CTest entry per scenario in its own
-CMakeLists.txt (brivel_e2e_tests).
+CMakeLists.txt (brivel_e2e_tests; its EXCLUDE leaves out a scenario the shell has no need of: Wayland
+runs no test_skin_tool, its brivel-skin being the X11 shell's very build, tested there).
 
 A scenario says nothing of a failing bar itself: the desktop under a driver joins e2e's open
 desktops (e2e.watch) and gives bar_notes(), how the bar's process stands, its report and its
@@ -90,9 +92,11 @@ stderr, which the runner CTest uses (e2e.py run) adds to every failure and error
 Which tests are here and which stay in a shell's folder: a behaviour every shell has is written
 once here (test_window: the bar's place and pixels; test_reload: the skin followed as it is
 edited, and a broken save kept and reported; test_alpha: an alpha skin's pixels, presses, slides
-and end); what one window system alone can say stays
-with it (Win32 styles and button containers in tests/e2e, override-redirect, shapes, visuals and a
-compositor coming and going in tests/linux, the compositor's view in tests/wayland).
+and end; test_skin_tool: brivel-skin's verdicts, command line and previews on the same skins); what
+one window system alone can say stays with it (Win32 styles and button containers in tests/e2e, override-redirect, shapes, visuals and a
+compositor coming and going in tests/linux, the compositor's view in tests/wayland; the Windows
+brivel-skin's wide names on a UTF-8 pipe in tests/e2e, the Linux one's byte names, places and the
+bar's own reports in tests/linux).
 """
 import functools
 import importlib.machinery
