@@ -19,6 +19,7 @@ import bmpkinds  # noqa: E402
 import e2e  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
+CALL_S = 30  # seconds a tool or reg call may take
 
 
 def linux_tool():
@@ -177,8 +178,10 @@ class Agree(unittest.TestCase):
         # Where a strip does not reach, a button shows the system's button face on Windows (245,
         # 245, 245 under Wine's own theme) and Windows' default one, 240, 240, 240, on Linux. Given
         # the same colour, the tools must draw the same.
+        # Each Wine call takes about a second: a far shorter deadline than CTest's for the whole test,
+        # so that one that hangs fails here, with the session's notes, instead of being killed mute.
         face = cls.session.run(["reg", "add", r"HKCU\Control Panel\Colors", "/v", "ButtonFace", "/t",
-                                "REG_SZ", "/d", "240 240 240", "/f"], timeout=120)
+                                "REG_SZ", "/d", "240 240 240", "/f"], timeout=CALL_S)
         if face.returncode != 0:
             raise RuntimeError(f"reg add ButtonFace failed: {face.stderr}")
         home = cls.session.dir / "linux"
@@ -190,7 +193,7 @@ class Agree(unittest.TestCase):
                              XDG_DATA_DIRS=str(home / "share"))
 
     def windows(self, *args):
-        result = self.session.run([windows_tool(), *args], timeout=120)
+        result = self.session.run([windows_tool(), *args], timeout=CALL_S)
         return result.returncode, result.stdout.splitlines()
 
     def on_linux(self, *args):
