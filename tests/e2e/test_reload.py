@@ -13,6 +13,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))
 import e2e  # noqa: E402
+import winenv  # noqa: E402
 import test_alpha  # noqa: E402
 from bench.win.exe import image_size  # noqa: E402
 from bench.win.relay import Trace  # noqa: E402
@@ -170,7 +171,7 @@ class Idle(unittest.TestCase):
         def start_traced(desk):
             env = dict(desk.session.env, WINEDEBUG="+timestamp,+loaddll,+relay")
             out = self.enterContext(open(desk.session.dir / "trace.txt", "wb"))
-            desk.process = subprocess.Popen(["wine", str(desk.app / "brivel.exe")], env=env,
+            desk.process = subprocess.Popen(winenv.command([desk.app / "brivel.exe"]), env=env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=out)
 
         bar = Bar(self, pointer=AWAY, start=start_traced)

@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
+import winenv  # noqa: E402
 from skin_lines import KEYED, PREVIEW_HEIGHT, read, spelt  # noqa: E402
 
 
@@ -36,8 +37,8 @@ class Names(unittest.TestCase):
                 folder = e2e.TestSkin().write(self.session.dir / name / "skin")
                 given = e2e.windows_path(folder)
                 out = folder.parent / "preview.png"
-                result = subprocess.run(["wine", tool(), "preview", given, e2e.windows_path(out)], env=env,
-                                        capture_output=True, timeout=120)
+                result = subprocess.run(winenv.command([tool(), "preview", given, e2e.windows_path(out)]),
+                                        env=env, capture_output=True, timeout=120)
                 wanted = spelt([KEYED, *read()], given, "\\")
                 self.assertEqual(result.stdout.splitlines(), [line.encode("utf-8") for line in wanted])
                 self.assertEqual(result.returncode, 0)

@@ -15,6 +15,33 @@ import tempfile
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
 
 
+# The 64-bit loader. Debian's `wine` wrapper starts the 32-bit one whenever wine32 is installed, and
+# that one runs a 64-bit program by handing it to start.exe, which starts it again through
+# ShellExecuteEx in a second process: a step that now and then fails at once ("ShellExecuteEx
+# failed: Internal error") when many sessions start together. A 64-bit program is run by its own
+# loader; a 32-bit one, and anything else, by the wrapper.
+WINE64 = "/usr/lib/wine/wine64"
+IMAGE_FILE_MACHINE_AMD64 = 0x8664
+
+
+def loader(program):
+    """The command that runs `program` (a path, or a name Wine finds itself such as "reg")."""
+    path = pathlib.Path(str(program))
+    if os.access(WINE64, os.X_OK) and path.suffix.lower() == ".exe" and path.is_file():
+        with open(path, "rb") as f:
+            head = f.read(4096)
+        at = int.from_bytes(head[0x3C:0x40], "little")
+        machine = int.from_bytes(head[at + 4:at + 6], "little")
+        if head[at:at + 4] == b"PE\0\0" and machine == IMAGE_FILE_MACHINE_AMD64:
+            return [WINE64]
+    return ["wine"]
+
+
+def command(args):
+    """`args` (a program and its arguments) as the command line that runs them under Wine."""
+    return loader(args[0]) + [str(a) for a in args]
+
+
 def _env(**extra):
     env = dict(os.environ)
     env.update(WINE_ENV)
@@ -143,11 +170,11 @@ class Session:
         """Starts a Windows program (`args[0]` a Unix or Windows path) without waiting."""
         kw.setdefault("stdout", subprocess.PIPE)
         kw.setdefault("stderr", subprocess.PIPE)
-        return subprocess.Popen(["wine"] + [str(a) for a in args], env=self.env, **kw)
+        return subprocess.Popen(command(args), env=self.env, **kw)
 
     def run(self, args, timeout=120, **kw):
         kw.setdefault("capture_output", True)
-        return subprocess.run(["wine"] + [str(a) for a in args], env=self.env, timeout=timeout,
+        return subprocess.run(command(args), env=self.env, timeout=timeout,
                               text=True, **kw)
 
     def x(self, args, **kw):
