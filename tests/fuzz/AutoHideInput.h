@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "core/AutoHide.h"
 
 namespace autohide_input {
 
@@ -20,6 +21,25 @@ struct Scenario {
     std::int32_t topValue = 0;
     std::uint8_t flags = 0;  // bit 0: hidden; bit 1: the opposite slide is running as well
 };
+
+// A factor as Scenario's comment says.
+inline double Factor(std::uint32_t v) {
+    if (!(v & 0x80000000u)) return 1440.0 / (1 + v % 1440);
+    return 1 + (v & 0x7FFFFFFFu) * (1439.0 / 0x7FFFFFFF);
+}
+
+// The bar a scenario describes, hidden at `hiddenTop` twips.
+inline core::autohide::Geometry BarOf(const Scenario& s, std::int16_t hiddenTop) {
+    const double x = Factor(s.factorX);
+    const double y = Factor(s.factorY);
+    return {static_cast<float>(s.leftPx % (1 << 20) * x),
+            static_cast<float>(s.widthPx * x),
+            static_cast<float>(s.heightPx * y),
+            s.padding,
+            hiddenTop,
+            x,
+            y};
+}
 
 enum EventKind : std::uint8_t {
     kPollNearBar,    // pointer int16 a pixels right of the bar's left edge, on screen row int16 b

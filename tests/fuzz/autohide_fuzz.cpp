@@ -23,23 +23,6 @@ using core::autohide::State;
 constexpr double kStepPixels = 5;
 constexpr float kTopLimit = 65536;  // twice as far as a hidden top can be
 
-double Factor(std::uint32_t v) {
-    if (!(v & 0x80000000u)) return 1440.0 / (1 + v % 1440);
-    return 1 + (v & 0x7FFFFFFFu) * (1439.0 / 0x7FFFFFFF);
-}
-
-Geometry BarOf(const autohide_input::Scenario& s) {
-    const double x = Factor(s.factorX);
-    const double y = Factor(s.factorY);
-    return {static_cast<float>(s.leftPx % (1 << 20) * x),
-            static_cast<float>(s.widthPx * x),
-            static_cast<float>(s.heightPx * y),
-            s.padding,
-            s.hiddenTop,
-            x,
-            y};
-}
-
 double Step(const Geometry& bar) { return kStepPixels * bar.twipsPerPixelY; }
 
 // How far single-precision rounding may take one step from five pixels between `top` and `target`.
@@ -208,7 +191,7 @@ void Play(const Geometry& bar, fuzz::Reader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Reader in(data, size);
     const autohide_input::Scenario scenario = autohide_input::ReadScenario(in);
-    const Geometry bar = BarOf(scenario);
+    const Geometry bar = autohide_input::BarOf(scenario, scenario.hiddenTop);
     float top = 0;
     if (!StartTop(bar, scenario, top)) return -1;  // not a top a screen has: not worth keeping
     const bool hidden = scenario.flags & 1;

@@ -17,23 +17,6 @@ namespace {
 
 using core::control::Effects;
 
-double Factor(std::uint32_t v) {
-    if (!(v & 0x80000000u)) return 1440.0 / (1 + v % 1440);
-    return 1 + (v & 0x7FFFFFFFu) * (1439.0 / 0x7FFFFFFF);
-}
-
-core::autohide::Geometry BarOf(const autohide_input::Scenario& s, std::int16_t hiddenTop) {
-    const double x = Factor(s.factorX);
-    const double y = Factor(s.factorY);
-    return {static_cast<float>(s.leftPx % (1 << 20) * x),
-            static_cast<float>(s.widthPx * x),
-            static_cast<float>(s.heightPx * y),
-            s.padding,
-            hiddenTop,
-            x,
-            y};
-}
-
 bool Pressing(unsigned button) { return button >= 1 && button <= 3; }
 
 bool Mouse(const Effects& e) {
@@ -61,8 +44,10 @@ void CheckState(const core::control::Controller& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Reader in(data, size);
     const autohide_input::Scenario scenario = autohide_input::ReadScenario(in);
-    if (!std::isfinite(Factor(scenario.factorX)) || !std::isfinite(Factor(scenario.factorY))) return -1;
-    core::control::Controller c(BarOf(scenario, scenario.hiddenTop));
+    if (!std::isfinite(autohide_input::Factor(scenario.factorX)) ||
+        !std::isfinite(autohide_input::Factor(scenario.factorY)))
+        return -1;
+    core::control::Controller c(autohide_input::BarOf(scenario, scenario.hiddenTop));
     std::uint32_t ms = 0;
     while (!in.Empty()) {
         const autohide_input::Event e = autohide_input::ReadEvent(in);
@@ -119,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             default: {
                 // Loaded again, with a hidden top from the event.
-                effects = c.Reloaded(BarOf(scenario, static_cast<std::int16_t>(e.b)));
+                effects = c.Reloaded(autohide_input::BarOf(scenario, static_cast<std::int16_t>(e.b)));
                 FUZZ_CHECK(c.Captured() == capturedBefore && c.Held() == heldBefore,
                            "a reload changes what is pressed");
                 mouse = false;
