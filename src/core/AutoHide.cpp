@@ -5,13 +5,17 @@ namespace core::autohide {
 namespace {
 constexpr int kStepPixels = 5;
 
+// Twips a slide moves a tick: 5 skin pixels.
+double Step(const Geometry& bar) noexcept { return kStepPixels * bar.scale * bar.twipsPerPixelY; }
+
 struct Offset {
     double x;  // pointer relative to the bar's top-left corner, twips
     double y;
 };
 
 Offset PointerOffset(const Geometry& bar, float top, int pointerX, int pointerY) noexcept {
-    return {bar.twipsPerPixelX * pointerX - bar.left, bar.twipsPerPixelY * pointerY - top};
+    return {bar.twipsPerPixelX * (static_cast<double>(pointerX) - bar.originX) - bar.left,
+            bar.twipsPerPixelY * (static_cast<double>(pointerY) - bar.originY) - top};
 }
 }  // namespace
 
@@ -41,7 +45,7 @@ State SlideDownTick(const Geometry& bar, State state) noexcept {
         state.slideDown = false;
         return state;
     }
-    const float next = static_cast<float>(state.top + kStepPixels * bar.twipsPerPixelY);
+    const float next = static_cast<float>(state.top + Step(bar));
     state.top = next > 0 ? 0.0f : next;
     return state;
 }
@@ -49,7 +53,7 @@ State SlideDownTick(const Geometry& bar, State state) noexcept {
 State SlideUpTick(const Geometry& bar, State state) noexcept {
     state.slideDown = false;
     if (state.top > bar.hiddenTop) {
-        const float next = static_cast<float>(state.top - kStepPixels * bar.twipsPerPixelY);
+        const float next = static_cast<float>(state.top - Step(bar));
         state.top = next >= bar.hiddenTop ? next : static_cast<float>(bar.hiddenTop);
     } else {
         state.hidden = true;

@@ -5,15 +5,25 @@
 
 namespace core::autohide {
 
-// What the rules read of the bar and the screen. Twips, screen coordinates.
+// What the rules read of the bar and the screen. Twips, counted from the origin: the top-left
+// corner of the bar's monitor, or of the screen.
 struct Geometry {
     float left;
     float width;
     float height;
     std::int16_t padding;    // hover margin on all four sides
     std::int16_t hiddenTop;  // the bar's top when fully hidden
+    // Twips per screen pixel: the number rules' factor divided by the scale.
     double twipsPerPixelX;
     double twipsPerPixelY;
+    // Screen pixels per skin pixel; a slide moves 5 skin pixels a tick.
+    double scale = 1;
+    // The origin in desktop pixels: the pointer is given in desktop pixels.
+    int originX = 0;
+    int originY = 0;
+    // How long the pointer rests on the hidden bar before it comes down, ms; 0: at once. Where
+    // another monitor lies above the strip, the pointer crosses it on its way there.
+    int dwellMs = 0;
 };
 
 // What the rules change.

@@ -17,6 +17,8 @@ Effects Controller::Slid(const motion::Effects& slide) const noexcept {
     effects.raise = slide.raise;
     effects.moved = slide.moved;
     effects.lookAgain = slide.lookAgain;
+    effects.wait = slide.wait;
+    effects.stopWaiting = slide.stopWaiting;
     // Hidden again, the bar waits for the pointer, maybe for hours.
     effects.trim = slide.lookAgain && driver_.State().hidden;
     return effects;
@@ -30,6 +32,14 @@ Effects Controller::Poll(int x, int y) noexcept {
     const motion::Effects slide = driver_.PointerAt(x, y);
     Effects effects;
     effects.raise = slide.asksDown;
+    effects.wait = slide.wait;
+    effects.stopWaiting = slide.stopWaiting;
+    return effects;
+}
+
+Effects Controller::Waited() noexcept {
+    Effects effects;
+    effects.lookAgain = driver_.Waited().lookAgain;
     return effects;
 }
 
@@ -93,8 +103,10 @@ Effects Controller::CaptureLost() noexcept {
 }
 
 Effects Controller::Reloaded(const autohide::Geometry& next) noexcept {
-    driver_ = motion::Driver(next, reload::Carry(next, driver_.State()));
     Effects effects;
+    // The look again starts any dwell afresh on the new geometry.
+    effects.stopWaiting = driver_.Waiting();
+    driver_ = motion::Driver(next, reload::Carry(next, driver_.State()));
     effects.moved = true;
     // What the old skin held and the reading of the new one goes back; the pointer may be near the
     // new bar, or no longer near it.

@@ -27,11 +27,13 @@ struct Effects {
     bool redraw = false;   // redraw the boxes of buttons `before` and `held`, with `held` held (-1: none)
     int before = -1;
     int held = -1;
-    bool connect = false;    // a press is on its way (its frame sent first): take the remote now
-    bool uncapture = false;  // let the pointer go: the last mouse button is up
-    bool trim = false;       // the bar is at rest hidden: give back what the slide brought in
-    bool lookAgain = false;  // read the pointer and call PointerAt with it
-    bool end = false;        // the background's double-click: the bar ends
+    bool connect = false;      // a press is on its way (its frame sent first): take the remote now
+    bool uncapture = false;    // let the pointer go: the last mouse button is up
+    bool trim = false;         // the bar is at rest hidden: give back what the slide brought in
+    bool lookAgain = false;    // read the pointer and call PointerAt with it
+    bool wait = false;         // arm a one-shot timer of Bar().dwellMs that calls Waited()
+    bool stopWaiting = false;  // disarm it
+    bool end = false;          // the background's double-click: the bar ends
     // After every call the slide timers follow State(): running while its slide is on.
 };
 
@@ -50,6 +52,10 @@ public:
     // timer: Windows. Each poll that asks the bar down raises it, a slide already running too.
     [[nodiscard]] Effects Poll(int x, int y) noexcept;
     [[nodiscard]] Effects SlideTick(bool down) noexcept;
+
+    // The dwell's timer: the pointer has rested on the strip. A shell that polls takes the next
+    // poll as the look again.
+    [[nodiscard]] Effects Waited() noexcept;
 
     // -- the mouse
     // Button `button` went down over `target` (a button's index, kBackground or kNothing), at

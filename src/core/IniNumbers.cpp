@@ -6,12 +6,12 @@
 
 namespace core::ininumbers {
 
-namespace {
-
 std::string Report(const char* what, const Value& value, const std::string& detail) {
     return std::string(what) + " in " + value.file + ", section [" + value.section + "], key " + value.key +
            " = \"" + value.text + "\": " + detail;
 }
+
+namespace {
 
 std::string Twips(double twipsValue) {
     char text[64];

@@ -28,6 +28,9 @@ struct Read {
     std::string report;
 };
 
+// The report on a value: what went wrong ("Type mismatch", "Overflow"), then where and why.
+[[nodiscard]] std::string Report(const char* what, const Value& value, const std::string& detail);
+
 // value × twipsPerPixel, for a single-precision window or control property.
 [[nodiscard]] Read<float> Twips(const Value& value, Converter convert, double twipsPerPixel);
 // value × twipsPerPixel rounded (ties to even) into a signed 16-bit member.

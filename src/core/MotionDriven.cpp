@@ -4,8 +4,20 @@ namespace core::motion {
 
 Effects Driver::PointerAt(int x, int y) noexcept {
     Effects effects;
-    switch (autohide::Poll(bar_, state_, x, y)) {
+    const autohide::PollAction action = autohide::Poll(bar_, state_, x, y);
+    if (action != autohide::PollAction::SlideDown) {
+        // Gone before the dwell was over: a pointer crossing the strip leaves the bar where it is.
+        effects.stopWaiting = waiting_;
+        waiting_ = rested_ = false;
+    }
+    switch (action) {
         case autohide::PollAction::SlideDown:
+            if (bar_.dwellMs > 0 && !state_.slideDown && !rested_) {
+                effects.wait = !waiting_;
+                waiting_ = true;
+                break;
+            }
+            rested_ = false;
             // Enabling a running slide changes nothing, so only its start raises the bar.
             effects.raise = !state_.slideDown;
             effects.asksDown = true;
@@ -17,6 +29,15 @@ Effects Driver::PointerAt(int x, int y) noexcept {
         case autohide::PollAction::Nothing:
             break;
     }
+    return effects;
+}
+
+Effects Driver::Waited() noexcept {
+    Effects effects;
+    if (!waiting_) return effects;
+    waiting_ = false;
+    rested_ = true;
+    effects.lookAgain = true;
     return effects;
 }
 

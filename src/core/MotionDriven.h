@@ -9,10 +9,12 @@ namespace core::motion {
 
 // What the shell does after a call.
 struct Effects {
-    bool raise = false;      // put the bar above other windows: a slide down has begun
-    bool moved = false;      // the bar's top has changed
-    bool lookAgain = false;  // a slide has ended: read the pointer and call PointerAt with it
-    bool asksDown = false;   // the rules ask for a slide down, a running one included
+    bool raise = false;        // put the bar above other windows: a slide down has begun
+    bool moved = false;        // the bar's top has changed
+    bool lookAgain = false;    // a slide has ended: read the pointer and call PointerAt with it
+    bool asksDown = false;     // the rules ask for a slide down, a running one included
+    bool wait = false;         // the pointer has come to a bar that dwells: Waited() in Bar().dwellMs
+    bool stopWaiting = false;  // it has left before then: no Waited()
 };
 
 class Driver {
@@ -27,14 +29,19 @@ public:
     // One step of the slide down (`down`) or up, whether or not it runs: a bar whose two slides
     // have timers of their own steps each on its own timer's tick.
     [[nodiscard]] Effects Step(bool down) noexcept;
+    // The pointer has stayed near the hidden bar for its dwell: the next look at it brings it down.
+    [[nodiscard]] Effects Waited() noexcept;
 
     [[nodiscard]] bool Sliding() const noexcept { return state_.slideDown || state_.slideUp; }
+    [[nodiscard]] bool Waiting() const noexcept { return waiting_; }
     [[nodiscard]] const autohide::State& State() const noexcept { return state_; }
     [[nodiscard]] const autohide::Geometry& Bar() const noexcept { return bar_; }
 
 private:
     autohide::Geometry bar_;
     autohide::State state_;
+    bool waiting_ = false;  // for Waited()
+    bool rested_ = false;   // the dwell is over: the pointer has rested
 };
 
 }  // namespace core::motion

@@ -36,8 +36,8 @@ Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
               const std::string& skinFolder) {
     Skin skin;
     // The skin name is used as it is read.
-    skin.folder = settingsFile.empty() ? skinFolder
-                                       : host.SkinFolder(host.ReadIni(settingsFile, "gen", "skin"));
+    skin.folder =
+        settingsFile.empty() ? skinFolder : host.SkinFolder(host.ReadIni(settingsFile, "gen", "skin"));
     skin.background = Load(host, screen, kBackground, skin.folder + "bg.bmp");
     for (int i = 0; i < buttons::kCount; ++i)
         skin.buttons[i].strip = Load(host, screen, i, skin.folder + buttons::kButtons[i].bitmap);
@@ -68,10 +68,19 @@ void Finish(Host& host, const Screen& screen, const std::string& settingsFile, S
     if (!settingsFile.empty())
         skin.padding = Checked(host, ininumbers::Margin16(ValueOf(host, settingsFile, "gen", "padding"),
                                                           host.ToNumber(), screen.x));
-    if (!skin.handle || !skin.background.loaded) return;
-    skin.hiddenTop = layout::HiddenTop(*skin.handle, skin.background.height);
-    if (!skin.hiddenTop)
-        host.Error({layout::HiddenTopOverflow(*skin.handle, skin.background.height), skin.iniFile});
+    if (skin.handle && skin.background.loaded) {
+        skin.hiddenTop = layout::HiddenTop(*skin.handle, skin.background.height);
+        if (!skin.hiddenTop)
+            host.Error({layout::HiddenTopOverflow(*skin.handle, skin.background.height), skin.iniFile});
+    }
+    if (settingsFile.empty()) return;
+    skin.monitors.monitor = host.ReadIni(settingsFile, "pos", "monitor");
+    if (const auto scale =
+            Checked(host, monitors::Scale(ValueOf(host, settingsFile, "gen", "scale"), host.ToNumber())))
+        skin.monitors.scale = *scale;
+    if (const auto dwell =
+            Checked(host, monitors::Dwell(ValueOf(host, settingsFile, "gen", "dwell"), host.ToNumber())))
+        skin.monitors.dwellMs = *dwell;
 }
 
 composer::Rect Pixels(float left, float top, float width, float height, const Screen& screen) {

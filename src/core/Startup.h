@@ -10,6 +10,7 @@
 #include "core/Buttons.h"
 #include "core/Compose.h"
 #include "core/IniNumbers.h"
+#include "core/Monitors.h"
 
 namespace core::startup {
 
@@ -78,6 +79,8 @@ struct Skin {
     // What Finish reads and works out.
     std::string handleText;  // skin.ini's handle, as written
     std::optional<std::int16_t> handle, padding, hiddenTop;
+    // The bar's monitor, scale and dwell, from settings.ini.
+    monitors::Settings monitors;
 };
 
 // The first part, in this order: the skin named in settings.ini (or `skinFolder`, when
@@ -87,7 +90,7 @@ struct Skin {
 [[nodiscard]] Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
                             const std::string& skinFolder = "");
 // The second part: the handle height, still from skin.ini, the hover margin from settings.ini (not
-// read when there is none), and the hidden position.
+// read when there is none), the hidden position, then the monitor, scale and dwell from settings.ini.
 void Finish(Host& host, const Screen& screen, const std::string& settingsFile, Skin& skin);
 
 // A twips rectangle in pixels, by the conversion the bars give their windows and images.

@@ -106,8 +106,10 @@ Setup Start(const core::startup::Screen& screen, const core::places::Environment
     core::startup::Skin skin = core::startup::LoadSkin(host, screen, paths.settings);
     core::startup::Finish(host, screen, paths.settings, skin);
     core::startup::Place(skin, screen, setup.skin);
-    setup.geometry = {*skin.left,    skin.background.width, skin.background.height, *skin.padding,
-                      *skin.hiddenTop, screen.x,              screen.y};
+    setup.geometry = {*skin.left,    skin.background.width, skin.background.height,
+                      *skin.padding, *skin.hiddenTop,       screen.x,
+                      screen.y};
+    setup.monitors = skin.monitors;
     setup.player = host.File(paths.settings).Find("mpris", "player").value_or("");
     if (read) setup.sources = *read;
     return setup;

@@ -5,6 +5,7 @@
 
 #include "core/AutoHide.h"
 #include "core/Compose.h"
+#include "core/Monitors.h"
 #include "core/Places.h"
 #include "core/Startup.h"
 
@@ -19,9 +20,12 @@ struct Sources {
 };
 
 struct Setup {
-    core::composer::Bar skin;           // the pictures, and each button's container and strip in pixels
-    core::autohide::Geometry geometry;  // twips: the bar's left edge, size, margin and hidden top
-    std::string player;           // [mpris] player: a bus-name prefix; empty for the automatic choice
+    core::composer::Bar skin;  // the pictures, and each button's container and strip in pixels
+    // Twips: the bar's left edge, size, margin and hidden top, on the desktop at scale 1, before
+    // core::monitors::Place puts it on its monitor.
+    core::autohide::Geometry geometry;
+    core::monitors::Settings monitors;  // the bar's monitor, scale and dwell
+    std::string player;                 // [mpris] player: a bus-name prefix; empty for the automatic choice
     Sources sources;
 };
 

@@ -23,7 +23,9 @@ bool Mouse(const Effects& e) {
     return e.capture || e.send >= 0 || e.redraw || e.connect || e.uncapture || e.end;
 }
 
-bool Slide(const Effects& e) { return e.raise || e.moved || e.trim || e.lookAgain; }
+bool Slide(const Effects& e) {
+    return e.raise || e.moved || e.trim || e.lookAgain || e.wait || e.stopWaiting;
+}
 
 void CheckState(const core::control::Controller& c) {
     FUZZ_CHECK(c.Held() == -1 || c.Held() == c.Captured(), "button %d is held, %d captured", c.Held(),
@@ -47,8 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(autohide_input::Factor(scenario.factorX)) ||
         !std::isfinite(autohide_input::Factor(scenario.factorY)))
         return -1;
-    core::control::Controller c(autohide_input::BarOf(scenario, scenario.hiddenTop));
+    // Half the bars sit under another monitor and dwell before they come down.
+    const int dwell = scenario.leftPx & 1 ? 300 : 0;
+    auto bar = [&](std::int16_t hiddenTop) {
+        core::autohide::Geometry g = autohide_input::BarOf(scenario, hiddenTop);
+        g.dwellMs = dwell;
+        return g;
+    };
+    core::control::Controller c(bar(scenario.hiddenTop));
     std::uint32_t ms = 0;
+    bool waiting = false;  // the dwell's timer is armed
     while (!in.Empty()) {
         const autohide_input::Event e = autohide_input::ReadEvent(in);
         const int capturedBefore = c.Captured();
@@ -57,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int target = static_cast<int>(static_cast<unsigned>(e.b) % 7) - 2;  // kNothing to kNext
         Effects effects;
         bool mouse = true;
-        switch (e.kind % 10) {
+        switch (e.kind % 11) {
             case 0:
                 effects = c.PointerAt(static_cast<std::int16_t>(e.a), static_cast<std::int16_t>(e.b));
                 mouse = false;
@@ -102,14 +112,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 effects = c.CaptureLost();
                 FUZZ_CHECK(c.Captured() < 0 && c.Held() < 0, "a lost grab leaves a button held");
                 break;
+            case 9:
+                effects = c.Waited();
+                FUZZ_CHECK(effects.lookAgain == waiting, "the dwell's end looks again %d, armed %d",
+                           effects.lookAgain, waiting);
+                waiting = false;
+                mouse = false;
+                break;
             default: {
                 // Loaded again, with a hidden top from the event.
-                effects = c.Reloaded(autohide_input::BarOf(scenario, static_cast<std::int16_t>(e.b)));
+                effects = c.Reloaded(bar(static_cast<std::int16_t>(e.b)));
                 FUZZ_CHECK(c.Captured() == capturedBefore && c.Held() == heldBefore,
                            "a reload changes what is pressed");
                 mouse = false;
             }
         }
+        FUZZ_CHECK(!(effects.wait && effects.stopWaiting), "the dwell armed and disarmed at once");
+        FUZZ_CHECK(!effects.wait || (!waiting && dwell > 0), "the dwell armed again, or without one");
+        FUZZ_CHECK(!effects.stopWaiting || waiting, "a dwell disarmed that was not armed");
+        FUZZ_CHECK(!effects.wait || !effects.raise, "the bar raised while it dwells");
+        if (effects.wait) waiting = true;
+        if (effects.stopWaiting) waiting = false;
         if (effects.redraw)
             FUZZ_CHECK(
                 effects.before == heldBefore && effects.held == c.Held() && effects.before != effects.held,

@@ -44,7 +44,8 @@ public:
         return std::nullopt;
     }
     void Error(const core::startup::Failure& failure) override {
-        errors.push_back(failure.aboutFile.empty() ? failure.report : failure.aboutFile + ": " + failure.report);
+        errors.push_back(failure.aboutFile.empty() ? failure.report
+                                                   : failure.aboutFile + ": " + failure.report);
         if (stop_) throw std::runtime_error(failure.report);
     }
 
@@ -97,8 +98,34 @@ TEST(Startup, ReadsAndLoadsInTheBarsOrder) {
         "read /app/skins/t/skin.ini [pos] nextY",
         "read /app/skins/t/skin.ini [ops] handle",
         "read /app/settings.ini [gen] padding",
+        "read /app/settings.ini [pos] monitor",
+        "read /app/settings.ini [gen] scale",
+        "read /app/settings.ini [gen] dwell",
     };
     EXPECT_EQ(host.calls, expected);
+}
+
+TEST(Startup, ReadsTheMonitorScaleAndDwell) {
+    Recorder host(true);
+    GoodSkin(host);
+    const core::startup::Skin plain = StartUp(host, {15, 15});
+    EXPECT_EQ(plain.monitors.monitor, "1");
+    EXPECT_EQ(plain.monitors.scale, 1.0);
+    EXPECT_EQ(plain.monitors.dwellMs, 1);
+
+    host.ini[kSettings]["pos/monitor"] = "HDMI-2";
+    host.ini[kSettings]["gen/scale"] = "auto";
+    host.ini[kSettings]["gen/dwell"] = "300";
+    const core::startup::Skin set = StartUp(host, {15, 15});
+    EXPECT_EQ(set.monitors.monitor, "HDMI-2");
+    EXPECT_EQ(set.monitors.scale, std::nullopt);
+    EXPECT_EQ(set.monitors.dwellMs, 300);
+
+    host.ini[kSettings]["gen/scale"] = "huge";
+    EXPECT_THROW((void)StartUp(host, {15, 15}), std::runtime_error);
+    EXPECT_EQ(host.errors.back(),
+              "Type mismatch in /app/settings.ini, section [gen], key scale = \"huge\": neither a number nor "
+              "auto.");
 }
 
 TEST(Startup, TwipsOfTheLayoutAtFractionalFactors) {
@@ -111,8 +138,8 @@ TEST(Startup, TwipsOfTheLayoutAtFractionalFactors) {
     EXPECT_FLOAT_EQ(skin.background.height, static_cast<float>(28 * factor));
     EXPECT_FLOAT_EQ(*skin.left, static_cast<float>(400 * factor));
     EXPECT_FLOAT_EQ(*skin.buttons[4].left, static_cast<float>(152 * factor));
-    EXPECT_EQ(*skin.handle, 52);    // 52.36 twips
-    EXPECT_EQ(*skin.padding, 105);  // 104.73
+    EXPECT_EQ(*skin.handle, 52);           // 52.36 twips
+    EXPECT_EQ(*skin.padding, 105);         // 104.73
     EXPECT_EQ(*skin.hiddenTop, 52 - 367);  // the bar's 366.5454 twips, in single precision, rounded
     EXPECT_EQ(skin.handleText, "4");
 
@@ -186,7 +213,8 @@ TEST(Startup, TheToolLoadsASkinAloneAndKeepsWhatCouldBeRead) {
     host.ini[kSkinIni]["pos/playY"] = "x";
     core::startup::Skin skin = core::startup::LoadSkin(host, {15, 15}, "", "/app/skins/t/");
     core::startup::Finish(host, {15, 15}, "", skin);
-    for (const std::string& call : host.calls) EXPECT_EQ(call.find("settings.ini"), std::string::npos) << call;
+    for (const std::string& call : host.calls)
+        EXPECT_EQ(call.find("settings.ini"), std::string::npos) << call;
     EXPECT_FALSE(skin.left);
     EXPECT_FALSE(skin.padding);
     EXPECT_EQ(*skin.hiddenTop, 60 - 420);
