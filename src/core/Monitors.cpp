@@ -28,7 +28,8 @@ long long Distance(const composer::Rect& area, int x) noexcept {
 }  // namespace
 
 bool operator==(const Placement& a, const Placement& b) noexcept {
-    return SameGeometry(a.geometry, b.geometry) && a.monitor == b.monitor && a.waiting == b.waiting;
+    return SameGeometry(a.geometry, b.geometry) && a.monitor == b.monitor && a.waiting == b.waiting &&
+           a.drawScale == b.drawScale;
 }
 
 ininumbers::Read<std::optional<double>> Scale(const ininumbers::Value& value, ininumbers::Converter convert) {
@@ -92,6 +93,7 @@ Placement Place(const autohide::Geometry& bar, const std::vector<Monitor>& monit
     Placement placed{bar, std::nullopt, false};
     autohide::Geometry& g = placed.geometry;
     double scale = settings.scale.value_or(1.0);
+    double unit = 1;
     if (!monitors.empty()) {
         std::size_t index;
         if (settings.monitor == ini::kMissing) {
@@ -106,12 +108,14 @@ Placement Place(const autohide::Geometry& bar, const std::vector<Monitor>& monit
         const Monitor& on = monitors[index];
         placed.monitor = index;
         if (!settings.scale) scale = on.scale;
+        unit = on.unit;
         g.originX = on.area.left;
         g.originY = on.area.top;
     }
-    g.scale = scale;
-    g.twipsPerPixelX = bar.twipsPerPixelX / scale;
-    g.twipsPerPixelY = bar.twipsPerPixelY / scale;
+    placed.drawScale = scale;
+    g.scale = unit == 1 ? scale : scale / unit;
+    g.twipsPerPixelX = bar.twipsPerPixelX / g.scale;
+    g.twipsPerPixelY = bar.twipsPerPixelY / g.scale;
     g.dwellMs = 0;
     if (placed.monitor) {
         const int left = g.originX + twips::ToPixels(g.left, g.twipsPerPixelX);

@@ -18,6 +18,9 @@ struct Monitor {
     composer::Rect area;  // desktop pixels
     bool primary = false;
     double scale = 1;  // its own: dpi / 96, or the output's scale
+    // Its pixels per desktop pixel: the output's scale where the desktop is counted in logical
+    // pixels (Wayland), 1 where it is counted in the monitors' own pixels.
+    double unit = 1;
 };
 
 // settings.ini's word on it.
@@ -56,8 +59,9 @@ struct Placement {
     autohide::Geometry geometry;
     std::optional<std::size_t> monitor;  // nothing: no monitor was listed (one screen at 0, 0)
     bool waiting = false;                // the named monitor is not there: on the primary until it comes
-    // The scale the bar is drawn at: screen pixels per skin pixel.
-    [[nodiscard]] double Scale() const noexcept { return geometry.scale; }
+    // The scale the bar is drawn at: its monitor's pixels per skin pixel. The geometry's own scale
+    // is in desktop pixels, the same but for a monitor whose unit is not 1.
+    double drawScale = 1;
     friend bool operator==(const Placement& a, const Placement& b) noexcept;
     friend bool operator!=(const Placement& a, const Placement& b) noexcept { return !(a == b); }
 };
@@ -66,8 +70,9 @@ struct Placement {
 // scale 1, origin 0) on the monitor the settings choose. With x counted on the desktop the bar
 // keeps its distance from its monitor's left edge, in skin pixels; with a named monitor x counts from
 // that monitor's left edge. The origin is the monitor's top-left corner, the twips per pixel are
-// divided by the scale, and the dwell holds only where a monitor lies above the strip. With no
-// monitors, or one at (0, 0) of scale 1 under the default settings, the geometry is `bar` itself.
+// divided by the scale (in desktop pixels: the drawing scale over the monitor's unit), and the dwell holds
+// only where a monitor lies above the strip. With no monitors, or one at (0, 0) of scale 1 under the default
+// settings, the geometry is `bar` itself.
 [[nodiscard]] Placement Place(const autohide::Geometry& bar, const std::vector<Monitor>& monitors,
                               const Settings& settings);
 

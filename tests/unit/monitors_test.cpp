@@ -108,6 +108,7 @@ TEST(Place, ChoosesTheMonitorAndCountsX) {
         EXPECT_EQ(g.originX + core::twips::ToPixels(g.left, g.twipsPerPixelX), c.left);
         EXPECT_EQ(g.originY, c.originY);
         EXPECT_EQ(g.scale, c.scale);
+        EXPECT_EQ(p.drawScale, c.scale);
         EXPECT_EQ(g.dwellMs, c.dwell);
         EXPECT_EQ(p.waiting, c.waiting);
         // The strip and the margin are skin pixels, and grow with the scale.
@@ -129,6 +130,24 @@ TEST(Place, OneMonitorAtScaleOneChangesNothing) {
         EXPECT_EQ(g.originY, 0);
         EXPECT_EQ(g.scale, 1);
         EXPECT_EQ(g.dwellMs, 0);
+    }
+}
+
+// A desktop counted in logical pixels: the bar's size there is the drawing scale over the output's.
+TEST(Place, LogicalDesktop) {
+    struct Case {
+        std::optional<double> setting;
+        double output;
+        double draw, logical;
+    };
+    const Case cases[] = {{{}, 2, 2, 1}, {{}, 1.5, 1.5, 1}, {2.0, 1, 2, 2}, {2.0, 2, 2, 1}, {3.0, 1.5, 3, 2}};
+    for (const Case& c : cases) {
+        Monitor m = M("HEADLESS-1", 0, 0, 1280, 800, true, c.output);
+        m.unit = c.output;
+        const core::monitors::Placement p = core::monitors::Place(Bar(100), {m}, On("1", c.setting));
+        EXPECT_EQ(p.drawScale, c.draw);
+        EXPECT_EQ(p.geometry.scale, c.logical);
+        EXPECT_EQ(core::twips::ToPixels(p.geometry.width, p.geometry.twipsPerPixelX), 300 * c.logical);
     }
 }
 
