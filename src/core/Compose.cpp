@@ -75,26 +75,6 @@ Pixels Compose(const Bar& bar, int held) {
 
 namespace {
 
-// a × b / 255, rounded.
-std::uint32_t Scale(std::uint32_t a, std::uint32_t b) noexcept {
-    const std::uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Premultiplied `top` over premultiplied `bottom`.
-std::uint32_t Over(std::uint32_t top, std::uint32_t bottom) noexcept {
-    const std::uint32_t keep = 255 - (top >> 24);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= std::min<std::uint32_t>(255, (top >> shift & 0xFF) + Scale(bottom >> shift & 0xFF, keep))
-               << shift;
-    return out;
-}
-
-std::uint32_t Premultiply(Rgb c, std::uint32_t a) noexcept {
-    return a << 24 | Scale(c.r, a) << 16 | Scale(c.g, a) << 8 | Scale(c.b, a);
-}
-
 std::uint32_t PremultipliedOf(const Pixels& p, int x, int y) {
     return Premultiply(p.at(x, y), p.AlphaAt(x, y));
 }

@@ -65,6 +65,9 @@ constexpr Rgb kButtonFace{240, 240, 240};
 struct Button {
     std::string file;             // its bitmap's path, for reports
     std::optional<Pixels> strip;  // when it loaded; the rectangles are known from then on
+    // Its @2x picture when the skin has one: exactly twice the strip's width and height, drawn at
+    // scales above 1 instead of blocks of the strip's pixels (core/Scale.h).
+    std::optional<Pixels> stripTwice;
     bool placed = false;          // its position could be read too: box is where it is
     Rect box;
     Rect normal;
@@ -74,6 +77,7 @@ struct Button {
 struct Bar {
     std::string backgroundFile;
     std::optional<Pixels> background;  // the window's size is the background's
+    std::optional<Pixels> backgroundTwice;  // its @2x picture, as a button's stripTwice
     Button buttons[buttons::kCount];
     Rgb buttonFace = kButtonFace;
     // The bar's top once it has slid up, pixels (0 when it never leaves the screen).
@@ -114,6 +118,28 @@ struct Source {
 // each button's current frame over what lies below it (the "over" rule), later buttons last. Alpha
 // 0 is see-through and click-through. (x, y) inside the background; needs a composable bar.
 [[nodiscard]] std::uint32_t PremultipliedAt(const Bar& bar, int held, int x, int y);
+// The two steps of PremultipliedAt, here for what draws the bar at a scale too (core/Scale.h).
+namespace detail {
+// a × b / 255, rounded.
+[[nodiscard]] inline std::uint32_t Scale(std::uint32_t a, std::uint32_t b) noexcept {
+    const std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+}  // namespace detail
+// Premultiplied `c` of alpha `a`.
+[[nodiscard]] inline std::uint32_t Premultiply(Rgb c, std::uint32_t a) noexcept {
+    return a << 24 | detail::Scale(c.r, a) << 16 | detail::Scale(c.g, a) << 8 | detail::Scale(c.b, a);
+}
+// Premultiplied `top` over premultiplied `bottom`.
+[[nodiscard]] inline std::uint32_t Over(std::uint32_t top, std::uint32_t bottom) noexcept {
+    const std::uint32_t keep = 255 - (top >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t channel = (top >> shift & 0xFF) + detail::Scale(bottom >> shift & 0xFF, keep);
+        out |= (channel < 255 ? channel : 255) << shift;
+    }
+    return out;
+}
 // The whole window so, row by row from the top.
 [[nodiscard]] std::vector<std::uint32_t> ComposePremultiplied(const Bar& bar, int held);
 
