@@ -156,6 +156,26 @@ std::vector<AutoHideSeed> AutoHideSeeds() {
     };
 }
 
+// Bars at a scale (ScaleInput.h): the header, then the pictures' bytes from a pattern that gives
+// every colour and alpha.
+struct ScaleSeed {
+    const char* name;
+    std::uint8_t width, height, flags;
+    double factor;
+};
+
+std::vector<std::uint8_t> ScaleBytes(const ScaleSeed& seed) {
+    fuzz::Writer out;
+    out.U8(static_cast<std::uint8_t>(seed.width - 1));
+    out.U8(static_cast<std::uint8_t>(seed.height - 1));
+    out.U8(seed.flags);
+    out.U16(static_cast<std::uint16_t>(std::lround(seed.factor * 4096)));
+    out.U8(2), out.U8(2);  // no change to the window's size
+    out.U8(3);             // hidden top -3
+    for (unsigned k = 0; k < 1500; ++k) out.U8(static_cast<std::uint8_t>(k * 37 + k / 7));
+    return out.Bytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,5 +198,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const ScaleSeed scaleSeeds[] = {
+        {"colour_key_at_two_with_twice.bin", 16, 4, 0x80 | 0x02 | 0x10, 2.0},
+        {"alpha_at_one_and_a_half.bin", 20, 6, 0x01 | 0x02 | 0x3C, 1.5},
+        {"colour_key_at_one_and_a_quarter.bin", 24, 5, 0x00, 1.25},
+        {"alpha_at_three.bin", 12, 3, 0x80 | 0x01 | 0x02, 3.0},
+    };
+    for (const ScaleSeed& seed : scaleSeeds)
+        if (!Save(root + "/scale/" + seed.name, ScaleBytes(seed))) {
+            std::perror(seed.name);
+            return 1;
+        }
     return 0;
 }
