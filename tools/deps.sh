@@ -4,7 +4,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
                  wine wine64 wine32:i386 xvfb xdotool imagemagick x11-utils python3 python3-pil
                  clang libclang-rt-dev llvm libsystemd-dev dbus-daemon
-                 libx11-dev libxext-dev libxi-dev xautomation python3-xlib picom openbox
+                 libx11-dev libxext-dev libxi-dev libxrandr-dev xautomation x11-xserver-utils python3-xlib
+                 picom openbox
                  dpkg-dev file desktop-file-utils pkg-config libpng-dev
                  libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev sway grim
                  xwayland)
@@ -13,6 +14,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # libsystemd-dev is sd-bus for the Linux bar's player remote; dbus-daemon gives its tests private buses.
 # The Linux bar builds on Xlib with the SHAPE and XInput 2 extensions; its end-to-end tests drive a
 # real pointer with xte (XTest, which moves it as a mouse does) and read windows with python3-xlib.
+# It lists monitors with RandR (libxrandr-dev); its tests lay monitors out with xrandr and set
+# Xft.dpi (x11-xserver-utils).
 # picom is the compositing manager the tests of alpha skins blend them with.
 # openbox is the window manager under which the focus scenario checks that a click on the bar
 # leaves the keyboard focus in the user's window.

@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+from typing import NamedTuple
 
 from Xlib import X, Xatom, display as xdisplay
 from Xlib.ext import shape
@@ -71,8 +72,9 @@ class Desktop:
     `system_config` the last ($XDG_CONFIG_DIRS/brivel). Skins are looked up beside the settings
     found, then in `data` ($XDG_DATA_HOME/brivel), `system_data` ($XDG_DATA_DIRS/brivel) and `app`."""
 
-    def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768), window_manager=False):
+    def __init__(self, dpi=96, xft_dpi=None, screen=(1024, 768), window_manager=False, monitors=()):
         self.dpi = dpi
+        self.monitors = list(monitors)
         self.window_manager = window_manager
         self.xft_dpi = xft_dpi
         self.screen = screen
@@ -88,6 +90,8 @@ class Desktop:
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-linux-"))
         try:
             self._start_display()
+            for monitor in self.monitors:
+                self.set_monitor(monitor)
             if self.window_manager:
                 self.own(xfocus.WindowManager(self.display, self.env))
             self._start_bus()
@@ -152,9 +156,36 @@ class Desktop:
         self.x = xdisplay.Display(self.display)
         self.root = self.x.screen().root
         if self.xft_dpi:
-            self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
-                                      b"Xft.dpi:\t%d\n" % self.xft_dpi)
-            self.x.sync()
+            self.set_xft_dpi(self.xft_dpi)
+
+    # -- monitors and scale ------------------------------------------------------------------------
+
+    def set_monitor(self, monitor):
+        """Defines (or moves) a RandR 1.5 monitor on the one screen, as `xrandr --setmonitor` does.
+        The desktop's first monitor takes the screen's output, so that RandR lists the desktop's
+        monitors alone, not the whole screen beside them; the others have none."""
+        output = "screen" if monitor.name == self.monitors[0].name else "none"
+        left, top, right, bottom = monitor.area
+        w, h = right - left, bottom - top
+        name = ("*" if monitor.primary else "") + monitor.name
+        subprocess.run(["xrandr", "--setmonitor", name, f"{w}/{w // 4}x{h}/{h // 4}+{left}+{top}", output],
+                       env=self.env, check=True, timeout=30, stdout=subprocess.DEVNULL)
+
+    def delete_monitor(self, name):
+        subprocess.run(["xrandr", "--delmonitor", name], env=self.env, check=True, timeout=30,
+                       stdout=subprocess.DEVNULL)
+
+    def listed_monitors(self):
+        """The monitors' names as RandR lists them now."""
+        lines = subprocess.run(["xrandr", "--listmonitors"], env=self.env, check=True, timeout=30,
+                               capture_output=True, text=True).stdout.splitlines()[1:]
+        return [line.split()[1].lstrip("+*") for line in lines]
+
+    def set_xft_dpi(self, dpi):
+        """Xft.dpi in the root window's RESOURCE_MANAGER, as a desktop changing its scale sets it."""
+        self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                                  b"Xft.dpi:\t%d\n" % dpi)
+        self.x.sync()
 
     def _start_bus(self):
         self.bus = subprocess.Popen(["dbus-run-session", "--", "/usr/bin/python3", "-c", _HOLD_BUS],
@@ -307,6 +338,14 @@ class Desktop:
         if len(reports) != 1:
             raise AssertionError(f"{len(reports)} report windows are shown")
         return reports[0]
+
+
+class Monitor(NamedTuple):
+    """A monitor of a desktop: its name, [left, top, right, bottom] in screen pixels, and whether it
+    is the primary."""
+    name: str
+    area: tuple
+    primary: bool = False
 
 
 def rect(window):
