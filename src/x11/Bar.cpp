@@ -42,6 +42,10 @@ std::uint8_t Straight(std::uint32_t premultiplied, std::uint32_t alpha) noexcept
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, straight));
 }
 
+// What the bar asks of the root window besides what MonitorWatch does: none (a compositor's
+// selection owner announces itself with a MANAGER message to StructureNotify, which it asks for).
+constexpr long kRootEvents = NoEventMask;
+
 bool gWatchFailed = false;
 
 int NoteWatchFailed(Display*, XErrorEvent*) {
@@ -69,7 +73,10 @@ Bar::Bar(Display* display, posix::Setup setup, mpris::Remote& remote, posix::Eve
       setup_(std::move(setup)),
       remote_(remote),
       loop_(loop),
-      control_(setup_.geometry) {
+      monitorWatch_(display, root_, kRootEvents),
+      monitors_(ListMonitors(display, ResourceScale(display))),
+      placement_(Place()),
+      control_(placement_.geometry) {
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display_, &event, &error))
         throw posix::Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
@@ -105,11 +112,32 @@ Bar::Bar(Display* display, posix::Setup setup, mpris::Remote& remote, posix::Eve
         [this] { return XPending(display_) > 0; });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
     slide_ = posix::EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
+    dwell_ = posix::EventLoop::Timer(loop_, [this] { Apply(control_.Waited()); });
+}
+
+core::monitors::Placement Bar::Place() const {
+    return core::monitors::Place(setup_.geometry, monitors_, setup_.monitors);
+}
+
+void Bar::FollowMonitors() {
+    monitors_ = ListMonitors(display_, ResourceScale(display_));
+    const core::monitors::Placement next = Place();
+    if (next != placement_) Replace(next);
+}
+
+void Bar::Replace(const core::monitors::Placement& placement) {
+    placement_ = placement;
+    const core::control::Effects effects = control_.Reloaded(placement_.geometry);
+    Measure();  // where the window is made again
+    paint_ = PaintFor();
+    MeasureXWayland();  // the window the new bar goes into
+    Remake(paint_);
+    Apply(effects);  // the old window's pixels go back; a look at the pointer near the new one
 }
 
 void Bar::Measure() {
-    const core::autohide::Geometry& g = setup_.geometry;
-    left_ = core::twips::ToPixels(g.left, g.twipsPerPixelX);
+    const core::autohide::Geometry& g = Placed();
+    left_ = g.originX + core::twips::ToPixels(g.left, g.twipsPerPixelX);
     width_ = setup_.skin.background->width;
     height_ = setup_.skin.background->height;
     shownTop_ = TopPixels();
@@ -122,9 +150,9 @@ Bar::Paint Bar::PaintFor() {
         if (!XMatchVisualInfo(display_, screen, 32, TrueColor, &argb_)) argb_.visual = nullptr;
         compositorSelection_ =
             XInternAtom(display_, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
+        // A new selection owner announces itself to the root window with a MANAGER message,
+        // which comes with its StructureNotify (MonitorWatch asks for that).
         manager_ = XInternAtom(display_, "MANAGER", False);
-        // A new selection owner announces itself to the root window with a MANAGER message.
-        XSelectInput(display_, root_, StructureNotifyMask);
     }
     return argb_.visual && CompositorOwner() != None ? Paint::kBlended : Paint::kOpaque;
 }
@@ -202,7 +230,7 @@ void Bar::Remake(Paint paint) {
 }
 
 int Bar::TopPixels() const noexcept {
-    return core::twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
+    return Placed().originY + core::twips::ToPixels(control_.State().top, Placed().twipsPerPixelY);
 }
 
 void Bar::Draw(const Region& r, bool whole) {
@@ -309,6 +337,8 @@ bool Bar::Apply(const core::control::Effects& effects, Time time) {
         remote_.Connect();
     }
     if (effects.uncapture) XUngrabPointer(display_, time);
+    if (effects.stopWaiting) dwell_.Stop();
+    if (effects.wait) dwell_.At(posix::EventLoop::Clock::now() + std::chrono::milliseconds(Placed().dwellMs));
     if (xwayland_) xwayland_->Follow(shownTop_, control_.State());
     posix::SlideWhile(slide_, control_.Sliding());
     if (effects.trim) loop_.TrimWhenIdle();
@@ -332,10 +362,14 @@ void Bar::LookAtPointer() {
 }
 
 void Bar::HandleEvents() {
-    bool moved = false;
+    bool moved = false, monitors = false;
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (monitorWatch_.Changed(event)) {  // once for all of them, below
+            monitors = true;
+            continue;
+        }
         if (xwayland_ && xwayland_->Take(event, surface_.window.get())) {
             moved = true;
             continue;
@@ -379,6 +413,8 @@ void Bar::HandleEvents() {
                 break;
         }
     }
+    // A change of monitors comes as several events; the bar is placed again once they are read.
+    if (monitors) FollowMonitors();
     // Once for all the motion read so far; the answer may bring more events, which the loop finds
     // queued before it waits.
     if (moved) LookAtPointer();
@@ -386,12 +422,7 @@ void Bar::HandleEvents() {
 
 void Bar::Reload(posix::Setup next) {
     setup_ = std::move(next);
-    const core::control::Effects effects = control_.Reloaded(setup_.geometry);
-    Measure();  // where the window is made again
-    paint_ = PaintFor();
-    MeasureXWayland();  // the window the new bar goes into
-    Remake(paint_);
-    Apply(effects);  // the old skin's pixels go back; a look at the pointer near the new bar
+    Replace(Place());  // the new skin's pixels, whether or not it moves
 }
 
 int Bar::Run() {
@@ -411,7 +442,7 @@ int Bar::Run() {
 
 void Bar::MeasureXWayland() {
     if (!xwayland_) return;
-    const core::autohide::Geometry& g = setup_.geometry;
+    const core::autohide::Geometry& g = Placed();
     // The pixels the bar's shape keeps, as Draw cuts them.
     const unsigned alphaFloor = paint_ == Paint::kColourKey ? 0 : paint_ == Paint::kBlended ? 1 : 128;
     const int handle = height_ + core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);

@@ -12,16 +12,20 @@
 // (x11/XWayland.h); on any other X server nothing of that is there.
 //
 // A skin or settings loaded again while it runs is taken whole: the window is made again with the
-// new size, place, pictures and shape, and the slide state is carried onto the new geometry.
+// new size, place, pictures and shape, and the slide state is carried onto the new geometry. So is
+// a new place: the monitors RandR lists (x11/Monitors.h) and the scale Xft.dpi gives are followed
+// as they change, and the bar placed on them again (core::monitors::Place).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <optional>
 
 #include "core/BarController.h"
+#include "core/Monitors.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
+#include "x11/Monitors.h"
 #include "x11/Owned_x11.h"
 #include "x11/XWayland.h"
 
@@ -59,8 +63,15 @@ private:
         OwnedPixmap picture;
         OwnedGc gc;
     };
-    // The window's place and size in pixels, from the setup and the slide state.
+    // The window's place and size in pixels, from the placement and the slide state.
     void Measure();
+    // The bar placed on the monitors as they are listed now.
+    [[nodiscard]] core::monitors::Placement Place() const;
+    // The monitors and the scale listed again; the bar placed on them anew if that moves it.
+    void FollowMonitors();
+    // From now on the bar is placed so, its window made again there, its slide state carried over.
+    void Replace(const core::monitors::Placement& placement);
+    [[nodiscard]] const core::autohide::Geometry& Placed() const noexcept { return placement_.geometry; }
     // The paint the skin takes on the screen as it is now; for an alpha skin, the compositor is
     // watched from then on.
     [[nodiscard]] Paint PaintFor();
@@ -91,6 +102,10 @@ private:
     posix::Setup setup_;
     mpris::Remote& remote_;
     posix::EventLoop& loop_;
+    // Asked for first: a change between the first listing and the watch would go unseen.
+    MonitorWatch monitorWatch_;
+    std::vector<core::monitors::Monitor> monitors_;
+    core::monitors::Placement placement_;
     core::control::Controller control_;
     int left_ = 0;  // pixels
     int width_ = 0;
@@ -108,6 +123,7 @@ private:
     Surface surface_;
     posix::EventLoop::Watch connection_;
     posix::EventLoop::Timer slide_;
+    posix::EventLoop::Timer dwell_;  // armed while the pointer rests on a strip at a shared edge
 };
 
 }  // namespace x11

@@ -39,11 +39,11 @@ XWaylandPointer::XWaylandPointer(Display* display, Window root) : display_(displ
 void XWaylandPointer::Measure(const core::autohide::Geometry& g, const core::region::Mask& solid,
                               int handle) {
     ring_ = core::region::Ring(g.padding, g.twipsPerPixelX);
-    left_ = core::twips::ToPixels(g.left, g.twipsPerPixelX) - ring_;
+    left_ = g.originX + core::twips::ToPixels(g.left, g.twipsPerPixelX) - ring_;
     shown_ = core::region::Shown(solid, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
     hidden_ = core::region::Hidden(solid.width, solid.height, handle, g.padding, g.twipsPerPixelX,
                                    g.twipsPerPixelY);
-    hiddenTop_ = core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
+    hiddenTop_ = g.originY + core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     shape_ = -1;
     if (!argb_.visual) return;
     const auto width = static_cast<unsigned>(solid.width + 2 * ring_);

@@ -163,7 +163,10 @@ class Desktop:
     def set_monitor(self, monitor):
         """Defines (or moves) a RandR 1.5 monitor on the one screen, as `xrandr --setmonitor` does.
         The desktop's first monitor takes the screen's output, so that RandR lists the desktop's
-        monitors alone, not the whole screen beside them; the others have none."""
+        monitors alone, not the whole screen beside them; the others have none. This server will not
+        set a monitor again under its name: one that moves is deleted first."""
+        if monitor.name in self.listed_monitors():
+            self.delete_monitor(monitor.name)
         output = "screen" if monitor.name == self.monitors[0].name else "none"
         left, top, right, bottom = monitor.area
         w, h = right - left, bottom - top
