@@ -10,6 +10,7 @@ import os
 import pathlib
 import platform
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -37,6 +38,21 @@ def alpha_config(work, default_bg):
     return work / "alpha-config", look
 
 
+SCALE = 2  # the scale rows' whole scale
+
+
+def scaled_config(work, skins):
+    """A settings folder of its own for the bar at SCALE: the default skin, without @2x pictures (so
+    drawn in blocks, as the floors draw it), its left edge where the default bar's is."""
+    folder = work / "scale-config" / "brivel"
+    folder.mkdir(parents=True)
+    (folder / "settings.ini").write_text(f"[gen]\nskin=default\npadding={skin.PADDING}\nscale={SCALE}\n\n"
+                                         f"[pos]\nx={skin.BAR_X // SCALE}\n")
+    shutil.copytree(skins / "default", folder / "skins" / "default",
+                    ignore=shutil.ignore_patterns("*@2x.bmp"))
+    return work / "scale-config"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -56,13 +72,19 @@ def main():
     parser.add_argument("--hung-bars", type=int, default=10,
                         help="fresh bars clicked once each with a hung player on the bus")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
-    parser.add_argument("--scenario", choices=("all", "default", "alpha"), default="all",
-                        help="the default skin's figures, the alpha skin's extra rows, or both")
+    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale"), default="all",
+                        help="the default skin's figures, the alpha skin's extra rows, the rows at scale "
+                             f"{SCALE}, or all of them")
     parser.add_argument("--alpha-rounds", type=int, default=10,
                         help="launch rounds with the alpha skin, after 2 warm-up rounds")
     parser.add_argument("--alpha-cpu-seconds", type=int, default=20,
                         help="seconds of CPU samples per program and case with the alpha skin")
     parser.add_argument("--alpha-click-pairs", type=int, default=3)
+    parser.add_argument("--scale-rounds", type=int, default=10,
+                        help=f"launch rounds at scale {SCALE}, after 2 warm-up rounds")
+    parser.add_argument("--scale-cpu-seconds", type=int, default=20,
+                        help=f"seconds of CPU samples per program and case at scale {SCALE}")
+    parser.add_argument("--scale-click-pairs", type=int, default=3)
     parser.add_argument("--out", default=str(ROOT / "bench" / "results-linux.md"))
     args = parser.parse_args()
 
@@ -94,8 +116,14 @@ def main():
         floor_c = Program("floor (c) click", [floors / "floor_click"] + place
                                    + ["org.mpris.MediaPlayer2." + PLAYER])
         hung = Program("hung player", [floors / "hung_player", HUNG])
-        alpha = None
-        if args.scenario != "default":
+        alpha = scaled = None
+        scaled_floors = ()
+        if args.scenario in ("all", "scale"):
+            scaled = Program(f"brivel, scale {SCALE}", shlex.split(args.bar),
+                             {"XDG_CONFIG_HOME": str(scaled_config(s.work, skins))})
+            big = {"FLOOR_SCALE": str(SCALE)}
+            scaled_floors = tuple(Program(f"{p.name}, scale {SCALE}", p.argv, big) for p in (floor_a, floor_b, floor_c))
+        if args.scenario in ("all", "alpha"):
             alpha_home, look = alpha_config(s.work, bg)
             alpha = Program("brivel, alpha skin", shlex.split(args.bar),
                                      {"XDG_CONFIG_HOME": str(alpha_home)}, look)
@@ -106,7 +134,7 @@ def main():
         bench = measure.Bench(s, expected, log)
         R = {}
         log_path = s.work / "player.log"
-        if args.scenario != "alpha":
+        if args.scenario in ("all", "default"):
             log("launch and memory")
             R["launch"] = bench.launch([bar, floor_a, floor_c], args.rounds, warmup=2)
             log("slides")
@@ -135,10 +163,26 @@ def main():
                 player.close()
             log("alpha skin: CPU")
             R["alpha_cpu"] = bench.cpu(alpha, floor_b, args.alpha_cpu_seconds)
+        if scaled:
+            # The same bar and floors, each skin pixel a block of SCALE x SCALE.
+            big_a, big_b, big_c = scaled_floors
+            big_bench = measure.Bench(s, expected, log, scale=SCALE)
+            log(f"scale {SCALE}: launch and memory")
+            R["scale_launch"] = big_bench.launch([scaled, big_a], args.scale_rounds, warmup=2)
+            log(f"scale {SCALE}: release → call")
+            player = Player(s, [args.player, PLAYER, log_path], log_path)
+            try:
+                R["scale_clicks"], R["scale_calls"], _, _ = big_bench.clicks(
+                    scaled, big_c, player, args.scale_click_pairs, args.clicks)
+            finally:
+                player.close()
+            log(f"scale {SCALE}: CPU")
+            R["scale_cpu"] = big_bench.cpu(scaled, big_b, args.scale_cpu_seconds)
     finally:
         s.close()
     run_facts(R, started, machine(), bar, "brivel-x11", floor_a, floor_c)
-    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha), args.out, log)
+    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha, scaled, scaled_floors), args.out,
+            log)
 
 
 def first_calls_with_hung_player(s, bench, bar, hung, args):

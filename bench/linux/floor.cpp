@@ -7,6 +7,9 @@
 //                 over the session bus (sd-bus, asynchronous, as the bar does)
 //
 //   floor_* BITMAP X Y [BUS_NAME]   BITMAP an uncompressed 24-bit BMP; its window's top-left at X, Y
+//
+// With FLOOR_SCALE=N in the environment (a whole number, 2 or more) the picture is shown N times
+// its size, each pixel a block of N x N, as the bar draws a skin at scale N without @2x pictures.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -41,6 +44,18 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     Picture picture;
     if (!ReadBmp24(argv[1], picture)) return 1;
+    if (const char* scale = std::getenv("FLOOR_SCALE"); scale && std::atoi(scale) > 1) {
+        const int n = std::atoi(scale);
+        Picture big;
+        big.width = picture.width * n;
+        big.height = picture.height * n;
+        big.pixels.resize(static_cast<std::size_t>(big.width) * big.height);
+        for (int y = 0; y < big.height; ++y)
+            for (int x = 0; x < big.width; ++x)
+                big.pixels[static_cast<std::size_t>(y) * big.width + x] =
+                    picture.pixels[static_cast<std::size_t>(y / n) * picture.width + x / n];
+        picture = big;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     const int screen = DefaultScreen(display);

@@ -14,33 +14,47 @@ SIZE = (BAR_W, BAR_H)
 
 
 class Bench(ClickBench):
-    def __init__(self, s, expected_colours, log):
+    """`scale`: the bar and the floors drawn at a whole scale, each skin pixel a block, with the
+    bar's left edge where it is at scale 1 (settings.ini's x divided by the scale)."""
+
+    def __init__(self, s, expected_colours, log, scale=1):
         self.s = s
         self.log = log
         self.expected = expected_colours
-        self.points = [(BAR_X + x, y) for x, y in SAMPLE_POINTS]
+        self.scale = scale
+        self.size = (BAR_W * scale, BAR_H * scale)
+        self.hidden_top = HIDDEN_TOP * scale
+        self.points = [self.at(x, y) for x, y in SAMPLE_POINTS]
+
+    def at(self, x, y):
+        """The screen pixel of the bar's pixel (x, y), in the middle of its block."""
+        return BAR_X + x * self.scale + self.scale // 2, y * self.scale + self.scale // 2
+
+    def on(self, point):
+        """A pointer position of skin.py's (screen pixels of the bar at scale 1) on the bar at the scale."""
+        return self.at(point[0] - BAR_X, point[1])
 
     def look(self, program):
         """The screen points and colours that show the program's background: its own look's, or
         the default skin's."""
         if program.look:
             points, colours = program.look
-            return [(BAR_X + x, y) for x, y in points], list(colours)
+            return [self.at(x, y) for x, y in points], list(colours)
         return self.points, self.expected
 
     # The steps of a click run, on X.
     def to_prev(self):
-        self.s.x.move_verified(*ON_PREV)
+        self.s.x.move_verified(*self.on(ON_PREV))
 
     def start_shown(self, program):
         proc, _ = self.s.spawn(program)
-        self.s.wait_mapped(proc, SIZE)
+        self.s.wait_mapped(proc, self.size)
         points, colours = self.look(program)
         self.s.wait_pixels(proc, points[:1], colours[:1])
         return proc
 
     def stop(self, proc):
-        self.s.stop(proc, SIZE)
+        self.s.stop(proc, self.size)
 
     def press(self):
         self.s.x.button(True)
@@ -53,19 +67,19 @@ class Bench(ClickBench):
     def launch(self, programs, rounds, warmup):
         """Launch to the window mapped and to its background on screen; memory 2 s after start."""
         s = self.s
-        s.x.move_verified(*ON_BAR)
+        s.x.move_verified(*self.on(ON_BAR))
         out = {p.name: collections.defaultdict(list) for p in programs}
         for i in range(warmup + rounds):
             for program in programs:
                 proc, t0 = s.spawn(program)
-                mapped = s.wait_mapped(proc, SIZE)
+                mapped = s.wait_mapped(proc, self.size)
                 shown = s.wait_pixels(proc, *self.look(program))
                 s.idle(t0 + 2.0 - time.monotonic())
                 figures = {"mapped": (mapped - t0) * 1000, "shown": (shown - t0) * 1000,
                            "rss_anon": procfs.status_kib(proc.pid, "RssAnon"),
                            "private": procfs.private_kib(proc.pid),
                            "rss": procfs.status_kib(proc.pid, "VmRSS")}
-                s.stop(proc, SIZE)
+                s.stop(proc, self.size)
                 if i >= warmup:
                     for key, value in figures.items():
                         out[program.name][key].append(value)
@@ -91,10 +105,10 @@ class Bench(ClickBench):
                     proc = None
                     if program:
                         proc, _ = s.spawn(program)
-                        s.wait_mapped(proc, SIZE)
+                        s.wait_mapped(proc, self.size)
                         if program is bar:
-                            hidden = s.wait_top(SIZE, HIDDEN_TOP, 10)
-                            run["states"]["hidden" if hidden else f"top {s.top(SIZE)}"] += 1
+                            hidden = s.wait_top(self.size, self.hidden_top, 10)
+                            run["states"]["hidden" if hidden else f"top {s.top(self.size)}"] += 1
                     mover = Mover(s.display) if scenario == "moving" else None
                     s.idle(1.0)
                     parts = {"program": [proc.pid] if proc else [], "X server": [s.xvfb.pid],
@@ -105,10 +119,10 @@ class Bench(ClickBench):
                         run["moves"] = mover.moves / max(mover.elapsed, 1e-9)
                     if proc:
                         if program is bar:
-                            top = s.top(SIZE)
-                            if top != HIDDEN_TOP:
+                            top = s.top(self.size)
+                            if top != self.hidden_top:
                                 run["states"][f"ended at top {top}"] += 1
-                        s.stop(proc, SIZE)
+                        s.stop(proc, self.size)
             cpu_summary(runs, scenario, "X and bus", self.log, 2)
             out[scenario] = runs
         return out

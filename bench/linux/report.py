@@ -16,22 +16,30 @@ def median_min_max(values):
 
 
 def alpha_runs(args):
-    if args.scenario == "default":
-        return "no alpha skin rows"
-    text = (f"alpha skin: launch rounds {args.alpha_rounds}, CPU windows {args.alpha_cpu_seconds} s, "
-            f"click pairs {args.alpha_click_pairs} × {args.clicks} clicks")
-    return text + ("; the default skin's rows not measured" if args.scenario == "alpha" else "")
+    parts = []
+    if args.scenario in ("all", "alpha"):
+        parts.append(f"alpha skin: launch rounds {args.alpha_rounds}, CPU windows {args.alpha_cpu_seconds} s, "
+                     f"click pairs {args.alpha_click_pairs} × {args.clicks} clicks")
+    else:
+        parts.append("no alpha skin rows")
+    if args.scenario in ("all", "scale"):
+        parts.append(f"scale 2: launch rounds {args.scale_rounds}, CPU windows {args.scale_cpu_seconds} s, "
+                     f"click pairs {args.scale_click_pairs} × {args.clicks} clicks")
+    if args.scenario not in ("all", "default"):
+        parts.append("the default skin's rows not measured")
+    return "; ".join(parts)
 
 
-def write(R, args, bar, floors, alpha=None):
-    """The report of the figures in R; a run of one scenario alone (--scenario) leaves the other's
-    rows out. `alpha` is the bar with the alpha skin, when it ran."""
+def write(R, args, bar, floors, alpha=None, scaled=None, scaled_floors=()):
+    """The report of the figures in R; a run of one scenario alone (--scenario) leaves the others'
+    rows out. `alpha` is the bar with the alpha skin, `scaled` the bar at scale 2 with its floors
+    `scaled_floors` drawing the same doubled picture, when they ran."""
     floor_a, floor_b, floor_c = floors
     table = Table("–")
 
     row = table.against
 
-    def launch_rows(L, program, suffix=""):
+    def launch_rows(L, program, suffix="", floor_a=floor_a):
         b, a = L[program.name], L[floor_a.name]
         row(f"launch → window mapped{suffix} (ms)", b["mapped"], a["mapped"], "(a)", "≤ 1.3", 1.3)
         row(f"launch → background on screen{suffix} (ms)", b["shown"], a["shown"], "(a)", "≤ 1.3", 1.3)
@@ -41,12 +49,12 @@ def write(R, args, bar, floors, alpha=None):
             a["private"], "(a)", "≤ 1.2", 1.2, digits=0)
         row(f"resident memory at 2 s, VmRSS{suffix} (KiB)", b["rss"], a["rss"], "(a)", digits=0)
 
-    def cpu_rows(C, bar, suffix=""):
+    def cpu_rows(C, bar, suffix="", floor_b=floor_b):
         for scenario, label, limit in (("still", "bar hidden, pointer still", 0.05),
                                        ("moving", "pointer moving near the bar", 1.1)):
-            cpu_scenario(C[scenario], bar, label + suffix, limit)
+            cpu_scenario(C[scenario], bar, label + suffix, limit, floor_b)
 
-    def click_row(clicks, program, suffix=""):
+    def click_row(clicks, program, suffix="", floor_c=floor_c):
         row(f"release → call at the player{suffix} (ms)", clicks[program.name], clicks[floor_c.name], "(c)",
             "≤ 1.1", 1.1, digits=2)
 
@@ -61,7 +69,7 @@ def write(R, args, bar, floors, alpha=None):
         row("private memory at 2 s, Private_Clean + Private_Dirty, against floor (c) (KiB)",
             b["private"], c["private"], "(c)", digits=0)
 
-    def cpu_scenario(runs, bar, label, limit):
+    def cpu_scenario(runs, bar, label, limit, floor_b=floor_b):
         goal = f"≤ {limit}"
         row(f"CPU, {label} (ms/s)", runs[bar.name]["program"][0], runs[floor_b.name]["program"][0], "(b)",
             goal, limit, digits=3)
@@ -108,6 +116,15 @@ def write(R, args, bar, floors, alpha=None):
         cpu_rows(R["alpha_cpu"], alpha, ", alpha skin")
     if "alpha_clicks" in R:
         click_row(R["alpha_clicks"], alpha, ", alpha skin")
+    # At scale 2 against floors that draw the same doubled picture, with the same goals.
+    if scaled_floors:
+        big_a, big_b, big_c = scaled_floors
+        if "scale_launch" in R:
+            launch_rows(R["scale_launch"], scaled, ", scale 2", big_a)
+        if "scale_cpu" in R:
+            cpu_rows(R["scale_cpu"], scaled, ", scale 2", big_b)
+        if "scale_clicks" in R:
+            click_row(R["scale_clicks"], scaled, ", scale 2", big_c)
 
     out = ["# The Linux bar against its floors", ""]
     out.append(f"Measured {R['when']} on {R['machine']}, by `./bench.sh linux` "
@@ -123,8 +140,8 @@ def write(R, args, bar, floors, alpha=None):
     out.append("")
     out.extend(table.lines())
     out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
-    for tag, scenario, C in [(tag, s, R[key][s]) for key, tag in (("cpu", ""), ("alpha_cpu", "alpha skin run, "))
-                             if key in R for s in ("still", "moving")]:
+    runs = (("cpu", ""), ("alpha_cpu", "alpha skin run, "), ("scale_cpu", "scale 2 run, "))
+    for tag, scenario, C in [(tag, s, R[key][s]) for key, tag in runs if key in R for s in ("still", "moving")]:
         for name, run in C.items():
             split = ", ".join(f"{k} {v:.3f}" for k, v in run["split"].items()
                               if k != "program" or name != "background")
@@ -134,7 +151,7 @@ def write(R, args, bar, floors, alpha=None):
     out += ["", "## Slides", ""]
     out += slide_notes
     out += ["", "## Release → call", ""]
-    for key, tag in (("calls", ""), ("alpha_calls", "alpha skin run, ")):
+    for key, tag in (("calls", ""), ("alpha_calls", "alpha skin run, "), ("scale_calls", "scale 2 run, ")):
         for name, counter in R.get(key, {}).items():
             out.append(f"- {tag}{name}: the player logged {dict(counter)}")
     if H:
@@ -210,6 +227,11 @@ METHOD = """## How each figure is measured
   the alpha is 255 (their colours show exactly, blended or not) and whose colours differ from the
   default skin's there. There is no compositor on the bench's display. Fewer rounds and a shorter
   CPU window than the default skin's rows (see above); the table gives their min–max.
+- **Scale 2.** The rows marked "scale 2" run the same bar with `scale=2` and `x=200` in a
+  `settings.ini` of its own (the default skin without @2x pictures, so each pixel a block of 2 × 2),
+  its left edge at 400 as the default bar's; the floors are the same programs with `FLOOR_SCALE=2`,
+  which show the same doubled picture, see-through where it is magenta. The pointer's places are
+  the default rows' on the doubled bar. Fewer rounds and a shorter CPU window, as for the alpha skin.
 - **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
   Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`): the bar's lack
   `libsystemd.so.0`, which it loads itself when first pressed.
