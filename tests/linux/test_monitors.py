@@ -82,7 +82,8 @@ def check_strip(test, desk, skin, bar, left, top):
     wait_rect(bar, left, top + HIDDEN, "hidden")
     strip = [left, top, left + SIZE[0], top + HANDLE]
     found = e2e.mismatches(desk.stable_shot(strip), lambda x, y: skin.looks(x, y, left, top + HIDDEN))
-    test.assertFalse(found, "the strip shows otherwise:\n" + e2e.describe(found))
+    if found:
+        test.fail("the strip shows otherwise:\n" + e2e.describe(found))
     desk.move(left + 50, top + 1)
     wait_rect(bar, left, top, "down")
     desk.move(*away(desk))
