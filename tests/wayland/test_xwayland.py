@@ -163,5 +163,46 @@ class PointerThroughXWayland(unittest.TestCase):
             desk.wait_top(HIDDEN_TOP, "the new bar up, the pointer away")
 
 
+def swaymsg(desk, *command):
+    socket = next(desk.sway.runtime.glob("sway-ipc.*.sock"))
+    subprocess.run(["swaymsg", "-s", str(socket), *command], check=True, capture_output=True, timeout=30)
+
+
+class MonitorsThroughXWayland(unittest.TestCase):
+    """sway's outputs are XWayland's RandR monitors (XWAYLAND0, XWAYLAND1 ...): the bar and the
+    see-through window under it go to the top of the one named, and follow it as it moves."""
+    SECOND = (1024, 200)  # HEADLESS-2's place, right of HEADLESS-1 and lower
+
+    def bar_at(self, desk, left, top, what):
+        def there():
+            bar = desk.bar()
+            if not bar:
+                return None
+            at = desk.root.translate_coords(bar, 0, 0)
+            under = bar.query_tree().parent
+            margin = desk.root.translate_coords(under, 0, 0)
+            return (at.x, at.y) == (left, top) and (margin.x, margin.y) == (left - RING, top)
+        return wait_for(there, 10, what)
+
+    def test_the_bar_goes_to_the_named_output_and_follows_it_as_it_moves(self):
+        with XWaylandDesktop() as desk:
+            swaymsg(desk, "create_output")
+            swaymsg(desk, "output", "HEADLESS-2", "resolution", "800x600", "position", *map(str, self.SECOND))
+            skin = e2e.TestSkin(size=SIZE, handle=str(HANDLE))
+            skin.write(desk.config / "skins" / "t")
+            e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t", "padding": str(PADDING)},
+                                                        "pos": {"x": str(LEFT), "monitor": "XWAYLAND1"}})
+            desk.move(*AWAY)
+            desk.start()
+            desk.wait_bar()
+            x, y = self.SECOND
+            # (The test's virtual pointer reaches the first output alone.)
+            self.bar_at(desk, x + LEFT, y + HIDDEN_TOP, "up at the top of the second output")
+            # (sway 1.7 takes no output away from XWayland 22.1: a disabled one stays listed.)
+            swaymsg(desk, "output", "HEADLESS-2", "position", "1100", "300")
+            self.bar_at(desk, 1100 + LEFT, 300 + HIDDEN_TOP, "at the top of the second output, moved")
+            self.assertTrue(desk.running())
+
+
 if __name__ == "__main__":
     unittest.main()
