@@ -122,7 +122,8 @@ def main():
             scaled = Program(f"brivel, scale {SCALE}", shlex.split(args.bar),
                              {"XDG_CONFIG_HOME": str(scaled_config(s.work, skins))})
             big = {"FLOOR_SCALE": str(SCALE)}
-            scaled_floors = tuple(Program(f"{p.name}, scale {SCALE}", p.argv, big) for p in (floor_a, floor_b, floor_c))
+            scaled_floors = tuple(Program(f"{p.name}, scale {SCALE}", p.argv, big)
+                                  for p in (floor_a, floor_b, floor_c))
         if args.scenario in ("all", "alpha"):
             alpha_home, look = alpha_config(s.work, bg)
             alpha = Program("brivel, alpha skin", shlex.split(args.bar),

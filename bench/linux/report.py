@@ -18,8 +18,8 @@ def median_min_max(values):
 def alpha_runs(args):
     parts = []
     if args.scenario in ("all", "alpha"):
-        parts.append(f"alpha skin: launch rounds {args.alpha_rounds}, CPU windows {args.alpha_cpu_seconds} s, "
-                     f"click pairs {args.alpha_click_pairs} × {args.clicks} clicks")
+        parts.append(f"alpha skin: launch rounds {args.alpha_rounds}, "
+                     f"CPU windows {args.alpha_cpu_seconds} s, click pairs {args.alpha_click_pairs} × {args.clicks} clicks")
     else:
         parts.append("no alpha skin rows")
     if args.scenario in ("all", "scale"):
@@ -141,7 +141,8 @@ def write(R, args, bar, floors, alpha=None, scaled=None, scaled_floors=()):
     out.extend(table.lines())
     out += ["", "## CPU by process (ms of CPU per second, before the background is removed)", ""]
     runs = (("cpu", ""), ("alpha_cpu", "alpha skin run, "), ("scale_cpu", "scale 2 run, "))
-    for tag, scenario, C in [(tag, s, R[key][s]) for key, tag in runs if key in R for s in ("still", "moving")]:
+    for tag, scenario, C in [(tag, s, R[key][s]) for key, tag in runs if key in R
+                             for s in ("still", "moving")]:
         for name, run in C.items():
             split = ", ".join(f"{k} {v:.3f}" for k, v in run["split"].items()
                               if k != "program" or name != "background")
