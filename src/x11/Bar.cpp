@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -138,8 +139,11 @@ void Bar::Replace(const core::monitors::Placement& placement) {
 void Bar::Measure() {
     const core::autohide::Geometry& g = Placed();
     left_ = g.originX + core::twips::ToPixels(g.left, g.twipsPerPixelX);
-    width_ = setup_.skin.background->width;
-    height_ = setup_.skin.background->height;
+    // Whole scales exactly N times the skin; between them, the nearest pixel.
+    const double scale = placement_.drawScale;  // screen pixels are desktop pixels on X
+    width_ = static_cast<int>(std::lround(setup_.skin.background->width * scale));
+    height_ = static_cast<int>(std::lround(setup_.skin.background->height * scale));
+    view_.emplace(setup_.skin, scale, width_, height_);
     shownTop_ = TopPixels();
 }
 
@@ -250,7 +254,14 @@ void Bar::Draw(const Region& r, bool whole) {
                Channel(blue, visual->blue_mask);
     };
     const int held = control_.Held();
-    // Only the region is composed: a button's press and release redraw its box alone, at once.
+    // The whole window composed at its scale, the region alone sent: a button's press and release
+    // redraw its box alone.
+    core::composer::Pixels colours;
+    std::vector<std::uint32_t> premultiplied;
+    if (paint_ == Paint::kColourKey)
+        colours = view_->Compose(held);
+    else
+        premultiplied = view_->ComposePremultiplied(held);
     std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
     const auto addRun = [&](int from, int to, int y) {
         shown.push_back(
@@ -262,11 +273,11 @@ void Bar::Draw(const Region& r, bool whole) {
             bool solid = false;
             unsigned long pixel = 0;
             if (paint_ == Paint::kColourKey) {
-                const core::composer::Rgb c = core::composer::PixelAt(setup_.skin, held, x, y);
+                const core::composer::Rgb c = colours.at(x, y);
                 pixel = colour(c.r, c.g, c.b);
                 solid = c != core::composer::kSeeThrough;
             } else {
-                const std::uint32_t p = core::composer::PremultipliedAt(setup_.skin, held, x, y);
+                const std::uint32_t p = premultiplied[static_cast<std::size_t>(y) * width_ + x];
                 const std::uint32_t a = p >> 24;
                 if (paint_ == Paint::kBlended) {
                     // The compositor blends premultiplied pixels; alpha 0 adds nothing, nor is it
@@ -306,7 +317,7 @@ void Bar::Draw(const Region& r, bool whole) {
 }
 
 void Bar::DrawFrame(int before, int held) {
-    for (const core::composer::Rect& box : core::composer::HeldChanged(setup_.skin, before, held))
+    for (const core::composer::Rect& box : view_->HeldChanged(before, held))
         Draw({box.left, box.top, box.right, box.bottom}, false);
 }
 
@@ -392,7 +403,7 @@ void Bar::HandleEvents() {
                 break;
             case ButtonPress: {
                 const XButtonEvent& b = event.xbutton;
-                const int target = core::composer::ButtonAt(setup_.skin, b.x, b.y);
+                const int target = view_->ButtonAt(b.x, b.y);
                 if (Apply(control_.Press(b.button, target, b.x_root, b.y_root,
                                          static_cast<std::uint32_t>(b.time)),
                           b.time))
@@ -446,7 +457,7 @@ void Bar::MeasureXWayland() {
     // The pixels the bar's shape keeps, as Draw cuts them.
     const unsigned alphaFloor = paint_ == Paint::kColourKey ? 0 : paint_ == Paint::kBlended ? 1 : 128;
     const int handle = height_ + core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
-    xwayland_->Measure(g, SolidPixels(setup_.skin, alphaFloor), handle);
+    xwayland_->Measure(g, SolidPixels(*view_, alphaFloor), handle);
     xwayland_->Follow(shownTop_, control_.State());
     xwayland_->Raise();
 }

@@ -22,6 +22,7 @@
 
 #include "core/BarController.h"
 #include "core/Monitors.h"
+#include "core/Scale.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
@@ -107,7 +108,8 @@ private:
     std::vector<core::monitors::Monitor> monitors_;
     core::monitors::Placement placement_;
     core::control::Controller control_;
-    int left_ = 0;  // pixels
+    std::optional<core::scale::View> view_;  // the skin at the placement's scale, in screen pixels
+    int left_ = 0;                           // pixels
     int width_ = 0;
     int height_ = 0;
     int shownTop_ = 0;  // where the window is, pixels

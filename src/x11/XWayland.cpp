@@ -21,14 +21,20 @@ bool IsXWayland(Display* display) {
     return found;
 }
 
-core::region::Mask SolidPixels(const core::composer::Bar& skin, unsigned alphaFloor) {
-    const int width = skin.background->width, height = skin.background->height;
+core::region::Mask SolidPixels(const core::scale::View& view, unsigned alphaFloor) {
+    const int width = view.Width(), height = view.Height();
     core::region::Mask mask{width, height, std::vector<bool>(static_cast<std::size_t>(width) * height)};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            mask.solid[static_cast<std::size_t>(y) * width + x] =
-                alphaFloor == 0 ? core::composer::PixelAt(skin, -1, x, y) != core::composer::kSeeThrough
-                                : core::composer::PremultipliedAt(skin, -1, x, y) >> 24 >= alphaFloor;
+    if (alphaFloor == 0) {
+        const core::composer::Pixels colours = view.Compose(-1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                mask.solid[static_cast<std::size_t>(y) * width + x] =
+                    colours.at(x, y) != core::composer::kSeeThrough;
+        return mask;
+    }
+    const std::vector<std::uint32_t> premultiplied = view.ComposePremultiplied(-1);
+    for (std::size_t i = 0; i < premultiplied.size(); ++i)
+        mask.solid[i] = premultiplied[i] >> 24 >= alphaFloor;
     return mask;
 }
 

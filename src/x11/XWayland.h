@@ -31,6 +31,7 @@
 #include "core/Compose.h"
 #include "core/InputRegion.h"
 #include "core/PointerTrack.h"
+#include "core/Scale.h"
 #include "x11/Owned_x11.h"
 
 namespace x11 {
@@ -40,8 +41,9 @@ namespace x11 {
 // tools read too: no library beyond XInput, which the bar has already.
 [[nodiscard]] bool IsXWayland(Display* display);
 
-// The bar's solid pixels: not magenta (`alphaFloor` 0), or of alpha `alphaFloor` or more.
-[[nodiscard]] core::region::Mask SolidPixels(const core::composer::Bar& skin, unsigned alphaFloor);
+// The bar's solid screen pixels at its scale: not magenta (`alphaFloor` 0), or of alpha
+// `alphaFloor` or more.
+[[nodiscard]] core::region::Mask SolidPixels(const core::scale::View& view, unsigned alphaFloor);
 
 class XWaylandPointer {
 public:

@@ -31,6 +31,7 @@ class Layout(NamedTuple):
     pos: dict  # [pos] of settings.ini
     monitor: str  # where the bar goes
     left: int  # its left edge, screen pixels
+    scale: int = 1  # [gen] scale
 
 
 LAYOUTS = [
@@ -48,6 +49,10 @@ LAYOUTS = [
            {"x": "50", "monitor": "primary"}, "B", 1050),
     Layout("named but not there: the primary",
            (A, Monitor("B", (1000, 200, 2000, 900))), {"x": "50", "monitor": "C"}, "A", 50),
+    Layout("named, at scale 2: x in skin pixels from its left edge",
+           (A, Monitor("B", (1000, 200, 2000, 900))), {"x": "50", "monitor": "B"}, "B", 1100, 2),
+    Layout("side by side at scale 2, x on the lower: as far from its left edge in skin pixels",
+           (A, Monitor("B", (1000, 200, 2000, 900))), {"x": "1300"}, "B", 1600, 2),
 ]
 
 
@@ -76,26 +81,28 @@ def wait_rect(bar, left, top, what):
                      f"{what}: the bar at ({left}, {top}), not {desktop.rect(bar)[:2]}")
 
 
-def check_strip(test, desk, skin, bar, left, top):
+def check_strip(test, desk, skin, bar, left, top, scale=1):
     """Hidden at `top`, its strip showing the skin's bottom rows; the pointer on the strip brings it
     down, and away sends it up again."""
-    wait_rect(bar, left, top + HIDDEN, "hidden")
-    strip = [left, top, left + SIZE[0], top + HANDLE]
-    found = e2e.mismatches(desk.stable_shot(strip), lambda x, y: skin.looks(x, y, left, top + HIDDEN))
+    wait_rect(bar, left, top + HIDDEN * scale, "hidden")
+    strip = [left, top, left + SIZE[0] * scale, top + HANDLE * scale]
+    hidden = top + HIDDEN * scale
+    found = e2e.mismatches(desk.stable_shot(strip),
+                           lambda x, y: skin.looks(left + (x - left) // scale, (y - hidden) // scale, left))
     if found:
         test.fail("the strip shows otherwise:\n" + e2e.describe(found))
     desk.move(left + 50, top + 1)
     wait_rect(bar, left, top, "down")
     desk.move(*away(desk))
-    wait_rect(bar, left, top + HIDDEN, "up again")
+    wait_rect(bar, left, top + HIDDEN * scale, "up again")
 
 
 class Layouts(unittest.TestCase):
     def test_the_strip_shows_at_the_top_of_the_bars_monitor_and_brings_it_down(self):
         for layout in LAYOUTS:
             with self.subTest(layout.name), desktop.Desktop(screen=SCREEN, monitors=layout.monitors) as desk:
-                skin, bar = start(desk, layout.pos)
-                check_strip(self, desk, skin, bar, layout.left, top_of(desk, layout.monitor))
+                skin, bar = start(desk, layout.pos, {"scale": str(layout.scale)})
+                check_strip(self, desk, skin, bar, layout.left, top_of(desk, layout.monitor), layout.scale)
 
 
 class Dwell(unittest.TestCase):
