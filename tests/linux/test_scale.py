@@ -1,8 +1,8 @@
 """The X11 bar at a scale: `[gen] scale=auto` takes Xft.dpi / 96 (again when a desktop changes it
 while the bar runs), a number fixes it. Its window is the skin's size times the scale at x times
 the scale; each skin pixel a block of whole pixels, and 1.5 is 2 taken down to size: every screen
-pixel the colour of the skin pixels under it, blended only where two meet. Alpha edges stay blended by the compositor, and a click at
-each button's scaled centre reaches the player."""
+pixel the colour of the skin pixels under it, blended only where two meet. Alpha edges stay blended
+by the compositor, and a click at each button's scaled centre reaches the player."""
 import pathlib
 import sys
 import unittest
