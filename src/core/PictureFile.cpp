@@ -102,7 +102,7 @@ Loaded Load(const std::string& path, Reader read) {
     const FileBytes file = read(path, kMostBytesRead);
     switch (file.outcome) {
         case FileBytes::Outcome::NotFound:
-            return {std::nullopt, "File not found: " + path, {}, {}};
+            return {std::nullopt, "File not found: " + path, {}, {}, true};
         case FileBytes::Outcome::Folder:
             return Invalid(path, "it is a folder");
         case FileBytes::Outcome::Unreadable:

@@ -32,6 +32,8 @@ struct Loaded {
     // of (DamageNotes). The bars draw it as it is.
     bmp::Damage damage;
     bmp::Layout layout;
+    // There is no such file (the report says so): for a picture a skin may leave out, no fault.
+    bool missing = false;
 };
 
 // The checked bytes decoded, top row first.

@@ -13,9 +13,15 @@ float ImageTwips(int pixels, double twipsPerPixel) noexcept {
     return static_cast<float>(pixels * twipsPerPixel);
 }
 
+// The picture, then its @2x when the skin has one: a @2x that does not fit is reported before the
+// next picture is loaded.
 Part Load(Host& host, const Screen& screen, int part, const std::string& path) {
     const std::optional<Size> size = host.LoadPicture(part, path);
     if (!size) return {};
+    const std::string twicePath = TwicePath(path);
+    if (const std::optional<Size> twice = host.LoadTwice(part, twicePath))
+        if (twice->width != 2 * size->width || twice->height != 2 * size->height)
+            host.Error({TwiceSizeReport(twicePath, path, *twice, *size), {}});
     return {true, ImageTwips(size->width, screen.x), ImageTwips(size->height, screen.y)};
 }
 
@@ -31,6 +37,23 @@ std::optional<T> Checked(Host& host, ininumbers::Read<T> read) {
 }
 
 }  // namespace
+
+std::string TwicePath(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "@2x";
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+std::string TwiceSizeReport(const std::string& twicePath, const std::string& path, const Size& twice,
+                            const Size& one) {
+    const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return "Invalid picture: " + twicePath + ": it is " + size(twice.width, twice.height) +
+           " pixels; a @2x picture is twice the size of " + name + " (" + size(one.width, one.height) +
+           "): " + size(2 * one.width, 2 * one.height) + ".";
+}
 
 Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
               const std::string& skinFolder) {

@@ -29,6 +29,12 @@ struct Size {
 // LoadPicture's part for the background; the buttons are 0 .. buttons::kCount - 1.
 constexpr int kBackground = -1;
 
+// The @2x picture beside a picture: "<folder>prev@2x.bmp" for "<folder>prev.bmp".
+[[nodiscard]] std::string TwicePath(const std::string& path);
+// The report on a @2x picture whose size is not twice its picture's.
+[[nodiscard]] std::string TwiceSizeReport(const std::string& twicePath, const std::string& path,
+                                          const Size& twice, const Size& one);
+
 struct Failure {
     std::string report;  // the bar's report, word for word
     // The file it is about, when the report does not start with it (the hidden position).
@@ -45,6 +51,10 @@ public:
     virtual std::string SkinFolder(const std::string& name) = 0;
     // Loads the bitmap `path` as `part`; its size, or nothing once Error has had the report.
     virtual std::optional<Size> LoadPicture(int part, const std::string& path) = 0;
+    // Loads the @2x picture `path` of `part` (TwicePath of its picture) when the file is there, as
+    // LoadPicture does; nothing when it is not there, or once Error has had the report. A host that
+    // never draws above scale 1 keeps this one.
+    virtual std::optional<Size> LoadTwice(int /*part*/, const std::string& /*path*/) { return std::nullopt; }
     // A failure. The bars do not come back from it.
     virtual void Error(const Failure& failure) = 0;
 

@@ -51,6 +51,15 @@ public:
         }
         return size;
     }
+    std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
+        core::picture::Loaded loaded = core::picture::Load(path, &posix::ReadFile);
+        if (loaded.missing) return std::nullopt;
+        if (!loaded.pixels) throw Fatal(loaded.report);
+        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        (part == core::startup::kBackground ? bar_.backgroundTwice : bar_.buttons[part].stripTwice) =
+            std::move(loaded.pixels);
+        return size;
+    }
     [[noreturn]] void Error(const core::startup::Failure& failure) override { throw Fatal(failure.report); }
 
 private:

@@ -50,6 +50,20 @@ public:
             std::move(*loaded.pixels);
         return size;
     }
+    std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
+        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader());
+        if (loaded.missing) return std::nullopt;
+        if (!loaded.pixels) {
+            errors_.push_back({Severity::Error, loaded.report});
+            return std::nullopt;
+        }
+        for (const std::string& damage : core::picture::DamageNotes(loaded))
+            warnings_.push_back({Severity::Warning, path + ": " + damage});
+        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        (part == core::startup::kBackground ? bar_.backgroundTwice : bar_.buttons[part].stripTwice) =
+            std::move(*loaded.pixels);
+        return size;
+    }
     void Error(const core::startup::Failure& failure) override {
         if (!failure.aboutFile.empty()) {
             errors_.push_back({Severity::Error, failure.aboutFile + ": " + failure.report});

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Layout.h"
+#include "core/PictureFile.h"
 #include "core/Startup.h"
 #include "forms/RuntimeError.h"
 #include "win/ReadWrite.h"
@@ -51,6 +52,17 @@ public:
             else
                 form_.AlphaBar.buttons[part].strip = std::move(pixels);
         }
+        return size;
+    }
+    // A @2x picture stays with the bar, whichever kind of skin it is: the bar draws it at its scale.
+    std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
+        core::picture::Loaded loaded = core::picture::Load(path, &forms::ReadFile);
+        if (loaded.missing) return std::nullopt;
+        if (!loaded.pixels) throw forms::RuntimeError(loaded.report);
+        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        core::composer::Bar& bar = form_.AlphaBar;
+        (part == core::startup::kBackground ? bar.backgroundTwice : bar.buttons[part].stripTwice) =
+            std::move(loaded.pixels);
         return size;
     }
     [[noreturn]] void Error(const core::startup::Failure& failure) override {

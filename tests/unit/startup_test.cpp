@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ public:
 
     std::map<std::string, std::map<std::string, std::string>> ini;  // file -> "section/key" -> value
     std::map<std::string, core::startup::Size> pictures;            // path -> size; others fail
+    std::map<std::string, core::startup::Size> twice;               // the @2x pictures there are
     std::vector<std::string> calls;
     std::vector<std::string> errors;
 
@@ -42,6 +44,13 @@ public:
         if (p != pictures.end()) return p->second;
         Error({"File not found: " + path, {}});
         return std::nullopt;
+    }
+    // A @2x picture that is not there is no call worth writing down.
+    std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
+        const auto p = twice.find(path);
+        if (p == twice.end()) return std::nullopt;
+        calls.push_back("twice " + std::to_string(part) + " " + path);
+        return p->second;
     }
     void Error(const core::startup::Failure& failure) override {
         errors.push_back(failure.aboutFile.empty() ? failure.report
@@ -103,6 +112,49 @@ TEST(Startup, ReadsAndLoadsInTheBarsOrder) {
         "read /app/settings.ini [gen] dwell",
     };
     EXPECT_EQ(host.calls, expected);
+}
+
+TEST(Startup, EachTwicePictureIsLoadedRightAfterItsPictureAndMustBeTwiceItsSize) {
+    const std::string folder = "/app/skins/t/";
+    const std::string report =
+        "Invalid picture: " + folder +
+        "pause@2x.bmp: it is 97 x 40 pixels; a @2x picture is twice the size of pause.bmp "
+        "(48 x 20): 96 x 40.";
+    for (const bool bar : {true, false}) {
+        Recorder host(bar);
+        GoodSkin(host);
+        host.twice[folder + "bg@2x.bmp"] = {400, 56};
+        host.twice[folder + "pause@2x.bmp"] = {97, 40};
+        host.twice[folder + "next@2x.bmp"] = {96, 40};
+        if (bar) {
+            EXPECT_THROW((void)StartUp(host, {15, 15}), std::runtime_error);
+        } else {
+            (void)StartUp(host, {15, 15});
+        }
+        std::vector<std::string> expected = {
+            "read /app/settings.ini [gen] skin", "load -1 " + folder + "bg.bmp",
+            "twice -1 " + folder + "bg@2x.bmp",  "load 0 " + folder + "prev.bmp",
+            "load 1 " + folder + "pause.bmp",    "twice 1 " + folder + "pause@2x.bmp",
+        };
+        if (!bar)  // the tool goes on: the next pictures and their @2x
+            for (const std::string& more :
+                 {"load 2 " + folder + "stop.bmp", "load 3 " + folder + "play.bmp",
+                  "load 4 " + folder + "next.bmp", "twice 4 " + folder + "next@2x.bmp"})
+                expected.push_back(more);
+        host.calls.resize(std::min(host.calls.size(), expected.size()));
+        EXPECT_EQ(host.calls, expected) << (bar ? "bar" : "tool");
+        EXPECT_EQ(host.errors, std::vector<std::string>{report}) << (bar ? "bar" : "tool");
+    }
+    struct Case {
+        const char* path;
+        const char* twice;
+    };
+    const Case cases[] = {
+        {"/a/b/prev.bmp", "/a/b/prev@2x.bmp"},
+        {"C:\\brivel\\skins\\x.y\\BG.BMP", "C:\\brivel\\skins\\x.y\\BG@2x.BMP"},
+        {"/a.b/picture", "/a.b/picture@2x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core::startup::TwicePath(c.path), c.twice);
 }
 
 TEST(Startup, ReadsTheMonitorScaleAndDwell) {
