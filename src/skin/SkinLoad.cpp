@@ -109,6 +109,7 @@ Result Load(Platform& platform, const std::string& given) {
     Host host(platform, bar, errors, warnings);
     core::startup::Skin skin = core::startup::LoadSkin(host, screen, "", folder);
     core::startup::Finish(host, screen, "", skin);
+    result.iniFile = skin.iniFile;
     if (platform.KindOf(folderName) != Platform::Kind::Folder && !errors.empty()) {
         // Nothing there to judge: what the bar stops with, its first report, is all there is to say.
         result.issues.push_back(errors.front());
@@ -140,6 +141,8 @@ Result Load(Platform& platform, const std::string& given) {
     }
     const auto pictures = skin::rules::JudgePictures(bar, ini, defaulted);
     warnings.insert(warnings.end(), pictures.begin(), pictures.end());
+    const auto twice = skin::rules::JudgeTwice(bar);
+    warnings.insert(warnings.end(), twice.begin(), twice.end());
     warnings.insert(warnings.end(), handleWarnings.begin(), handleWarnings.end());
 
     // What kind of skin this is comes first: it decides how the rest is drawn and judged. Once

@@ -19,6 +19,7 @@ struct Result {
     // Which kind of skin it is (once the background loaded), then the errors in the order the bar
     // meets them, then the warnings.
     std::vector<skin::rules::Issue> issues;
+    std::string iniFile;  // the skin's skin.ini
     [[nodiscard]] bool HasErrors() const noexcept;
 };
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string_view>
 #include <utility>
+
+#include "core/Startup.h"
 
 namespace skin::rules {
 
@@ -463,9 +466,16 @@ Rgb OverOpaque(std::uint32_t p, Rgb under) noexcept {
 
 }  // namespace
 
-Pixels Preview(const Bar& bar) {
-    const int w = bar.background->width, h = bar.background->height;
-    const int handleRows = HandleRows(bar);
+core::composer::Rect BarSize(const Bar& bar, double factor) noexcept {
+    return {0, 0, static_cast<int>(std::lround(bar.background->width * factor)),
+            static_cast<int>(std::lround(bar.background->height * factor))};
+}
+
+Pixels Preview(const Bar& bar, double factor) {
+    const core::composer::Rect size = BarSize(bar, factor);
+    const core::scale::View view(bar, factor, size.right, size.bottom);
+    const int w = size.right, h = size.bottom;
+    const int handleRows = std::clamp(h + std::min(view.HiddenTop(), 0), 0, h);
     constexpr int kBarRows = 1 + kCount;
     const bool alpha = bar.AlphaSkin();
     const int columns = alpha ? 3 : 1;
@@ -473,7 +483,7 @@ Pixels Preview(const Bar& bar) {
                  kPreviewGapColour);
     auto put = [&](int held, int fromRow, int rows, int top) {
         if (!alpha) {
-            const Pixels window = Compose(bar, held);
+            const Pixels window = view.Compose(held);
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < w; ++x) {
                     const Rgb c = window.at(x, fromRow + y);
@@ -481,7 +491,7 @@ Pixels Preview(const Bar& bar) {
                 }
             return;
         }
-        const std::vector<std::uint32_t> window = core::composer::ComposePremultiplied(bar, held);
+        const std::vector<std::uint32_t> window = view.ComposePremultiplied(held);
         for (int column = 0; column < columns; ++column) {
             const int left = column * (w + kPreviewGap);
             for (int y = 0; y < rows; ++y)
@@ -564,23 +574,121 @@ std::vector<Issue> Summary(const Bar& bar) {
     const auto size = [](const Pixels& p) {
         return Size(p.width, p.height) + " pixels" + (p.HasAlpha() ? " with alpha" : "");
     };
+    // A @2x picture is told with its picture, drawn from scale 2 on.
+    const auto twice = [&](const std::string& file, const std::optional<Pixels>& p, const std::string& more) {
+        if (!p) return std::string();
+        return "; its @2x, " + BaseName(core::startup::TwicePath(file)) + ": " + size(*p) + more;
+    };
     if (bar.background) {
         const int rows = HandleRows(bar);
         notes.push_back(
             {Severity::Note,
              bar.backgroundFile + ": " + size(*bar.background) + "; when hidden, " +
                  (rows == 0 ? std::string("no row") : "its bottom " + Plural(rows, "row", "rows")) +
-                 (rows <= 1 ? " stays" : " stay") + " on screen"});
+                 (rows <= 1 ? " stays" : " stay") + " on screen" +
+                 twice(bar.backgroundFile, bar.backgroundTwice, "")});
     }
     for (int i = 0; i < kCount; ++i) {
         const Button& b = bar.buttons[i];
         if (!b.strip) continue;
-        notes.push_back({Severity::Note, b.file + ": " + size(*b.strip) + ", two frames of " +
-                                             Size(b.box.Width(), b.box.Height()) + "; the " +
-                                             core::buttons::kButtons[i].name + " button at " +
-                                             At(b.box.left, b.box.top)});
+        notes.push_back(
+            {Severity::Note, b.file + ": " + size(*b.strip) + ", two frames of " +
+                                 Size(b.box.Width(), b.box.Height()) + "; the " +
+                                 core::buttons::kButtons[i].name + " button at " + At(b.box.left, b.box.top) +
+                                 twice(b.file, b.stripTwice,
+                                       ", two frames of " + Size(2 * b.box.Width(), 2 * b.box.Height()))});
     }
     return notes;
+}
+
+std::vector<Issue> JudgeTwice(const Bar& bar) {
+    std::vector<Issue> issues;
+    const auto judge = [&](const std::string& file, const std::optional<Pixels>& one,
+                           const std::optional<Pixels>& twice) {
+        if (!one || !twice || one->HasAlpha() == twice->HasAlpha()) return;
+        const std::string name = BaseName(file);
+        Warn(issues, core::startup::TwicePath(file) + ": " +
+                         (twice->HasAlpha() ? "it has an alpha channel and " + name + " has none"
+                                            : "it has no alpha channel and " + name + " has one") +
+                         ", so the bar looks different at scale 1 and at 2 and above; save both alike");
+    };
+    judge(bar.backgroundFile, bar.background, bar.backgroundTwice);
+    for (const Button& b : bar.buttons) judge(b.file, b.strip, b.stripTwice);
+    return issues;
+}
+
+namespace {
+
+// A factor as the user wrote it, without trailing zeros: 1.5, 2, 1.25.
+std::string Factor(double factor) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", factor);
+    return text;
+}
+
+bool Whole(double v) noexcept { return std::fabs(v - std::round(v)) < 1e-9; }
+
+// The least whole number whose multiples land on whole screen pixels at the factor, 0 when none up
+// to 120 does (the finest step a monitor's scale takes).
+int WholeStep(double factor) noexcept {
+    for (int step = 1; step <= 120; ++step)
+        if (Whole(step * factor)) return step;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Issue> JudgeScale(const Bar& bar, const std::string& iniFile, double factor) {
+    std::vector<Issue> issues;
+    if (!bar.background) return issues;
+    const core::composer::Rect size = BarSize(bar, factor);
+    const core::scale::View view(bar, factor, size.right, size.bottom);
+    const std::string at = "at scale " + Factor(factor);
+    std::string from;
+    const auto add = [&](bool twice, const std::string& file) {
+        if (twice) from += (from.empty() ? "" : ", ") + BaseName(core::startup::TwicePath(file));
+    };
+    add(view.UsedTwice(Source::kBackground), bar.backgroundFile);
+    for (int i = 0; i < kCount; ++i) add(view.UsedTwice(i), bar.buttons[i].file);
+    const std::string whole = std::to_string(view.Whole());
+    issues.push_back(
+        {Severity::Note, bar.backgroundFile + ": " + at + " the bar is " + Size(size.right, size.bottom) +
+                             " screen pixels, drawn at " + whole +
+                             (from.empty() ? " as blocks of " + whole + " x " + whole + " of its pixels"
+                                           : " from " + from + " and blocks of the other pictures") +
+                             (Whole(factor) ? "" : ", then taken down to that size")});
+    const int step = WholeStep(factor);
+    const std::string advice =
+        step > 1 ? "; at this scale, multiples of " + std::to_string(step) + " land on whole pixels" : "";
+    const auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", v);
+        return std::string(text);
+    };
+    const int w = bar.background->width, h = bar.background->height;
+    if (!Whole(w * factor) || !Whole(h * factor))
+        Warn(issues, bar.backgroundFile + ": " + at + " its " + Size(w, h) + " pixels are " +
+                         number(w * factor) + " x " + number(h * factor) +
+                         " screen pixels: the bar's last column or row is drawn blended" + advice);
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        if (!b.strip || !b.placed) continue;
+        const struct {
+            const char* name;
+            int value;
+        } edges[] = {
+            {"left", b.box.left}, {"top", b.box.top}, {"right", b.box.right}, {"bottom", b.box.bottom}};
+        std::string between;
+        for (const auto& e : edges)
+            if (!Whole(e.value * factor))
+                between += (between.empty() ? "" : ", ") + std::string(e.name) + " " +
+                           std::to_string(e.value) + " at " + number(e.value * factor);
+        if (!between.empty())
+            Warn(issues, iniFile + ", section [pos]: " + at + " the " + core::buttons::kButtons[i].name +
+                             " button's edges fall between screen pixels (" + between +
+                             "), so they are drawn blended" + advice);
+    }
+    return issues;
 }
 
 std::vector<Issue> JudgeHandle(const std::string& iniFile, const std::string& handleText,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Compose.h"
+#include "core/Scale.h"
 
 namespace skin::rules {
 
@@ -60,7 +61,11 @@ constexpr int kCheckerSquare = 8;
 constexpr Rgb kCheckerColours[2] = {{255, 255, 255}, {204, 204, 204}};
 constexpr Rgb kPreviewDesktops[2] = {{236, 236, 236}, {24, 28, 36}};
 [[nodiscard]] Rgb Checker(int x, int y) noexcept;  // at a pixel of the preview
-[[nodiscard]] Pixels Preview(const Bar& bar);
+// At a factor, the bar is drawn as the bars draw it at that scale (core/Scale.h), in a window of
+// BarSize(bar, factor); the gaps and the checker's squares stay screen pixels.
+[[nodiscard]] Pixels Preview(const Bar& bar, double factor = 1);
+// The window's size at a factor: the background's, times the factor, rounded to the nearest.
+[[nodiscard]] core::composer::Rect BarSize(const Bar& bar, double factor) noexcept;
 // Rows of the bar left on screen once it has slid up.
 [[nodiscard]] int HandleRows(const Bar& bar) noexcept;
 
@@ -93,6 +98,15 @@ using Defaulted = std::array<bool, core::buttons::kCount>;
 // What the tool read from each picture, a note each: once nothing stops the bar, so every part is
 // there.
 [[nodiscard]] std::vector<Issue> Summary(const Bar& bar);
+
+// The @2x pictures (each already twice its picture's size, or refused): one whose alpha is not of the
+// same kind as its picture's, which makes the bar look different at scale 1 and at 2 and above.
+[[nodiscard]] std::vector<Issue> JudgeTwice(const Bar& bar);
+// The bar at a factor: a note on what it is drawn from (the @2x pictures or blocks, taken down to
+// size at a fractional factor), and a warning for each button whose edges, and for the background
+// whose size, do not land on whole screen pixels there (they are drawn blended). iniFile names
+// skin.ini, where the positions come from.
+[[nodiscard]] std::vector<Issue> JudgeScale(const Bar& bar, const std::string& iniFile, double factor);
 
 // The handle: handleText as skin.ini gives it, heights in twips.
 [[nodiscard]] std::vector<Issue> JudgeHandle(const std::string& iniFile, const std::string& handleText,

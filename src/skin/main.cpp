@@ -3,8 +3,11 @@
 // seen. Plain text on stdout (UTF-8 on Windows, a console's own characters there; on Linux the
 // paths' bytes as they are, skin/Console.h); exit status 0 (fine), 1 (the bar would refuse the
 // skin), 2 (usage).
+#include <charconv>
 #include <exception>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "skin/Console.h"
@@ -21,6 +24,7 @@ constexpr int kUsage = 2;
 constexpr const char* kUsageText =
     "usage: brivel-skin check DIR\n"
     "       brivel-skin preview DIR OUT.png\n"
+    "       (either with --scale F after it)\n"
     "\n"
     "check    Says which kind of skin DIR is (\"ok: ... alpha skin\" or \"ok: ... colour-key\n"
     "         skin\") and, when nothing stops brivel, what it read from each picture (\"ok:\"\n"
@@ -33,6 +37,9 @@ constexpr const char* kUsageText =
     "         hidden; see-through pixels over a checkerboard. An alpha skin gets two more\n"
     "         columns to the right: the same bar over a light and over a dark desktop. If\n"
     "         check finds errors, prints them, draws nothing and exits 1.\n"
+    "--scale  At the monitor scale F (such as 2 or 1.5, from 1 to 8): check also says what the\n"
+    "         bar is drawn from there (its @2x pictures, or blocks of its pixels) and warns of\n"
+    "         each button edge that falls between screen pixels; preview draws the bar at F.\n"
     "\n"
     "Exit status 2: the command line is wrong.\n";
 
@@ -44,24 +51,54 @@ int Usage(const std::string& problem) {
     return kUsage;
 }
 
-skin::load::Result Report(const std::string& folder) {
+// Once nothing stops the bar, what it is at the scale asked for follows the check's lines.
+skin::load::Result Report(const std::string& folder, std::optional<double> factor) {
     skin::load::Result result = skin::load::LoadHere(folder);
+    if (factor && !result.HasErrors()) {
+        const auto scaled = skin::rules::JudgeScale(result.bar, result.iniFile, *factor);
+        result.issues.insert(result.issues.end(), scaled.begin(), scaled.end());
+    }
     for (const skin::rules::Issue& issue : result.issues) Line(skin::rules::Line(issue));
     return result;
 }
 
-int Check(const std::string& folder) { return Report(folder).HasErrors() ? kRefused : kFine; }
+int Check(const std::string& folder, std::optional<double> factor) {
+    return Report(folder, factor).HasErrors() ? kRefused : kFine;
+}
 
-int Preview(const std::string& folder, const std::string& out, skin::image::Format format) {
-    const skin::load::Result result = Report(folder);
+int Preview(const std::string& folder, const std::string& out, skin::image::Format format,
+            std::optional<double> factor) {
+    const skin::load::Result result = Report(folder, factor);
     if (result.HasErrors()) return kRefused;
-    const std::string failure = skin::image::Save(out, skin::rules::Preview(result.bar), format);
+    const std::string failure =
+        skin::image::Save(out, skin::rules::Preview(result.bar, factor.value_or(1)), format);
     if (failure.empty()) return kFine;
     Line("error: " + out + ": cannot write the picture: " + failure);
     return kRefused;
 }
 
-int Run(const std::vector<std::string>& argv) {
+// "--scale F" taken out of the arguments: F, or nothing when it is not there; false when it is
+// there but F is no scale the bars draw (a number from 1 to 8, with a '.' for its fraction).
+bool TakeScale(std::vector<std::string>& argv, std::optional<double>& factor) {
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        if (argv[i] != "--scale") continue;
+        if (i + 1 >= argv.size()) return false;
+        const std::string& text = argv[i + 1];
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !(value >= 1 && value <= 8))
+            return false;
+        factor = value;
+        argv.erase(argv.begin() + static_cast<std::ptrdiff_t>(i),
+                   argv.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    return true;
+}
+
+int Run(std::vector<std::string> argv) {
+    std::optional<double> factor;
+    if (!TakeScale(argv, factor)) return Usage("--scale takes a number from 1 to 8, such as 2 or 1.5");
     const std::size_t argc = argv.size();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "-h" || command == "--help" || command == "/?" || command == "help") {
@@ -70,13 +107,13 @@ int Run(const std::vector<std::string>& argv) {
     }
     if (command == "check") {
         if (argc != 3) return Usage("check takes one skin folder");
-        return Check(argv[2]);
+        return Check(argv[2], factor);
     }
     if (command == "preview") {
         if (argc != 4) return Usage("preview takes a skin folder and a picture to write");
         const auto format = skin::image::FormatOf(argv[3]);
         if (!format) return Usage("the picture's name must end in .png or .bmp");
-        return Preview(argv[2], argv[3], *format);
+        return Preview(argv[2], argv[3], *format, factor);
     }
     if (command.empty()) return Usage("");
     return Usage("unknown command \"" + command + "\"");

@@ -377,6 +377,69 @@ TEST(Preview, RowsOfTheBarAndTheHandleWithSeeThroughOverTheChecker) {
     EXPECT_EQ(skin::rules::HandleRows(bar), 6);
 }
 
+TEST(Preview, AtAScaleTheBarAsItIsDrawnThere) {
+    Bar bar = MakeBar();
+    bar.background->at(0, 0) = kMagenta;
+    bar.hiddenTop = -4;
+    // At 2 each pixel a block, the handle's two rows four; at 1.5 the 20 x 6 bar is 30 x 9, its
+    // handle 3 rows.
+    const Pixels two = skin::rules::Preview(bar, 2);
+    ASSERT_EQ(two.width, 40);
+    ASSERT_EQ(two.height, 6 * (12 + skin::rules::kPreviewGap) + 4);
+    EXPECT_EQ(two.at(1, 1), skin::rules::Checker(1, 1));
+    EXPECT_EQ(two.at(2, 0), kGrey);
+    EXPECT_EQ(two.at(5, 5), bar.buttons[0].strip->at(0, 0));
+    const Pixels reduced = skin::rules::Preview(bar, 1.5);
+    EXPECT_EQ(reduced.width, 30);
+    EXPECT_EQ(reduced.height, 6 * (9 + skin::rules::kPreviewGap) + 3);
+    EXPECT_EQ(skin::rules::Preview(bar, 1), skin::rules::Preview(bar));
+}
+
+TEST(SkinScale, TwicePicturesOfAnotherKindAndEdgesBetweenScreenPixels) {
+    Bar bar = MakeBar();
+    bar.backgroundTwice = core::scale::Magnify(*bar.background, 2);
+    bar.buttons[1].stripTwice = core::scale::Magnify(*bar.buttons[1].strip, 2);
+    bar.buttons[1].stripTwice->alpha.assign(bar.buttons[1].stripTwice->rgb.size(), 128);
+    EXPECT_EQ(Lines(skin::rules::JudgeTwice(bar)),
+              std::vector<std::string>{
+                  "warning: pause@2x.bmp: it has an alpha channel and pause.bmp has none, "
+                  "so the bar looks different at scale 1 and at 2 and above; save both alike"});
+    bar.buttons[1].strip->alpha.assign(bar.buttons[1].strip->rgb.size(), 128);
+    EXPECT_EQ(Lines(skin::rules::JudgeTwice(bar)), std::vector<std::string>{});
+
+    // Boxes at x = 2 + 3i (2 wide), y = 2..4; the bar 20 x 6.
+    struct Case {
+        double factor;
+        std::vector<std::string> expected;
+    };
+    const std::string between = "warning: skin.ini, section [pos]: at scale 1.5 the ";
+    const std::string step =
+        ", so they are drawn blended; at this scale, multiples of 2 land on whole pixels";
+    const Case cases[] = {
+        {2,
+         {"ok: bg.bmp: at scale 2 the bar is 40 x 12 screen pixels, drawn at 2 from bg@2x.bmp, pause@2x.bmp "
+          "and blocks of the other pictures"}},
+        {3,
+         {"ok: bg.bmp: at scale 3 the bar is 60 x 18 screen pixels, drawn at 3 as blocks of 3 x 3 of its "
+          "pixels"}},
+        {1.5,
+         {"ok: bg.bmp: at scale 1.5 the bar is 30 x 9 screen pixels, drawn at 2 from bg@2x.bmp, pause@2x.bmp "
+          "and "
+          "blocks of the other pictures, then taken down to that size",
+          between + "pause button's edges fall between screen pixels (left 5 at 7.5, right 7 at 10.5)" + step,
+          between + "play button's edges fall between screen pixels (left 11 at 16.5, right 13 at 19.5)" +
+              step}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(skin::rules::JudgeScale(bar, "skin.ini", c.factor)), c.expected);
+    const std::vector<std::string> odd = Lines(skin::rules::JudgeScale(MakeBar(21, 6), "skin.ini", 1.5));
+    ASSERT_GE(odd.size(), 2u);
+    EXPECT_EQ(odd[1],
+              "warning: bg.bmp: at scale 1.5 its 21 x 6 pixels are 31.5 x 9 screen pixels: the bar's last "
+              "column or "
+              "row is drawn blended; at this scale, multiples of 2 land on whole pixels");
+}
+
 TEST(Keys, SlipsMisplacedKeysAndWhatIsMissing) {
     const std::vector<skin::rules::Section> sections = {
         {"POS",
