@@ -53,6 +53,16 @@ def blend(colour, fraction):
     return tuple(round(c + (k - c) * fraction) for c, k in zip(colour, e2e.MAGENTA))
 
 
+def with_twice(lines, twice):
+    """read()'s lines with the @2x pictures {button: what check says of it} told after their pictures."""
+    def told(line):
+        for name, size in twice.items():
+            if f"/{name}.bmp:" in line:
+                return line + f"; its @2x, {name}@2x.bmp: {size}, two frames of 48 x 40"
+        return line
+    return [told(line) for line in lines]
+
+
 RIM_45 = blend(e2e.BG, 0.45)                # (131, 33, 181)
 RIM_60 = blend(e2e.NORMAL["play"], 0.6)     # (241, 80, 169)
 
@@ -250,6 +260,19 @@ CASES = {
         "where only pure magenta is see-through",
     ], 0, files={"play.bmp": bmp_with_alpha(48, 20, lambda x, y: (*e2e.NORMAL["play"], 255 - x)
                                             if x < 24 else (*e2e.PRESSED["play"], 255))}),
+    # A @2x picture is told with its picture; one with alpha beside a picture without is a slip; one
+    # that is not exactly twice its picture's size stops the bar.
+    "twice_pictures_are_told_with_their_pictures": Case([
+        KEYED, *with_twice(read(), {"prev": "96 x 40 pixels", "pause": "96 x 40 pixels with alpha"}),
+        "warning: {skin}/pause@2x.bmp: it has an alpha channel and pause.bmp has none, so the bar looks "
+        "different at scale 1 and at 2 and above; save both alike",
+    ], 0, files={"prev@2x.bmp": bmp_with_alpha(96, 40, lambda x, y: (*e2e.NORMAL["prev"], 255)),
+                 "pause@2x.bmp": bmp_with_alpha(96, 40, lambda x, y: (*e2e.NORMAL["pause"], 128 + x))}),
+    "a_twice_picture_not_twice_the_size": Case([
+        KEYED,
+        "error: Invalid picture: {skin}/bg@2x.bmp: it is 401 x 56 pixels; a @2x picture is twice the size of "
+        "bg.bmp (200 x 28): 400 x 56.",
+    ], 1, files={"bg@2x.bmp": bmp_with_alpha(401, 56, lambda x, y: (*e2e.BG, 255))}),
     "a_handle_of_0": Case([
         KEYED, *read(handle_rows=0),
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
@@ -337,6 +360,10 @@ class CommandLine(unittest.TestCase):
             (["preview", self.skin], 2, None, "preview takes a skin folder and a picture to write"),
             (["preview", self.skin, self.dir / "out.gif"], 2, None, "the picture's name must end in .png or .bmp"),
             (["paint", self.skin], 2, None, 'unknown command "paint"'),
+            (["check", self.skin, "--scale", "2"], 0, None, None),
+            (["preview", self.skin, self.dir / "two.png", "--scale", "2"], 0, None, None),
+            (["check", self.skin, "--scale", "0.5"], 2, None, "--scale takes a number from 1 to 8, such as 2 or 1.5"),
+            (["check", self.skin, "--scale"], 2, None, "--scale takes a number from 1 to 8, such as 2 or 1.5"),
         ]
         for args, status, kind, usage in rows:
             with self.subTest(args=args):
@@ -354,6 +381,28 @@ class CommandLine(unittest.TestCase):
         self.assertTrue(out.is_file())
         self.assertFalse((self.dir / "broken.png").exists())
         self.assertFalse((self.dir / "out.gif").exists())
+
+    def test_at_a_scale_check_says_what_is_drawn_and_preview_draws_it(self):
+        # TestSkin's buttons sit at even places, 24 x 20: at 1.5 every edge lands on a whole pixel.
+        folder = e2e.TestSkin().write(self.dir / "scaled")
+        status, lines = self.d.skin_tool("check", folder, "--scale", "1.5")
+        self.assertEqual((status, lines[:7]), (0, self.spelt([KEYED, *read()], folder)))
+        self.assertEqual(lines[7:], self.spelt([
+            "ok: {skin}/bg.bmp: at scale 1.5 the bar is 300 x 42 screen pixels, drawn at 2 as blocks of 2 x 2 of "
+            "its pixels, then taken down to that size"], folder))
+        out1, out2 = self.dir / "scaled1.png", self.dir / "scaled2.png"
+        self.assertEqual(self.d.skin_tool("preview", folder, out1)[0], 0)
+        self.assertEqual(self.d.skin_tool("preview", folder, out2, "--scale", "2")[0], 0)
+        w1, h1, one = e2e.read_picture(out1)
+        w2, h2, two = e2e.read_picture(out2)
+        self.assertEqual((w2, h2), (2 * w1, 6 * (56 + GAP) + 8))
+        # The shown bar's opaque pixels, each a block of 2 x 2 (see-through ones show the checker,
+        # whose squares stay screen pixels).
+        next_x, next_y = skin_lines.PLACES["next"]
+        for x, y in [(100, 2), (next_x + 3, next_y + 3), (199, 27)]:
+            with self.subTest(at=(x, y)):
+                want = one[y * w1 + x]
+                self.assertEqual({two[(2 * y + j) * w2 + 2 * x + i] for i in (0, 1) for j in (0, 1)}, {want})
 
     def test_preview_of_a_broken_skin_prints_the_errors_and_draws_nothing(self):
         folder = e2e.TestSkin().write(self.dir / "broken2")
