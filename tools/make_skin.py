@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""Draw the default skin into skins/default/ (background, button strips, skin.ini).
+"""Draw the default skin into skins/default/ (background, button strips, skin.ini),
+and its @2x set (bg@2x.bmp, prev@2x.bmp ...) at twice the size.
 
 Everything is plain geometry, supersampled for anti-aliasing, so the output is
-the same bytes on every run. Run from anywhere: paths are found from this file.
+the same bytes on every run. The @2x pictures are the same shapes drawn on a
+grid twice as fine (not the 1x pixels doubled): geometry stays in 1x units and
+each 2x pixel samples its own half of them. Run from anywhere: paths are found
+from this file.
 """
 
 import os
@@ -41,15 +45,21 @@ def to_rgb(c):
     return tuple(max(0, min(255, int(round(v)))) for v in c)
 
 
-def coverage(inside, px, py, n=SS):
-    """Fraction of an n*n sample grid of pixel (px, py) for which inside(x, y)."""
+def coverage(inside, px, py, n=SS, s=1):
+    """Fraction of an n*n sample grid of pixel (px, py) for which inside(x, y); at scale s the
+    pixel is 1/s of a unit of the shapes' coordinates."""
     hits = 0
     for j in range(n):
-        y = py + (j + 0.5) / n
+        y = (py + (j + 0.5) / n) / s
         for i in range(n):
-            if inside(px + (i + 0.5) / n, y):
+            if inside((px + (i + 0.5) / n) / s, y):
                 hits += 1
     return hits / (n * n)
+
+
+def unit_row(y, s):
+    """The row, in 1x units, that pixel row y of a picture at scale s is centred on."""
+    return y if s == 1 else (y + 0.5) / s - 0.5
 
 
 def round_rect(x0, y0, x1, y1, r):
@@ -95,7 +105,7 @@ def shifted(shape, dx, dy):
 
 def bar_fill(y, h=BAR_H):
     """Body colour by row: a soft gloss near the top fading into a dark base."""
-    t = y / (h - 1)
+    t = min(1.0, max(0.0, y / (h - 1)))
     base = lerp((58, 63, 74), (24, 26, 31), t)
     gloss = max(0.0, 1.0 - abs(t - 0.22) / 0.3)
     return lerp(base, (84, 90, 104), 0.35 * gloss)
@@ -103,7 +113,7 @@ def bar_fill(y, h=BAR_H):
 
 def bar_bevel(y, h=BAR_H):
     """Colour of the 1 px rim just inside the outline: lit on top, dim below."""
-    t = y / (h - 1)
+    t = min(1.0, max(0.0, y / (h - 1)))
     return lerp((112, 119, 134), (34, 37, 43), min(1.0, t * 1.6))
 
 
@@ -126,30 +136,32 @@ def _bar_shapes():
     return outer, rim, body, grip, grip_shadow, ridge, ridge_lit
 
 
-def bar_pixels():
+def bar_pixels(s=1):
+    """The background at scale s (1, or 2 for its @2x)."""
     outer, rim, body, grip, grip_shadow, ridge, ridge_lit = _bar_shapes()
     groove_y = BAR_H - HANDLE - 1
     px = []
-    for y in range(BAR_H):
+    for y in range(BAR_H * s):
         row = []
-        fill = bar_fill(y)
-        for x in range(BAR_W):
+        fill = bar_fill(unit_row(y, s))
+        line = y // s   # the groove's rows are whole 1x rows at every scale
+        for x in range(BAR_W * s):
             # Colour-keyed edge: a pixel is either fully see-through or opaque,
             # so partial coverage is blended toward the bar, never toward pink.
-            if coverage(outer, x, y) < 0.5:
+            if coverage(outer, x, y, SS, s) < 0.5:
                 row.append(MAGENTA)
                 continue
             c = fill
-            if y == groove_y:
+            if line == groove_y:
                 c = lerp(c, (14, 15, 18), 0.55)
-            elif y == groove_y + 1:
+            elif line == groove_y + 1:
                 c = lerp(c, (86, 92, 106), 0.45)
-            c = lerp(c, (14, 15, 18), 0.7 * coverage(ridge, x, y, 4))
-            c = lerp(c, (92, 98, 112), 0.5 * coverage(ridge_lit, x, y, 4))
-            c = lerp(c, (10, 11, 13), 0.6 * coverage(grip_shadow, x, y))
-            c = lerp(c, (150, 160, 176), coverage(grip, x, y))
-            c = lerp(bar_bevel(y), c, coverage(body, x, y))
-            c = lerp(OUTLINE, c, coverage(rim, x, y))
+            c = lerp(c, (14, 15, 18), 0.7 * coverage(ridge, x, y, 4, s))
+            c = lerp(c, (92, 98, 112), 0.5 * coverage(ridge_lit, x, y, 4, s))
+            c = lerp(c, (10, 11, 13), 0.6 * coverage(grip_shadow, x, y, SS, s))
+            c = lerp(c, (150, 160, 176), coverage(grip, x, y, SS, s))
+            c = lerp(bar_bevel(unit_row(y, s)), c, coverage(body, x, y, SS, s))
+            c = lerp(OUTLINE, c, coverage(rim, x, y, SS, s))
             row.append(to_rgb(c))
         px.append(row)
     return px
@@ -181,8 +193,8 @@ def symbol(name):
     raise ValueError(name)
 
 
-def button_frame(name, pressed, under):
-    """One frame; under(x, y) is the bar pixel the frame sits on."""
+def button_frame(name, pressed, under, s=1):
+    """One frame at scale s; under(x, y) is the bar pixel (at s) the frame sits on."""
     outer = round_rect(0, 0, BTN_W, BTN_H, BTN_RADIUS)
     face_shape = round_rect(1, 1, BTN_W - 1, BTN_H - 1, BTN_RADIUS - 1)
     inner = round_rect(2, 2, BTN_W - 2, BTN_H - 2, BTN_RADIUS - 2)
@@ -198,24 +210,24 @@ def button_frame(name, pressed, under):
         ink, shadow = (226, 231, 240), (16, 17, 20)
     glow = shifted(sym, 0, 0)
     px = []
-    for y in range(BTN_H):
-        t = y / (BTN_H - 1)
+    for y in range(BTN_H * s):
+        t = min(1.0, max(0.0, unit_row(y, s) / (BTN_H - 1)))
         face = lerp(top, bottom, t)
         rim = lerp(rim_top, rim_bottom, min(1.0, t * 1.4))
         row = []
-        for x in range(BTN_W):
+        for x in range(BTN_W * s):
             c = face
             if shadow:
-                c = lerp(c, shadow, 0.55 * coverage(shifted(sym, 0, 1), x, y))
+                c = lerp(c, shadow, 0.55 * coverage(shifted(sym, 0, 1), x, y, SS, s))
             else:
                 # A faint halo so the lit symbol reads on the dark pressed face.
-                halo = max(coverage(shifted(glow, dx, dy), x, y, 4)
+                halo = max(coverage(shifted(glow, dx, dy), x, y, 4, s)
                            for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
                 c = lerp(c, lerp(face, ACCENT, 0.35), halo)
-            c = lerp(c, ink, coverage(sym, x, y))
-            c = lerp(rim, c, coverage(inner, x, y))
-            c = lerp(OUTLINE, c, coverage(face_shape, x, y))
-            c = lerp(under(x, y), c, coverage(outer, x, y))
+            c = lerp(c, ink, coverage(sym, x, y, SS, s))
+            c = lerp(rim, c, coverage(inner, x, y, SS, s))
+            c = lerp(OUTLINE, c, coverage(face_shape, x, y, SS, s))
+            c = lerp(under(x, y), c, coverage(outer, x, y, SS, s))
             row.append(to_rgb(c))
         px.append(row)
     return px
@@ -252,21 +264,30 @@ def load(path):
     return width, height, [data[y * width:(y + 1) * width] for y in range(height)]
 
 
+def twice_name(bitmap):
+    """The @2x picture beside a picture: prev.bmp -> prev@2x.bmp."""
+    stem, ext = os.path.splitext(bitmap)
+    return stem + "@2x" + ext
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    bg = bar_pixels()
-    save(os.path.join(OUT, "bg.bmp"), bg)
     pos = button_positions()
-    for button in BUTTONS:
-        name = button.name
-        bx, by = pos[name]
-        # Corners take the bar's own colour, so the strip looks right whether
-        # or not the player keys magenta out of buttons.
-        under = lambda x, y: bg[by + y][bx + x]  # noqa: E731
-        normal = button_frame(name, False, under)
-        pressed = button_frame(name, True, under)
-        save(os.path.join(OUT, button.bitmap),
-             [a + b for a, b in zip(normal, pressed)])
+    backgrounds = {}
+    for s, name_of in ((1, lambda n: n), (2, twice_name)):
+        bg = backgrounds[s] = bar_pixels(s)
+        save(os.path.join(OUT, name_of("bg.bmp")), bg)
+        for button in BUTTONS:
+            name = button.name
+            bx, by = pos[name]
+            # Corners take the bar's own colour, so the strip looks right whether
+            # or not the player keys magenta out of buttons.
+            under = lambda x, y: bg[by * s + y][bx * s + x]  # noqa: E731
+            normal = button_frame(name, False, under, s)
+            pressed = button_frame(name, True, under, s)
+            save(os.path.join(OUT, name_of(button.bitmap)),
+                 [a + b for a, b in zip(normal, pressed)])
+    bg = backgrounds[1]
 
     lines = ["[pos]"]
     for b in BUTTONS:
@@ -287,6 +308,11 @@ def main():
         assert all(p != MAGENTA for r in rows for p in r), name
         bx, by = pos[name]
         assert 0 <= bx and bx + BTN_W <= BAR_W and by + BTN_H <= BAR_H - HANDLE
+    # The @2x set: exactly twice each picture, and drawn, not doubled.
+    for bitmap, size in [("bg.bmp", (BAR_W, BAR_H))] + [(b.bitmap, (2 * BTN_W, BTN_H)) for b in BUTTONS]:
+        w, h, rows = load(os.path.join(OUT, twice_name(bitmap)))
+        assert (w, h) == (2 * size[0], 2 * size[1]), bitmap
+        assert any(r[x] != r[x + 1] for r in rows for x in range(0, w, 2)), bitmap
     print("wrote %s" % os.path.relpath(OUT, ROOT))
 
 

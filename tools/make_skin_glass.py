@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draw the "glass" skin into skins/glass/ (background, button strips, skin.ini).
+"""Draw the "glass" skin into skins/glass/ (background, button strips, skin.ini),
+and its @2x set at twice the size: the same shapes on a grid twice as fine.
 
 An alpha skin: a smoky glass pill with an anti-aliased rim and five round
 buttons whose soft edges and shadows are blended by per-pixel alpha, not cut
@@ -17,8 +18,8 @@ import sys
 
 sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skin import (ROOT, coverage, lerp, polygon, rect, round_rect,  # noqa: E402
-                       shifted, to_rgb, union)
+from make_skin import (ROOT, SS, coverage, lerp, polygon, rect, round_rect,  # noqa: E402
+                       shifted, to_rgb, twice_name, union, unit_row)
 from buttons import BUTTONS  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 
 OUT = os.path.join(ROOT, "skins", "glass")
@@ -57,21 +58,22 @@ def pixel(layer):
 
 # --- background ---------------------------------------------------------------
 
-def bar_pixels():
+def bar_pixels(s=1):
+    """The background at scale s (1, or 2 for its @2x)."""
     outer = round_rect(0, 0, BAR_W, BAR_H, BAR_H / 2)
     inner = round_rect(1.2, 1.2, BAR_W - 1.2, BAR_H - 1.2, BAR_H / 2 - 1.2)
     gloss = round_rect(6, 2, BAR_W - 6, BAR_H * 0.45, BAR_H * 0.2)
     groove = rect(BAR_H / 2, BAR_H - HANDLE + 1, BAR_W - BAR_H / 2, BAR_H - HANDLE + 2)
     rows = []
-    for y in range(BAR_H):
-        body = lerp(GLASS_TOP, GLASS_BOTTOM, y / (BAR_H - 1))
+    for y in range(BAR_H * s):
+        body = lerp(GLASS_TOP, GLASS_BOTTOM, min(1.0, max(0.0, unit_row(y, s) / (BAR_H - 1))))
         row = []
-        for x in range(BAR_W):
-            c = lerp(body, (255, 255, 255), 0.22 * coverage(gloss, x, y))
-            c = lerp(c, GROOVE, 0.6 * coverage(groove, x, y))
-            inside = coverage(inner, x, y)
+        for x in range(BAR_W * s):
+            c = lerp(body, (255, 255, 255), 0.22 * coverage(gloss, x, y, SS, s))
+            c = lerp(c, GROOVE, 0.6 * coverage(groove, x, y, SS, s))
+            inside = coverage(inner, x, y, SS, s)
             c = lerp(RIM, c, inside)
-            a = coverage(outer, x, y) * (GLASS_ALPHA + (0.94 - GLASS_ALPHA) * (1 - inside))
+            a = coverage(outer, x, y, SS, s) * (GLASS_ALPHA + (0.94 - GLASS_ALPHA) * (1 - inside))
             row.append(pixel((c, a)))
         rows.append(row)
     return rows
@@ -91,7 +93,7 @@ def symbol(name):
     return polygon([(9, 6), (9, 18), (18.5, 12)])
 
 
-def button_frame(name, pressed):
+def button_frame(name, pressed, s=1):
     r = BTN / 2
     shadow = disc(r, r + 1, r - 0.5)
     face = disc(r, r, r - 1.5)
@@ -102,13 +104,13 @@ def button_frame(name, pressed):
     if pressed:
         sym = shifted(sym, 1, 1)
     rows = []
-    for y in range(BTN):
-        body = lerp(top, bottom, y / (BTN - 1))
+    for y in range(BTN * s):
+        body = lerp(top, bottom, min(1.0, max(0.0, unit_row(y, s) / (BTN - 1))))
         row = []
-        for x in range(BTN):
-            c = lerp(body, (255, 255, 255), (0.1 if pressed else 0.3) * coverage(gloss, x, y))
-            c = lerp(c, ink, coverage(sym, x, y))
-            layer = over((c, 0.96 * coverage(face, x, y)), ((0, 0, 0), 0.35 * coverage(shadow, x, y)))
+        for x in range(BTN * s):
+            c = lerp(body, (255, 255, 255), (0.1 if pressed else 0.3) * coverage(gloss, x, y, SS, s))
+            c = lerp(c, ink, coverage(sym, x, y, SS, s))
+            layer = over((c, 0.96 * coverage(face, x, y, SS, s)), ((0, 0, 0), 0.35 * coverage(shadow, x, y, SS, s)))
             row.append(pixel(layer))
         rows.append(row)
     return rows
@@ -160,15 +162,23 @@ def check_files(bg):
         assert rows[0][0][3] == 0 and rows[BTN // 2][BTN // 2][3] > 240, name
         x, y = POSITIONS[name]
         assert x + BTN <= BAR_W - BAR_H / 2 + 4 and y + BTN <= BAR_H, name
+    # The @2x set: exactly twice each picture, alpha skins too, and drawn, not doubled.
+    for bitmap, size in [("bg.bmp", (BAR_W, BAR_H))] + [(b.bitmap, (2 * BTN, BTN)) for b in BUTTONS]:
+        w, h, rows = load(os.path.join(OUT, twice_name(bitmap)))
+        assert (w, h) == (2 * size[0], 2 * size[1]), bitmap
+        assert len({p[3] for row in rows for p in row} - {0, 255}) > 10, bitmap
+        assert any(r[x] != r[x + 1] for r in rows for x in range(0, w, 2)), bitmap
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     bg = bar_pixels()
     save(os.path.join(OUT, "bg.bmp"), bg)
+    save(os.path.join(OUT, twice_name("bg.bmp")), bar_pixels(2))
     for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
-        normal, pressed = button_frame(name, False), button_frame(name, True)
-        save(os.path.join(OUT, bitmap), [a + b for a, b in zip(normal, pressed)])
+        for s, file in ((1, bitmap), (2, twice_name(bitmap))):
+            normal, pressed = button_frame(name, False, s), button_frame(name, True, s)
+            save(os.path.join(OUT, file), [a + b for a, b in zip(normal, pressed)])
 
     lines = ["[pos]"]
     for b in BUTTONS:

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draw the "trio" skin into skins/trio/ (background, button strips, skin.ini).
+"""Draw the "trio" skin into skins/trio/ (background, button strips, skin.ini),
+and its @2x set at twice the size: the same shapes on a grid twice as fine.
 
 Three porcelain lobes hang from a graphite rail: the left lobe holds previous
 over stop, the right one next over pause, and the round middle lobe a large
@@ -16,8 +17,8 @@ import sys
 
 sys.dont_write_bytecode = True   # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skin import (MAGENTA, ROOT, coverage, lerp, load, polygon, rect,  # noqa: E402
-                       round_rect, save, shifted, to_rgb, union)
+from make_skin import (MAGENTA, ROOT, SS, coverage, lerp, load, polygon, rect,  # noqa: E402
+                       round_rect, save, shifted, to_rgb, twice_name, union, unit_row)
 from buttons import BUTTONS  # noqa: E402  (the bar's own table, src/core/Buttons.def)
 
 OUT = os.path.join(ROOT, "skins", "trio")
@@ -111,26 +112,27 @@ def mini_glyphs():
 # --- background ---------------------------------------------------------------
 
 def porcelain(y):
-    t = y / (RAIL_TOP - 1)
+    t = max(0.0, y / (RAIL_TOP - 1))
     return lerp((236, 232, 223), (186, 179, 166), min(1.0, t))
 
 
 def porcelain_rim(y):
-    t = y / (RAIL_TOP - 1)
+    t = max(0.0, y / (RAIL_TOP - 1))
     return lerp((252, 250, 245), (150, 142, 130), min(1.0, t * 1.3))
 
 
 def graphite(y):
-    t = (y - RAIL_TOP) / (HANDLE - 1)
+    t = min(1.0, max(0.0, (y - RAIL_TOP) / (HANDLE - 1)))
     return lerp((74, 71, 68), (38, 36, 35), t)
 
 
 def graphite_rim(y):
-    t = (y - RAIL_TOP) / (HANDLE - 1)
+    t = max(0.0, (y - RAIL_TOP) / (HANDLE - 1))
     return lerp((112, 108, 103), (28, 27, 26), min(1.0, t * 1.2))
 
 
-def bar_pixels():
+def bar_pixels(s=1):
+    """The background at scale s (1, or 2 for its @2x)."""
     outer, rim, body = body_shape(0), body_shape(1), body_shape(2)
     glyphs, play = mini_glyphs()
     # A soft shadow round each button seat, so the buttons look set into the porcelain.
@@ -139,27 +141,28 @@ def bar_pixels():
              for n, (x, y) in POSITIONS.items()]
     seat = union(*seats)
     px = []
-    for y in range(BAR_H):
-        on_rail = y >= RAIL_TOP
-        fill = graphite(y) if on_rail else porcelain(y)
-        bevel = graphite_rim(y) if on_rail else porcelain_rim(y)
+    for y in range(BAR_H * s):
+        line, at = y // s, unit_row(y, s)   # the rail and its seam start at a whole 1x row
+        on_rail = line >= RAIL_TOP
+        fill = graphite(at) if on_rail else porcelain(at)
+        bevel = graphite_rim(at) if on_rail else porcelain_rim(at)
         row = []
-        for x in range(BAR_W):
+        for x in range(BAR_W * s):
             # Colour key: a pixel is either see-through or opaque; edges blend toward the outline.
-            if coverage(outer, x, y) < 0.5:
+            if coverage(outer, x, y, SS, s) < 0.5:
                 row.append(MAGENTA)
                 continue
             c = fill
-            if y == RAIL_TOP:
+            if line == RAIL_TOP:
                 c = lerp(c, (20, 19, 18), 0.6)              # the seam where lobes meet the rail
             if on_rail:
-                c = lerp(c, (10, 10, 10), 0.55 * coverage(shifted(glyphs, 0, -1), x, y))
-                c = lerp(c, (204, 198, 188), coverage(glyphs, x, y))
-                c = lerp(c, ACCENT, coverage(play, x, y))
+                c = lerp(c, (10, 10, 10), 0.55 * coverage(shifted(glyphs, 0, -1), x, y, SS, s))
+                c = lerp(c, (204, 198, 188), coverage(glyphs, x, y, SS, s))
+                c = lerp(c, ACCENT, coverage(play, x, y, SS, s))
             else:
-                c = lerp(c, (120, 112, 100), 0.45 * coverage(seat, x, y, 4))
-            c = lerp(bevel, c, coverage(body, x, y))
-            c = lerp(OUTLINE, c, coverage(rim, x, y))
+                c = lerp(c, (120, 112, 100), 0.45 * coverage(seat, x, y, 4, s))
+            c = lerp(bevel, c, coverage(body, x, y, SS, s))
+            c = lerp(OUTLINE, c, coverage(rim, x, y, SS, s))
             row.append(to_rgb(c))
         px.append(row)
     return px
@@ -197,8 +200,8 @@ def button_style(name, pressed):
     return (250, 248, 243), (206, 200, 190), (255, 255, 255), (148, 140, 128), INK
 
 
-def button_frame(name, pressed, under):
-    """One frame; under(x, y) is the bar pixel the frame sits on."""
+def button_frame(name, pressed, under, s=1):
+    """One frame at scale s; under(x, y) is the bar pixel (at s) the frame sits on."""
     w, h = SIZES[name]
     if name == "play":
         r = w / 2
@@ -211,19 +214,19 @@ def button_frame(name, pressed, under):
     if pressed:
         sym = shifted(sym, 1, 1)
     px = []
-    for y in range(h):
-        t = y / (h - 1)
+    for y in range(h * s):
+        t = min(1.0, max(0.0, unit_row(y, s) / (h - 1)))
         face = lerp(top, bottom, t)
         rim = lerp(rim_top, rim_bottom, min(1.0, t * 1.3))
         row = []
-        for x in range(w):
+        for x in range(w * s):
             c = face
             if not pressed:
-                c = lerp(c, (0, 0, 0), 0.25 * coverage(shifted(sym, 0, 1), x, y))
-            c = lerp(c, ink, coverage(sym, x, y))
-            c = lerp(rim, c, coverage(inner, x, y))
-            c = lerp(OUTLINE, c, coverage(face_shape, x, y))
-            c = lerp(under(x, y), c, coverage(outer, x, y))
+                c = lerp(c, (0, 0, 0), 0.25 * coverage(shifted(sym, 0, 1), x, y, SS, s))
+            c = lerp(c, ink, coverage(sym, x, y, SS, s))
+            c = lerp(rim, c, coverage(inner, x, y, SS, s))
+            c = lerp(OUTLINE, c, coverage(face_shape, x, y, SS, s))
+            c = lerp(under(x, y), c, coverage(outer, x, y, SS, s))
             row.append(to_rgb(c))
         px.append(row)
     return px
@@ -263,6 +266,12 @@ def check_files(bg):
         assert all(p != MAGENTA for r in rows for p in r), name
         bx, by = POSITIONS[name]
         assert all(bg[by + y][bx + x] != MAGENTA for y in range(fh) for x in range(fw)), name
+    # The @2x set: exactly twice each picture, and drawn, not doubled.
+    sizes = [("bg.bmp", (BAR_W, BAR_H))] + [(b.bitmap, (2 * SIZES[b.name][0], SIZES[b.name][1])) for b in BUTTONS]
+    for bitmap, size in sizes:
+        w, h, rows = load(os.path.join(OUT, twice_name(bitmap)))
+        assert (w, h) == (2 * size[0], 2 * size[1]), bitmap
+        assert any(r[x] != r[x + 1] for r in rows for x in range(0, w, 2)), bitmap
 
 
 # --- output -------------------------------------------------------------------
@@ -271,13 +280,15 @@ def main():
     check_layout()
     os.makedirs(OUT, exist_ok=True)
     bg = bar_pixels()
-    save(os.path.join(OUT, "bg.bmp"), bg)
-    for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
-        bx, by = POSITIONS[name]
-        under = lambda x, y: bg[by + y][bx + x]  # noqa: E731
-        normal = button_frame(name, False, under)
-        pressed = button_frame(name, True, under)
-        save(os.path.join(OUT, bitmap), [a + b for a, b in zip(normal, pressed)])
+    for s, name_of in ((1, lambda n: n), (2, twice_name)):
+        under_bg = bg if s == 1 else bar_pixels(2)
+        save(os.path.join(OUT, name_of("bg.bmp")), under_bg)
+        for name, bitmap in ((b.name, b.bitmap) for b in BUTTONS):
+            bx, by = POSITIONS[name]
+            under = lambda x, y: under_bg[by * s + y][bx * s + x]  # noqa: E731
+            normal = button_frame(name, False, under, s)
+            pressed = button_frame(name, True, under, s)
+            save(os.path.join(OUT, name_of(bitmap)), [a + b for a, b in zip(normal, pressed)])
 
     lines = ["[pos]"]
     for b in BUTTONS:

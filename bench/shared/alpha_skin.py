@@ -1,7 +1,8 @@
 """The alpha skin the benches write for their extra scenario: the default skin's size, place and
 button positions, drawn with per-pixel alpha. A 200x28 background with soft rounded corners
 (BITMAPV5, BI_BITFIELDS, as image editors save one) and five 48x20 strips of round soft buttons
-(32-bit BI_RGB, the alpha in the fourth byte), so both 32-bit forms are read. Made by code, the
+(32-bit BI_RGB, the alpha in the fourth byte), so both 32-bit forms are read; for a bench at a
+scale, its @2x set too (bg@2x.bmp ...: the same shapes drawn twice as fine). Made by code, the
 same bytes every time."""
 import configparser
 import math
@@ -39,31 +40,43 @@ def _coverage(inside):
     return max(0.0, min(1.0, inside / EDGE))
 
 
-def _rounded_inside(x, y, w, h, r):
-    """How far the centre of pixel (x, y) lies inside a w x h box with corners of radius r
-    (negative outside)."""
-    px, py = abs(x + 0.5 - w / 2), abs(y + 0.5 - h / 2)
+def _centre(v, s):
+    """The centre of pixel v of a picture at scale s, in 1x pixels."""
+    return (v + 0.5) / s
+
+
+def _unit(v, s):
+    """The 1x pixel coordinate pixel v of a picture at scale s is centred on."""
+    return v if s == 1 else _centre(v, s) - 0.5
+
+
+def _rounded_inside(cx, cy, w, h, r):
+    """How far the point (cx, cy) lies inside a w x h box with corners of radius r (negative
+    outside)."""
+    px, py = abs(cx - w / 2), abs(cy - h / 2)
     qx, qy = px - (w / 2 - r), py - (h / 2 - r)
     outside = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
     return -outside
 
 
-def background_rows():
+def background_rows(s=1):
+    """The background at scale s (1, or 2 for its @2x)."""
     rows = []
-    for y in range(BAR_H):
+    for y in range(BAR_H * s):
         row = []
-        for x in range(BAR_W):
-            a = round(255 * _coverage(_rounded_inside(x, y, BAR_W, BAR_H, RADIUS)))
+        for x in range(BAR_W * s):
+            a = round(255 * _coverage(_rounded_inside(_centre(x, s), _centre(y, s), BAR_W, BAR_H, RADIUS)))
             # A blue-green gradient, lighter at the top; nothing of the default skin's greys.
-            rgb = (30 + x * 50 // (BAR_W - 1), 110 - y * 2, 150 - y)
+            ux, uy = _unit(x, s), _unit(y, s)
+            rgb = (30 + int(ux * 50 // (BAR_W - 1)), 110 - round(uy * 2), 150 - round(uy))
             row.append(rgb + (a,) if a else (0, 0, 0, 0))
         rows.append(row)
     return rows
 
 
-def _glyph(name, x, y):
-    """Whether pixel (x, y) of a frame is in the button's glyph (frame coordinates)."""
-    cx, cy = x + 0.5 - FRAME_W / 2, y + 0.5 - FRAME_H / 2
+def _glyph(name, px, py):
+    """Whether the point (px, py) of a frame is in the button's glyph (frame coordinates)."""
+    cx, cy = px - FRAME_W / 2, py - FRAME_H / 2
 
     def triangle(left, right, pointing):  # a triangle between two x offsets, pointing right or left
         if not left <= cx <= right:
@@ -85,24 +98,26 @@ def _glyph(name, x, y):
     raise ValueError(f"the alpha skin has no glyph for the {name} button")
 
 
-def strip_rows(name):
-    """The two frames side by side: a round soft button, lighter when normal; pressed, darker with
-    the glyph a pixel lower."""
+def strip_rows(name, s=1):
+    """The two frames side by side at scale s: a round soft button, lighter when normal; pressed,
+    darker with the glyph a pixel lower."""
     rows = []
-    for y in range(FRAME_H):
+    for y in range(FRAME_H * s):
         row = []
+        cy, uy = _centre(y, s), _unit(y, s)
         for frame in (0, 1):
-            for x in range(FRAME_W):
-                inside = 9.0 - math.hypot(x + 0.5 - FRAME_W / 2, y + 0.5 - FRAME_H / 2)
+            for x in range(FRAME_W * s):
+                cx = _centre(x, s)
+                inside = 9.0 - math.hypot(cx - FRAME_W / 2, cy - FRAME_H / 2)
                 a = round(255 * _coverage(inside))
                 if not a:
                     row.append((0, 0, 0, 0))
                     continue
-                glyph = _glyph(name, x, y - frame)
+                glyph = _glyph(name, cx, cy - frame)
                 if glyph:
                     rgb = (20, 30, 40)
                 else:
-                    shade = (235 - 2 * y) if frame == 0 else (170 - 2 * y)
+                    shade = round((235 - 2 * uy) if frame == 0 else (170 - 2 * uy))
                     rgb = (shade, min(255, shade + 8), min(255, shade + 14))
                 row.append(rgb + (a,))
         rows.append(row)
@@ -121,13 +136,24 @@ def settings_ini():
     return f"[gen]\nskin={NAME}\npadding={PADDING}\n\n[pos]\nx={BAR_X}\n"
 
 
-def write(skins):
-    """Writes the skin into the folder `skins` (as skins/alpha); returns its folder."""
+def twice_name(bitmap):
+    """The @2x picture beside a picture: prev.bmp -> prev@2x.bmp."""
+    stem, dot, ext = bitmap.rpartition(".")
+    return f"{stem}@2x{dot}{ext}"
+
+
+def write(skins, twice=False):
+    """Writes the skin into the folder `skins` (as skins/alpha), with its @2x set when `twice` (for
+    a bench at a scale above 1; the bars load a @2x set at every scale); returns its folder."""
     folder = pathlib.Path(skins) / NAME
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "bg.bmp").write_bytes(bmp32_bytes(background_rows(), v5=True))
     for b, _, _ in BUTTONS:
         (folder / b.bitmap).write_bytes(bmp32_bytes(strip_rows(b.name), v5=False))
+    if twice:
+        (folder / twice_name("bg.bmp")).write_bytes(bmp32_bytes(background_rows(2), v5=True))
+        for b, _, _ in BUTTONS:
+            (folder / twice_name(b.bitmap)).write_bytes(bmp32_bytes(strip_rows(b.name, 2), v5=False))
     (folder / "skin.ini").write_text(skin_ini())
     return folder
 
