@@ -463,6 +463,20 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(e2e.read_picture(out), e2e.read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
 
+    def test_the_shipped_skins_at_scale_2_are_drawn_from_their_twice_sets_and_their_pictures_current(self):
+        for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):
+            with self.subTest(skin=folder.name):
+                status, lines = self.d.skin_tool("check", folder, "--scale", "2")
+                problems = [line for line in lines if not line.startswith("ok: ")]
+                self.assertEqual((status, problems), (0, []), lines)
+                self.assertTrue(lines[-1].endswith("drawn at 2 from its @2x pictures"), lines[-1])
+                out = self.dir / f"{folder.name}-2x.png"
+                self.assertEqual(self.d.skin_tool("preview", folder, out, "--scale", "2"), (0, lines))
+                picture = SOURCE / "docs" / f"skin-{folder.name}-2x.png"
+                self.assertEqual(e2e.read_picture(out), e2e.read_picture(picture),
+                                 f"docs/{picture.name} is out of date: make it again with brivel-skin preview "
+                                 "--scale 2")
+
 
 if __name__ == "__main__":
     unittest.main()
