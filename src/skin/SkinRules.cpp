@@ -645,8 +645,11 @@ std::vector<Issue> JudgeScale(const Bar& bar, const std::string& iniFile, double
     const core::scale::View view(bar, factor, size.right, size.bottom);
     const std::string at = "at scale " + Factor(factor);
     std::string from;
-    const auto add = [&](bool twice, const std::string& file) {
-        if (twice) from += (from.empty() ? "" : ", ") + BaseName(core::startup::TwicePath(file));
+    int twice = 0;
+    const auto add = [&](bool used, const std::string& file) {
+        if (!used) return;
+        from += (from.empty() ? "" : ", ") + BaseName(core::startup::TwicePath(file));
+        ++twice;
     };
     add(view.UsedTwice(Source::kBackground), bar.backgroundFile);
     for (int i = 0; i < kCount; ++i) add(view.UsedTwice(i), bar.buttons[i].file);
@@ -655,7 +658,8 @@ std::vector<Issue> JudgeScale(const Bar& bar, const std::string& iniFile, double
         {Severity::Note, bar.backgroundFile + ": " + at + " the bar is " + Size(size.right, size.bottom) +
                              " screen pixels, drawn at " + whole +
                              (from.empty() ? " as blocks of " + whole + " x " + whole + " of its pixels"
-                                           : " from " + from + " and blocks of the other pictures") +
+                              : twice == 1 + kCount ? " from its @2x pictures"
+                                                    : " from " + from + " and blocks of the other pictures") +
                              (Whole(factor) ? "" : ", then taken down to that size")});
     const int step = WholeStep(factor);
     const std::string advice =
