@@ -1,8 +1,9 @@
 """The X11 bar at a scale: `[gen] scale=auto` takes Xft.dpi / 96 (again when a desktop changes it
 while the bar runs), a number fixes it. Its window is the skin's size times the scale at x times
-the scale; each skin pixel a block of whole pixels, and 1.5 is 2 taken down to size: every screen
-pixel the colour of the skin pixels under it, blended only where two meet. Alpha edges stay blended
-by the compositor, and a click at each button's scaled centre reaches the player."""
+the scale; a skin's @2x pictures show pixel for pixel at 2, each skin pixel a block of whole pixels
+without them, and 1.5 is 2 taken down to size: every screen pixel the colour of the skin pixels
+under it, blended only where two meet. Alpha edges stay blended by the compositor, and a click at
+each button's scaled centre reaches the player."""
 import pathlib
 import sys
 import unittest
@@ -16,6 +17,27 @@ X = 40  # [pos] x, skin pixels
 SIZE = (200, 28)
 AWAY = (900, 600)
 BUTTONS = list(e2e.BUTTONS)
+
+
+class TwiceSkin(e2e.TestSkin):
+    """The test skin with @2x pictures whose pixels are not blocks of the 1x ones: each 2x2 block
+    has a darker pixel at its bottom right, so that a block drawn from the 1x picture shows."""
+
+    def write(self, folder):
+        folder = super().write(folder)
+        for path in list(folder.glob("*.bmp")):
+            w, h, pixels = e2e.read_picture(path)
+            e2e.write_bmp(path.with_name(path.stem + "@2x.bmp"), 2 * w, 2 * h,
+                          lambda x, y, w=w, p=pixels: twice(p[(y // 2) * w + x // 2], x, y))
+        return folder
+
+    def looks_twice(self, x, y, left):
+        colour, part = self.looks(left + (x - left) // 2, y // 2, left)
+        return (twice(colour, x - left, y), part) if part != "desktop" else (colour, part)
+
+
+def twice(colour, x, y):
+    return tuple(c // 2 for c in colour) if x % 2 and y % 2 else colour
 
 
 def start(desk, skin, gen):
@@ -77,6 +99,15 @@ class Scales(unittest.TestCase):
                         if off or not all(lo <= g <= hi for lo, g, hi in zip(low, got, high)):
                             wrong.append(((x, y), got, sorted(colours)))
                 self.assertEqual(wrong[:3], [], f"{len(wrong)} pixels not of the skin's under them")
+
+    def test_a_skins_twice_pictures_show_pixel_for_pixel_at_2(self):
+        with desktop.Desktop() as desk:
+            skin = TwiceSkin()
+            bar = start(desk, skin, {"scale": "2"})
+            rect = wait_size(bar, 2)
+            found = e2e.mismatches(desk.stable_shot(rect), lambda x, y: skin.looks_twice(x, y, rect[0]), rect)
+            if found:
+                self.fail("not the @2x pixels:\n" + e2e.describe(found))
 
     def test_auto_follows_xft_dpi_set_while_the_bar_runs(self):
         with desktop.Desktop() as desk:
