@@ -5,6 +5,7 @@
 // one and takes it down to the window's size by area average. No platform headers: every shell
 // draws the same pixels, and the skin tool previews them.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/Buttons.h"
@@ -32,6 +33,11 @@ constexpr double kTolerance = 1e-4;
 
 // A composable bar at a factor, in a window of width × height screen pixels (the shell's size of
 // it: exactly N × the background at a whole factor N).
+// Whether a bar at the scale `setting` (nothing: each monitor's own, which may change) may ever draw
+// from @2x pictures; and the bar without them, for one that never will.
+[[nodiscard]] bool MayUseTwice(const std::optional<double>& setting) noexcept;
+void DropTwice(composer::Bar& bar) noexcept;
+
 class View {
 public:
     View(const composer::Bar& bar, double factor, int width, int height);
