@@ -23,12 +23,15 @@ if(NOT EXISTS "${BRIVEL_WLR_PROTOCOLS_DIR}/wlr-layer-shell-unstable-v1.xml")
   message(FATAL_ERROR "The wlroots protocols' XML is missing (librust-wayland-protocols-dev)")
 endif()
 
-# The XML file of a protocol, by its stem: wlroots' own, else wayland-protocols' stable or staging.
+# The XML file of a protocol, by its stem: wlroots' own, else wayland-protocols' stable, staging or
+# unstable (whose folders drop the stem's "-unstable-vN").
 function(_brivel_protocol_xml stem out)
+  string(REGEX REPLACE "-unstable-v[0-9]+$" "" family "${stem}")
   foreach(candidate
       "${BRIVEL_WLR_PROTOCOLS_DIR}/${stem}.xml"
       "${WAYLAND_PROTOCOLS_DIR}/stable/${stem}/${stem}.xml"
-      "${WAYLAND_PROTOCOLS_DIR}/staging/${stem}/${stem}.xml")
+      "${WAYLAND_PROTOCOLS_DIR}/staging/${stem}/${stem}.xml"
+      "${WAYLAND_PROTOCOLS_DIR}/unstable/${family}/${stem}.xml")
     if(EXISTS "${candidate}")
       set(${out} "${candidate}" PARENT_SCOPE)
       return()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -57,27 +58,8 @@ Bar::Bar(Connection& connection, posix::Setup setup, mpris::Remote& remote, posi
       remote_(remote),
       loop_(loop),
       control_(setup_.geometry) {
-    Measure();
-    surface_.reset(wl_compositor_create_surface(connection_.Compositor()));
-    // No output named: the compositor's choice (the focused one, on sway), as a new window's.
-    layer_.reset(zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_.get(), nullptr,
-                                                       ZWLR_LAYER_SHELL_V1_LAYER_TOP, "brivel"));
-    static constexpr zwlr_layer_surface_v1_listener kLayer{&Bar::Configure, &Bar::Closed};
-    zwlr_layer_surface_v1_add_listener(layer_.get(), &kLayer, this);
-    zwlr_layer_surface_v1_set_anchor(layer_.get(),
-                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
-    // -1: the bar is not moved for other surfaces' exclusive zones (a panel's at the top): its place
-    // is the screen's very edge, where the pointer finds its strip, and it sits over the panel as
-    // the X11 bar sits over everything. 0 would push it below the panel, away from the edge.
-    zwlr_layer_surface_v1_set_exclusive_zone(layer_.get(), -1);
-    // The bar takes no keys: the focus stays where it is.
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_.get(), 0);
-    zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width_ + 2 * ring_),
-                                   static_cast<uint32_t>(height_ + ring_));
-    marginChanged_ = true;
-    Place();
-
     connection_.FollowSeat(&Bar::Capabilities, this);
+    connection_.Screens().Follow(&Bar::OutputsChanged, this);
 
     // libwayland reads events into its queue itself while a roundtrip waits, where poll() cannot
     // see them; and requests wait in its buffer until flushed. So before every wait the loop asks
@@ -92,13 +74,84 @@ Bar::Bar(Connection& connection, posix::Setup setup, mpris::Remote& remote, posi
         loop_, fd, POLLIN, [this](short revents) { OnConnection(revents); }, [this] { return Queued(); });
     // However many intervals have passed, one step: a late timer is late, it does not jump.
     slide_ = posix::EventLoop::Timer(loop_, [this] { Apply(control_.Tick()); });
+    dwell_ = posix::EventLoop::Timer(loop_, [this] { Apply(control_.Waited()); });
+    Replace(false);
+}
+
+void Bar::MakeSurface() {
+    surface_.reset(wl_compositor_create_surface(connection_.Compositor()));
+    // On the output chosen, never the compositor's choice (the focused one, on sway).
+    layer_.reset(zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_.get(), output_,
+                                                       ZWLR_LAYER_SHELL_V1_LAYER_TOP, "brivel"));
+    static constexpr zwlr_layer_surface_v1_listener kLayer{&Bar::Configure, &Bar::Closed};
+    zwlr_layer_surface_v1_add_listener(layer_.get(), &kLayer, this);
+    if (connection_.FractionalScale()) {
+        fractional_.reset(
+            wp_fractional_scale_manager_v1_get_fractional_scale(connection_.FractionalScale(), surface_.get()));
+        static constexpr wp_fractional_scale_v1_listener kScale{&Bar::PreferredScale};
+        wp_fractional_scale_v1_add_listener(fractional_.get(), &kScale, this);
+    }
+    if (connection_.Viewporter())
+        viewport_.reset(wp_viewporter_get_viewport(connection_.Viewporter(), surface_.get()));
+    zwlr_layer_surface_v1_set_anchor(layer_.get(),
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    // -1: the bar is not moved for other surfaces' exclusive zones (a panel's at the top): its place
+    // is the screen's very edge, where the pointer finds its strip, and it sits over the panel as
+    // the X11 bar sits over everything. 0 would push it below the panel, away from the edge.
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_.get(), -1);
+    // The bar takes no keys: the focus stays where it is.
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_.get(), 0);
+    zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width_ + 2 * ring_),
+                                   static_cast<uint32_t>(height_ + ring_));
+    configured_ = false;
+    wholeWaits_ = false;
+    regionUsed_ = -1;
+    bufferScale_ = 1;
+    destination_ = {-1, -1};
+    marginChanged_ = true;
+    Place();
+}
+
+void Bar::DropSurface() {
+    viewport_.reset();
+    fractional_.reset();
+    layer_.reset();
+    surface_.reset();
+    preferred_ = 0;
+    configured_ = false;
+    wholeWaits_ = false;
+    painted_ = false;
+    firstLook_.reset();
+    // The compositor lets the buffers of a surface gone go: they wait among the spent ones.
+    if (current_) spent_.push_back(std::move(current_));
+    track_.Left();
+}
+
+double Bar::SurfaceScale() const noexcept {
+    const double s = outputScale_;
+    if (std::abs(s - std::round(s)) < 1e-6 || connection_.Viewporter()) return s > 0 ? s : 1;
+    // No viewport for a fractional scale: the next whole scale, which the compositor takes down.
+    return std::ceil(s);
+}
+
+bool Bar::Viewported() const noexcept {
+    const double s = SurfaceScale();
+    return viewport_ && std::abs(s - std::round(s)) >= 1e-6;
+}
+
+int Bar::DeviceRing() const noexcept { return static_cast<int>(std::lround(ring_ * SurfaceScale())); }
+
+core::composer::Rect Bar::DeviceBox(const core::composer::Rect& box) const noexcept {
+    const double d = control_.Bar().scale * SurfaceScale();
+    return {static_cast<int>(std::floor(box.left * d)), static_cast<int>(std::floor(box.top * d)),
+            static_cast<int>(std::ceil(box.right * d)), static_cast<int>(std::ceil(box.bottom * d))};
 }
 
 void Bar::Measure() {
-    const core::autohide::Geometry& g = setup_.geometry;
+    const core::autohide::Geometry& g = control_.Bar();
     left_ = core::twips::ToPixels(g.left, g.twipsPerPixelX);
-    width_ = setup_.skin.background->width;
-    height_ = setup_.skin.background->height;
+    width_ = static_cast<int>(std::lround(setup_.skin.background->width * g.scale));
+    height_ = static_cast<int>(std::lround(setup_.skin.background->height * g.scale));
     ring_ = core::region::Ring(g.padding, g.twipsPerPixelX);
     top_ = TopPixels();
     shownRegion_.clear();
@@ -108,16 +161,19 @@ void Bar::Measure() {
 }
 
 void Bar::MakeRegions(const ShmBuffer* painted) {
-    const core::autohide::Geometry& g = setup_.geometry;
+    const core::autohide::Geometry& g = control_.Bar();
     core::region::Mask mask{width_, height_, std::vector<bool>(static_cast<std::size_t>(width_) * height_)};
     // A whole picture with no button held has the solid pixels in its alpha: not composed twice.
-    const bool fromPicture = painted && control_.Held() < 0;
+    const bool oneToOne = g.scale == 1 && SurfaceScale() == 1;
+    const bool fromPicture = painted && control_.Held() < 0 && oneToOne;
+    const int skinWidth = setup_.skin.background->width, skinHeight = setup_.skin.background->height;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             mask.solid[static_cast<std::size_t>(y) * width_ + x] =
                 fromPicture
                     ? painted->Pixels()[static_cast<std::size_t>(y) * painted->Width() + ring_ + x] >> 24 != 0
-                    : Solid(-1, x, y);
+                    : Solid(-1, std::min(skinWidth - 1, static_cast<int>(x / g.scale)),
+                            std::min(skinHeight - 1, static_cast<int>(y / g.scale)));
     shownRegion_ = core::region::Shown(mask, g.padding, g.twipsPerPixelX, g.twipsPerPixelY);
     const int handle = height_ + core::twips::ToPixels(g.hiddenTop, g.twipsPerPixelY);
     hiddenRegion_ =
@@ -126,7 +182,7 @@ void Bar::MakeRegions(const ShmBuffer* painted) {
 }
 
 int Bar::TopPixels() const noexcept {
-    return core::twips::ToPixels(control_.State().top, setup_.geometry.twipsPerPixelY);
+    return core::twips::ToPixels(control_.State().top, control_.Bar().twipsPerPixelY);
 }
 
 bool Bar::Solid(int held, int x, int y) const {
@@ -136,19 +192,27 @@ bool Bar::Solid(int held, int x, int y) const {
 
 // -- drawing ---------------------------------------------------------------------------------------
 
-void Bar::Paint(ShmBuffer& buffer, const core::composer::Rect& box) const {
+void Bar::Paint(ShmBuffer& buffer, const core::composer::Rect& skinBox) const {
     std::uint32_t* pixels = buffer.Pixels();
     const int stride = buffer.Width();
     const bool alpha = setup_.skin.AlphaSkin();
     const int held = control_.Held();
+    const int ring = DeviceRing();
+    const double d = control_.Bar().scale * SurfaceScale();  // device pixels per skin pixel
+    const int skinWidth = setup_.skin.background->width, skinHeight = setup_.skin.background->height;
+    core::composer::Rect box = DeviceBox(skinBox);
+    box.right = std::min(box.right, buffer.Width() - ring);
+    box.bottom = std::min(box.bottom, buffer.Height());
     for (int y = box.top; y < box.bottom; ++y) {
-        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride + ring_;
+        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride + ring;
+        const int sy = std::min(skinHeight - 1, static_cast<int>(y / d));
         for (int x = box.left; x < box.right; ++x) {
+            const int sx = std::min(skinWidth - 1, static_cast<int>(x / d));
             if (alpha) {
                 // The compositor blends premultiplied pixels, as the composer gives them.
-                row[x] = core::composer::PremultipliedAt(setup_.skin, held, x, y);
+                row[x] = core::composer::PremultipliedAt(setup_.skin, held, sx, sy);
             } else {
-                const core::composer::Rgb c = core::composer::PixelAt(setup_.skin, held, x, y);
+                const core::composer::Rgb c = core::composer::PixelAt(setup_.skin, held, sx, sy);
                 row[x] = c == core::composer::kSeeThrough ? 0 : kOpaque | c.r << 16 | c.g << 8 | c.b;
             }
         }
@@ -156,7 +220,9 @@ void Bar::Paint(ShmBuffer& buffer, const core::composer::Rect& box) const {
 }
 
 ShmBuffer& Bar::Target() {
-    const int width = width_ + 2 * ring_, height = height_ + ring_;
+    const double s = SurfaceScale();
+    const int width = static_cast<int>(std::lround((width_ + 2 * ring_) * s));
+    const int height = static_cast<int>(std::lround((height_ + ring_) * s));
     const bool fits = current_ && current_->Width() == width && current_->Height() == height;
     if (fits && !current_->Busy()) return *current_;
     // The compositor still reads the one shown (or it is another size): a new one, which takes
@@ -172,6 +238,15 @@ ShmBuffer& Bar::Target() {
 
 void Bar::Show(ShmBuffer& buffer, const core::composer::Rect& damage) {
     wl_surface_attach(surface_.get(), buffer.Buffer(), 0, 0);
+    // Said only when it changes: at scale 1 the requests are what they were before scales.
+    const int bufferScale = Viewported() ? 1 : static_cast<int>(std::lround(SurfaceScale()));
+    if (bufferScale != bufferScale_) wl_surface_set_buffer_scale(surface_.get(), bufferScale);
+    bufferScale_ = bufferScale;
+    const std::pair<int, int> destination =
+        Viewported() ? std::pair{width_ + 2 * ring_, height_ + ring_} : std::pair{-1, -1};
+    if (viewport_ && destination != destination_)
+        wp_viewport_set_destination(viewport_.get(), destination.first, destination.second);
+    destination_ = destination;
     wl_surface_damage_buffer(surface_.get(), damage.left, damage.top, damage.Width(), damage.Height());
     buffer.Attached();
     Place();
@@ -181,7 +256,7 @@ ShmBuffer& Bar::PaintWhole() {
     ShmBuffer& buffer = Target();
     // The ring see-through, wherever the bar was in a buffer used before.
     std::memset(buffer.Pixels(), 0, static_cast<std::size_t>(buffer.Width()) * buffer.Height() * 4);
-    Paint(buffer, {0, 0, width_, height_});
+    Paint(buffer, {0, 0, setup_.skin.background->width, setup_.skin.background->height});
     return buffer;
 }
 
@@ -195,11 +270,13 @@ void Bar::DrawBox(const core::composer::Rect& box) {
     if (!configured_ || wholeWaits_) return;  // the whole picture to come has it
     ShmBuffer& buffer = Target();
     Paint(buffer, box);
-    Show(buffer, {box.left + ring_, box.top, box.right + ring_, box.bottom});
+    const core::composer::Rect device = DeviceBox(box);
+    const int ring = DeviceRing();
+    Show(buffer, {device.left + ring, device.top, device.right + ring, device.bottom});
 }
 
 void Bar::SetRegion(core::region::Use use) {
-    const core::autohide::Geometry& g = setup_.geometry;
+    const core::autohide::Geometry& g = control_.Bar();
     const std::vector<core::composer::Rect> rects =
         use == core::region::Use::Shown ? shownRegion_
         : use == core::region::Use::Hidden
@@ -221,6 +298,7 @@ bool Bar::RegionChanged() const noexcept {
 }
 
 void Bar::Place() {
+    if (!surface_) return;  // no output to show on: placed once one comes
     // Before the first picture the surface takes no pointer anyway: its regions come with it.
     if (regionsMade_ && RegionChanged()) SetRegion(core::region::For(control_.State()));
     if (marginChanged_) {
@@ -337,8 +415,31 @@ void Bar::FirstLook(void* data, wl_callback*, uint32_t) noexcept {
 }
 
 void Bar::Closed(void* data, zwlr_layer_surface_v1*) noexcept {
-    // The compositor took the surface away (its output went): the bar ends as if asked to.
-    static_cast<Bar*>(data)->loop_.Quit();
+    // The compositor took the surface away (its output went, or is going): a new one elsewhere,
+    // until the outputs change and the bar's own may be back.
+    auto* bar = static_cast<Bar*>(data);
+    bar->Guard([bar] {
+        bar->refused_ = bar->output_;
+        bar->DropSurface();
+        bar->output_ = nullptr;
+        bar->Replace(false);
+    });
+}
+
+void Bar::OutputsChanged(void* data) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    bar->Guard([bar] {
+        bar->refused_ = nullptr;
+        bar->Replace(false);
+    });
+}
+
+void Bar::PreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) noexcept {
+    auto* bar = static_cast<Bar*>(data);
+    bar->Guard([bar, scale] {
+        bar->preferred_ = scale / 120.0;
+        bar->Replace(false);
+    });
 }
 
 void Bar::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept {
@@ -420,6 +521,9 @@ void Bar::Apply(const core::control::Effects& effects) {
     // The compositor gives every release to the surface pressed (an implicit grab) until all
     // buttons are up: capture and uncapture are its.
     posix::SlideWhile(slide_, control_.Sliding());
+    if (effects.stopWaiting) dwell_.Stop();
+    if (effects.wait)
+        dwell_.At(posix::EventLoop::Clock::now() + std::chrono::milliseconds(control_.Bar().dwellMs));
     if (effects.trim) loop_.TrimWhenIdle();
     if (effects.lookAgain) LookAtPointer();
     if (effects.end) loop_.Quit();
@@ -433,13 +537,17 @@ void Bar::LookAtPointer() {
 }
 
 void Bar::Press(unsigned button, std::uint32_t time) {
-    // The pixel under the pointer now, on the bar (the surface less its ring).
+    // The pixel under the pointer now, on the bar (the surface less its ring), and the skin's
+    // pixel it shows.
     const core::pointer::Point at = track_.OnSurface(Origin());
     const int x = at.x - ring_, y = at.y;
+    const double scale = control_.Bar().scale;
+    const int sx = static_cast<int>(std::floor(x / scale)), sy = static_cast<int>(std::floor(y / scale));
     // The see-through ring and pixels take the pointer only for the margin: a click there is
     // meant for what shows through, as on X11 where it goes to the window below.
-    const bool onBar = x >= 0 && y >= 0 && x < width_ && y < height_ && Solid(control_.Held(), x, y);
-    const int target = onBar ? core::composer::ButtonAt(setup_.skin, x, y) : core::control::kNothing;
+    const bool onBar = x >= 0 && y >= 0 && x < width_ && y < height_ && sx < setup_.skin.background->width &&
+                       sy < setup_.skin.background->height && Solid(control_.Held(), sx, sy);
+    const int target = onBar ? core::composer::ButtonAt(setup_.skin, sx, sy) : core::control::kNothing;
     const core::pointer::Point screen = track_.Screen();
     Apply(control_.Press(button, target, screen.x, screen.y, time));
 }
@@ -447,16 +555,76 @@ void Bar::Press(unsigned button, std::uint32_t time) {
 // -- the life of the bar ---------------------------------------------------------------------------
 
 void Bar::Reload(posix::Setup next) {
-    const int oldWidth = width_ + 2 * ring_, oldHeight = height_ + ring_;
     setup_ = std::move(next);
+    Replace(true);
+}
+
+void Bar::Replace(bool reloaded) {
+    std::vector<Outputs::Output> outputs = connection_.Screens().List();
+    outputs.erase(std::remove_if(outputs.begin(), outputs.end(),
+                                 [this](const Outputs::Output& o) { return refused_ && o.output == refused_; }),
+                  outputs.end());
+    if (outputs.empty()) {
+        // Nowhere to show: hidden until an output comes, which the connection wakes the bar for.
+        if (surface_) DropSurface();
+        output_ = nullptr;
+        return;
+    }
+    std::vector<core::monitors::Monitor> monitors;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const Outputs::Output& o = outputs[i];
+        // Logical pixels: the geometry's scale is the logical size's, 1 where the output's own is
+        // meant; the device scale is the buffer's business.
+        monitors.push_back({o.name, "", {o.x, o.y, o.x + o.width, o.y + o.height}, i == 0, 1.0});
+    }
+    core::monitors::Settings settings = setup_.monitors;
+    const std::optional<double> fixed = settings.scale;
+    settings.scale = 1.0;
+    core::monitors::Placement placed = core::monitors::Place(setup_.geometry, monitors, settings);
+    const Outputs::Output& on = outputs[placed.monitor.value_or(0)];
+    const bool anew = !surface_ || on.output != output_;
+    const double scale = !anew && preferred_ > 0 ? preferred_ : on.scale;
+    if (fixed && *fixed != scale) {
+        // A fixed scale is the device's: the logical size is that over the output's scale.
+        settings.scale = *fixed / scale;
+        placed = core::monitors::Place(setup_.geometry, monitors, settings);
+    }
+    const core::autohide::Geometry& now = control_.Bar();
+    const core::autohide::Geometry& g = placed.geometry;
+    const bool same = now.left == g.left && now.width == g.width && now.height == g.height &&
+                      now.padding == g.padding && now.hiddenTop == g.hiddenTop &&
+                      now.twipsPerPixelX == g.twipsPerPixelX && now.twipsPerPixelY == g.twipsPerPixelY &&
+                      now.scale == g.scale && now.originX == g.originX && now.originY == g.originY &&
+                      now.dwellMs == g.dwellMs;
+    if (!reloaded && !anew && same && scale == outputScale_) return;
+    output_ = on.output;
+    outputScale_ = scale;
+    Retake(g, anew);
+}
+
+void Bar::Retake(const core::autohide::Geometry& geometry, bool anew) {
+    const int oldWidth = width_ + 2 * ring_, oldHeight = height_ + ring_;
+    if (!placed_) {
+        // The first place: the bar starts there as start-up has it, shown, and looks at the pointer
+        // once the compositor has shown it (FirstLook).
+        placed_ = true;
+        control_ = core::control::Controller(geometry);
+        Measure();
+        MakeRegions(nullptr);
+        MakeSurface();
+        return;
+    }
     // A held button stays held, on the new skin's frame: the compositor's grab is the surface's.
-    const core::control::Effects effects = control_.Reloaded(setup_.geometry);
+    const core::control::Effects effects = control_.Reloaded(geometry);
     Measure();
     MakeRegions(nullptr);
     marginChanged_ = true;
     painted_ = false;  // the old skin's, if the compositor has not shown it yet
     const int width = width_ + 2 * ring_, height = height_ + ring_;
-    if (width != oldWidth || height != oldHeight) {
+    if (anew) {
+        if (surface_) DropSurface();
+        MakeSurface();  // its configure brings the picture
+    } else if (width != oldWidth || height != oldHeight) {
         // A new size is the compositor's to take first: the picture follows its configure.
         zwlr_layer_surface_v1_set_size(layer_.get(), static_cast<uint32_t>(width),
                                        static_cast<uint32_t>(height));
@@ -472,8 +640,10 @@ int Bar::Run() {
     // The first commit has no buffer: the compositor answers with a configure, and the picture
     // follows it (Configure), painted meanwhile.
     Flush();
-    MakeRegions(&PaintWhole());
-    painted_ = true;
+    if (surface_) {
+        MakeRegions(&PaintWhole());
+        painted_ = true;
+    }
     // Idle, only the connection can wake it: the slide timer runs only while a slide does, no
     // frame callback is ever asked for, and the remote waits on nothing until it has a bus.
     loop_.Run();

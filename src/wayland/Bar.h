@@ -19,14 +19,30 @@
 //
 // A skin or settings loaded again while it runs is taken on the same surface: new size, margins,
 // region and buffer, and the slide state carried onto the new geometry.
+//
+// Its output: the one core::monitors::Place chooses among the compositor's outputs, in logical
+// pixels (the layer shell's and the pointer's), the first announced standing for the primary,
+// which Wayland has not. The surface is made on that output, its margins counted from the output's
+// left and top. When the outputs change (one added, gone, moved, rescaled) the bar is placed again:
+// on another output it is a new surface there; when the compositor closes the surface (its output
+// went), a new one on the first of the others; with no output left it waits for one, hidden.
+//
+// Its scale: the logical size is the skin's times the placed geometry's scale (1 with
+// scale=auto, the fixed scale over the output's otherwise), and the buffer holds the output's
+// device pixels: a whole output scale as the buffer scale; a fractional one with a buffer of the
+// exact device size and a viewport of the logical size, so that the compositor puts each pixel
+// on one of the output's (wp_fractional_scale_v1's scale where offered, else the output's mode
+// over its logical size).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BarController.h"
 #include "core/InputRegion.h"
+#include "core/Monitors.h"
 #include "core/PointerTrack.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
@@ -53,20 +69,37 @@ public:
     void Reload(posix::Setup next);
 
 private:
-    // The bar's sizes in pixels, from the setup; its regions follow from MakeRegions.
+    // The bar's sizes in logical pixels, from the placed geometry; its regions follow from MakeRegions.
     void Measure();
+    // The outputs changed, or the surface was closed, or the setup `reloaded`: the bar on the
+    // output the settings choose, taken there again if anything of its place changed.
+    void Replace(bool reloaded);
+    // The bar taken onto the placed `geometry`, on a new surface if `anew`, the slide carried over.
+    void Retake(const core::autohide::Geometry& geometry, bool anew);
+    // The surface and its layer surface on output_, configured as the bar's; and their end.
+    void MakeSurface();
+    void DropSurface();
+    // Device pixels per logical pixel of the buffer, and whether a viewport takes it to size.
+    [[nodiscard]] double SurfaceScale() const noexcept;
+    [[nodiscard]] bool Viewported() const noexcept;
+    [[nodiscard]] int DeviceRing() const noexcept;
+    [[nodiscard]] core::composer::Rect DeviceBox(const core::composer::Rect& skinBox) const noexcept;
     // The input regions, from the whole picture `painted` if given (else composed again).
     void MakeRegions(const ShmBuffer* painted);
     [[nodiscard]] int TopPixels() const noexcept;
-    [[nodiscard]] core::pointer::Point Origin() const noexcept { return {left_ - ring_, top_}; }
-    // Whether the bar's pixel shows (alpha above 0), with the button `held` pressed (-1: none).
+    // The surface's top-left corner on the desktop (logical pixels).
+    [[nodiscard]] core::pointer::Point Origin() const noexcept {
+        const core::autohide::Geometry& g = control_.Bar();
+        return {g.originX + left_ - ring_, g.originY + top_};
+    }
+    // Whether the bar's skin pixel shows (alpha above 0), with the button `held` pressed (-1: none).
     [[nodiscard]] bool Solid(int held, int x, int y) const;
     // Whether the slide state asks for another region than the surface has (core::region::For).
     [[nodiscard]] bool RegionChanged() const noexcept;
     // The whole bar into a buffer of the surface's size, then committed with what else changed.
     void DrawWhole();
     ShmBuffer& PaintWhole();
-    // Only `box` (bar pixels) drawn again: into the buffer shown if the compositor has let it go,
+    // Only `box` (skin pixels) drawn again: into the buffer shown if the compositor has let it go,
     // else into a copy of it.
     void DrawBox(const core::composer::Rect& box);
     void Paint(ShmBuffer& buffer, const core::composer::Rect& box) const;
@@ -98,6 +131,8 @@ private:
     static void Configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t width,
                           uint32_t height) noexcept;
     static void Closed(void* data, zwlr_layer_surface_v1* surface) noexcept;
+    static void OutputsChanged(void* data) noexcept;
+    static void PreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) noexcept;
     static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept;
     static void Enter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                       wl_fixed_t y) noexcept;
@@ -115,21 +150,31 @@ private:
     mpris::Remote& remote_;
     posix::EventLoop& loop_;
     core::control::Controller control_;
-    int left_ = 0;  // the bar's left edge on the screen, pixels
-    int width_ = 0, height_ = 0;
+    int left_ = 0;  // the bar's left edge on its output, logical pixels
+    int width_ = 0, height_ = 0;  // logical pixels
     int ring_ = 0;
     int top_ = 0;  // the top margin the surface has, or has on its way
     std::vector<core::composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
     bool regionsMade_ = false;
 
+    bool placed_ = false;            // the bar has had a place (an output) once
+    wl_output* output_ = nullptr;   // the output the surface is on, null while there is none
+    wl_output* refused_ = nullptr;  // the one whose surface the compositor closed, until outputs change
+    double outputScale_ = 1;        // device pixels per logical pixel there
+    double preferred_ = 0;          // wp_fractional_scale_v1's word for the surface, 0 none yet
+
     Owned<wl_surface> surface_;
     Owned<zwlr_layer_surface_v1> layer_;
+    Owned<wp_viewport> viewport_;
+    Owned<wp_fractional_scale_v1> fractional_;
     bool configured_ = false;
     bool wholeWaits_ = false;  // a whole picture waits for the compositor's configure of a new size
     bool painted_ = false;     // current_ holds the whole picture, painted before it could be shown
     int regionUsed_ = -1;      // the core::region::Use the surface has, -1 none yet
     int regionTop_ = 0;        // the top margin it was made for
     bool marginChanged_ = false;
+    int bufferScale_ = 1;                      // the buffer scale the surface has
+    std::pair<int, int> destination_{-1, -1};  // its viewport's destination, -1 none
     std::unique_ptr<ShmBuffer> current_;             // what the surface shows
     std::vector<std::unique_ptr<ShmBuffer>> spent_;  // shown before, freed once the compositor lets go
     Owned<wl_callback> firstLook_;
@@ -141,6 +186,7 @@ private:
     posix::EventLoop::Watch watch_;
     bool waitsToWrite_ = false;  // the socket was full: the watch waits for room too
     posix::EventLoop::Timer slide_;
+    posix::EventLoop::Timer dwell_;  // the rest on a strip below another output, armed by the controller
     std::optional<std::string> failure_;  // a fatal error met while libwayland dispatched
 };
 

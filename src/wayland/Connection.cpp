@@ -42,11 +42,21 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
     else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name) && !c->layerShell_)
         c->layerShell_.reset(Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version,
                                                        kLayerShellVersion));
-    else if (!std::strcmp(interface, wl_seat_interface.name) && !c->seat_) {
+    else if (!std::strcmp(interface, wp_viewporter_interface.name) && !c->viewporter_)
+        c->viewporter_.reset(Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1));
+    else if (!std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) && !c->fractionalScale_)
+        c->fractionalScale_.reset(Bind<wp_fractional_scale_manager_v1>(
+            registry, name, &wp_fractional_scale_manager_v1_interface, version, 1));
+    else if (c->outputs_.Global(registry, name, interface, version)) {
+    } else if (!std::strcmp(interface, wl_seat_interface.name) && !c->seat_) {
         c->seat_.reset(Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion));
         static constexpr wl_seat_listener kSeat{&Connection::Capabilities, &Connection::SeatName};
         if (c->seat_) wl_seat_add_listener(c->seat_.get(), &kSeat, c);
     }
+}
+
+void Connection::GlobalRemove(void* data, wl_registry*, uint32_t name) noexcept {
+    static_cast<Connection*>(data)->outputs_.GlobalRemove(name);
 }
 
 void Connection::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept {
@@ -96,6 +106,13 @@ bool Connection::Finish(core::backend::Wayland& found, std::string& why) {
     // wl_compositor and wl_shm are every compositor's; without them it is no desktop to show on.
     if (!layerShell_ || !compositor_ || !shm_) {
         found = core::backend::Wayland::kNoLayerShell;
+        return false;
+    }
+    // The outputs bound in that answer say what they are in the next one: where the bar goes.
+    if (wl_display_roundtrip(Display()) < 0) {
+        found = core::backend::Wayland::kNoConnection;
+        const int error = wl_display_get_error(Display());
+        why = std::strerror(error ? error : EPIPE);
         return false;
     }
     found = core::backend::Wayland::kLayerShell;

@@ -7,6 +7,7 @@
 
 #include "core/Backend.h"
 #include "core/Startup.h"
+#include "wayland/Outputs.h"
 #include "wayland/Owned_wl.h"
 
 namespace wayland {
@@ -31,6 +32,12 @@ public:
     [[nodiscard]] wl_shm* Shm() const noexcept { return shm_.get(); }
     [[nodiscard]] zwlr_layer_shell_v1* LayerShell() const noexcept { return layerShell_.get(); }
     [[nodiscard]] wl_seat* Seat() const noexcept { return seat_.get(); }  // null when there is none
+    [[nodiscard]] Outputs& Screens() noexcept { return outputs_; }
+    // Null where the compositor offers none.
+    [[nodiscard]] wp_viewporter* Viewporter() const noexcept { return viewporter_.get(); }
+    [[nodiscard]] wp_fractional_scale_manager_v1* FractionalScale() const noexcept {
+        return fractionalScale_.get();
+    }
 
     // The seat's capabilities, told to `follow` now if the compositor has said them already, and
     // each time it says them from now on. The seat is listened to from its bind: its first word
@@ -43,7 +50,7 @@ private:
     Connection() = default;
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version) noexcept;
-    static void GlobalRemove(void*, wl_registry*, uint32_t) noexcept {}
+    static void GlobalRemove(void* data, wl_registry*, uint32_t name) noexcept;
     static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities) noexcept;
     static void SeatName(void*, wl_seat*, const char*) noexcept {}
 
@@ -53,6 +60,9 @@ private:
     Owned<wl_shm> shm_;
     Owned<zwlr_layer_shell_v1> layerShell_;
     Owned<wl_seat> seat_;
+    Owned<wp_viewporter> viewporter_;
+    Owned<wp_fractional_scale_manager_v1> fractionalScale_;
+    Outputs outputs_;
     bool toldCapabilities_ = false;
     uint32_t capabilities_ = 0;
     SeatFollower follow_ = nullptr;

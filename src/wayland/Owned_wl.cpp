@@ -31,4 +31,24 @@ void DestroyProxy::operator()(zwlr_layer_surface_v1* surface) const noexcept {
     zwlr_layer_surface_v1_destroy(surface);
 }
 
+// wl_output has its release request from version 3.
+void DestroyProxy::operator()(wl_output* output) const noexcept {
+    if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(output);
+    else
+        wl_output_destroy(output);
+}
+void DestroyProxy::operator()(zxdg_output_manager_v1* manager) const noexcept {
+    zxdg_output_manager_v1_destroy(manager);
+}
+void DestroyProxy::operator()(zxdg_output_v1* output) const noexcept { zxdg_output_v1_destroy(output); }
+void DestroyProxy::operator()(wp_viewporter* viewporter) const noexcept { wp_viewporter_destroy(viewporter); }
+void DestroyProxy::operator()(wp_viewport* viewport) const noexcept { wp_viewport_destroy(viewport); }
+void DestroyProxy::operator()(wp_fractional_scale_manager_v1* manager) const noexcept {
+    wp_fractional_scale_manager_v1_destroy(manager);
+}
+void DestroyProxy::operator()(wp_fractional_scale_v1* scale) const noexcept {
+    wp_fractional_scale_v1_destroy(scale);
+}
+
 }  // namespace wayland

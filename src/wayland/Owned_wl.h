@@ -22,6 +22,13 @@ struct DestroyProxy {
     void operator()(wl_pointer* pointer) const noexcept;
     void operator()(zwlr_layer_shell_v1* shell) const noexcept;
     void operator()(zwlr_layer_surface_v1* surface) const noexcept;
+    void operator()(wl_output* output) const noexcept;
+    void operator()(zxdg_output_manager_v1* manager) const noexcept;
+    void operator()(zxdg_output_v1* output) const noexcept;
+    void operator()(wp_viewporter* viewporter) const noexcept;
+    void operator()(wp_viewport* viewport) const noexcept;
+    void operator()(wp_fractional_scale_manager_v1* manager) const noexcept;
+    void operator()(wp_fractional_scale_v1* scale) const noexcept;
 };
 
 // A proxy (or the display), destroyed once, never copied.
