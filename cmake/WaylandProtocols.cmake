@@ -24,13 +24,14 @@ if(NOT EXISTS "${BRIVEL_WLR_PROTOCOLS_DIR}/wlr-layer-shell-unstable-v1.xml")
 endif()
 
 # The XML file of a protocol, by its stem: wlroots' own, else wayland-protocols' stable, staging or
-# unstable (whose folders drop the stem's "-unstable-vN").
+# unstable (whose folders may drop the stem's "-vN" or "-unstable-vN").
 function(_brivel_protocol_xml stem out)
-  string(REGEX REPLACE "-unstable-v[0-9]+$" "" family "${stem}")
+  string(REGEX REPLACE "(-unstable)?-v[0-9]+$" "" family "${stem}")
   foreach(candidate
       "${BRIVEL_WLR_PROTOCOLS_DIR}/${stem}.xml"
       "${WAYLAND_PROTOCOLS_DIR}/stable/${stem}/${stem}.xml"
       "${WAYLAND_PROTOCOLS_DIR}/staging/${stem}/${stem}.xml"
+      "${WAYLAND_PROTOCOLS_DIR}/staging/${family}/${stem}.xml"
       "${WAYLAND_PROTOCOLS_DIR}/unstable/${family}/${stem}.xml")
     if(EXISTS "${candidate}")
       set(${out} "${candidate}" PARENT_SCOPE)

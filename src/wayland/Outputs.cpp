@@ -28,6 +28,7 @@ struct Outputs::Bound {
     bool done = false;
 };
 
+Outputs::Outputs() = default;
 Outputs::~Outputs() = default;
 
 bool Outputs::Global(wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {

@@ -26,7 +26,7 @@ public:
         wl_output* output = nullptr;
     };
 
-    Outputs() = default;
+    Outputs();
     Outputs(const Outputs&) = delete;
     Outputs& operator=(const Outputs&) = delete;
     ~Outputs();

@@ -32,8 +32,10 @@ class LayerSurface(unittest.TestCase):
             made = [args for _, message, args in requests(d, "zwlr_layer_shell_v1")
                     if message == "get_layer_surface"]
             self.assertEqual(len(made), 1, made)
-            # Layer 2 is the top layer: above windows, below full-screen overlays.
-            self.assertRegex(made[0], r'^new id zwlr_layer_surface_v1@\d+, wl_surface@\d+, nil, 2, "brivel"$')
+            # Layer 2 is the top layer: above windows, below full-screen overlays; on the one output
+            # there is, named, never left to the compositor's choice.
+            self.assertRegex(made[0],
+                             r'^new id zwlr_layer_surface_v1@\d+, wl_surface@\d+, wl_output@\d+, 2, "brivel"$')
             sent = {}
             for _, message, args in requests(d, "zwlr_layer_surface_v1"):
                 sent[message] = args

@@ -111,6 +111,23 @@ class Sway:
             self.close()
             raise
 
+    def msg(self, *command):
+        """A command to sway over its IPC socket; its answer, parsed (raises on an error)."""
+        socket = next(self.runtime.glob("sway-ipc.*.sock"))
+        kind = ["-t", command[0][2:]] if command and command[0].startswith("--") else []
+        words = list(command[1:] if kind else command)
+        answer = json.loads(subprocess.run(["swaymsg", "-s", str(socket), "-r", *kind, *words],
+                                           capture_output=True, text=True, timeout=30).stdout or "null")
+        if isinstance(answer, list) and any(isinstance(a, dict) and not a.get("success", True) for a in answer):
+            raise RuntimeError(f"sway refused {command}: {answer}")
+        return answer
+
+    def outputs(self):
+        """{name: (logical [left, top, right, bottom], scale)} of the outputs sway has on."""
+        return {o["name"]: ([o["rect"]["x"], o["rect"]["y"], o["rect"]["x"] + o["rect"]["width"],
+                             o["rect"]["y"] + o["rect"]["height"]], o.get("scale", 1.0))
+                for o in self.msg("--get_outputs") if o.get("active")}
+
     def close(self):
         if self.process and self.process.poll() is None:
             self.process.terminate()
@@ -288,11 +305,44 @@ class WaylandDesktop(desktop.Desktop):
 
     # -- the pointer -------------------------------------------------------------------------------
 
+    def layout(self, outputs):
+        """The outputs as given, {name: (logical left, top, width, height, scale)}: made (with
+        create_output, in name order) where missing, the others left as they are; and the pointer
+        counted on the desktop they make. Returns sway's word on every output."""
+        have = self.sway.outputs()
+        for name in sorted(outputs):
+            while name not in have and name.startswith("HEADLESS-"):
+                self.sway.msg("create_output")
+                have = {o["name"]: o for o in self.sway.msg("--get_outputs")}
+        for name, (left, top, width, height, scale) in outputs.items():
+            mode = f"{round(width * scale)}x{round(height * scale)}"
+            self.sway.msg("output", name, "enable", "resolution", mode, "position", str(left), str(top),
+                          "scale", str(scale))
+        return self.follow_layout()
+
+    def follow_layout(self):
+        """The pointer counted on the desktop as sway now has it: the box of its outputs."""
+        have = self.sway.outputs()
+        rects = [rect for rect, _ in have.values()]
+        box = [min(r[0] for r in rects), min(r[1] for r in rects), max(r[2] for r in rects),
+               max(r[3] for r in rects)]
+        self.origin = box[:2]
+        self.pointer_client.send(f"extent {box[2] - box[0]} {box[3] - box[1]}")
+        return have
+
+    origin = (0, 0)  # the desktop's top-left corner: where the pointer's extent begins
+
     def pointer(self):
         return self.pointer_client.position
 
     def gesture(self, *commands):
-        self.pointer_client.send(*commands)
+        """Pointer commands, their places on the desktop."""
+        def local(command):
+            if command.startswith("move "):
+                x, y = map(int, command.split()[1:])
+                return f"move {x - self.origin[0]} {y - self.origin[1]}"
+            return command
+        self.pointer_client.send(*map(local, commands))
 
     def move(self, x, y):
         self.gesture(f"move {x} {y}")
@@ -311,15 +361,18 @@ class WaylandDesktop(desktop.Desktop):
 
     # -- the screen ----------------------------------------------------------------------------------
 
-    def screenshot(self, rect=None):
+    def screenshot(self, rect=None, scale=1):
+        """The logical rect, in pixels of `scale` per logical pixel: an output's device pixels at its
+        scale (the Shot's rect is then the rect times the scale)."""
         rect = list(rect or (0, 0) + tuple(self.screen))
         geometry = f"{rect[0]},{rect[1]} {rect[2] - rect[0]}x{rect[3] - rect[1]}"
-        blob = subprocess.run(["grim", "-g", geometry, "-t", "ppm", "-"], env=self.env, check=True,
-                              capture_output=True, timeout=30).stdout
+        blob = subprocess.run(["grim", "-s", str(scale), "-g", geometry, "-t", "ppm", "-"], env=self.env,
+                              check=True, capture_output=True, timeout=30).stdout
         width, height, data = e2e._parse_ppm(blob)
-        if [width, height] != [rect[2] - rect[0], rect[3] - rect[1]]:
-            raise RuntimeError(f"grim took {width}x{height} of {rect}")
-        return e2e.Shot(rect, data)
+        device = [round(v * scale) for v in rect]
+        if [width, height] != [device[2] - device[0], device[3] - device[1]]:
+            raise RuntimeError(f"grim took {width}x{height} of {rect} at {scale}")
+        return e2e.Shot(device, data)
 
     # -- brivel ------------------------------------------------------------------------------------
 

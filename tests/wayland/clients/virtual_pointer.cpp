@@ -2,7 +2,9 @@
 // Reads one command a line on stdin and answers "ok" once the compositor has handled it (a
 // roundtrip after the requests), so the harness knows the pointer is where it said:
 //
-//   move X Y      absolute, in the output's pixels
+//   move X Y      absolute, in the output's pixels (or the extent's)
+//   extent W H    what move counts in from now on: the compositor maps it onto its layout's box, so
+//                 with several outputs the harness gives the box's size and counts from its corner
 //   down B / up B / click B   X's button numbers: 1, 2, 3 the left, middle and right buttons,
 //                 4 and 5 one notch of the wheel up and down (on "down"; their "up" sends nothing)
 //   wait MS
@@ -101,10 +103,17 @@ const wl_registry_listener kRegistry{Global, GlobalRemove};
     return true;
 }
 
-[[nodiscard]] bool Run(const Globals& globals, zwlr_virtual_pointer_v1* pointer, const std::string& line) {
+[[nodiscard]] bool Run(Globals& globals, zwlr_virtual_pointer_v1* pointer, const std::string& line) {
     std::istringstream words(line);
     std::string command;
     words >> command;
+    if (command == "extent") {
+        int width = 0, height = 0;
+        if (!(words >> width >> height) || width <= 0 || height <= 0) return false;
+        globals.width = width;
+        globals.height = height;
+        return true;
+    }
     if (command == "move") {
         int x = 0, y = 0;
         if (!(words >> x >> y) || x < 0 || y < 0 || x > globals.width || y > globals.height) return false;
