@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -86,8 +86,8 @@ void Bar::MakeSurface() {
     static constexpr zwlr_layer_surface_v1_listener kLayer{&Bar::Configure, &Bar::Closed};
     zwlr_layer_surface_v1_add_listener(layer_.get(), &kLayer, this);
     if (connection_.FractionalScale()) {
-        fractional_.reset(
-            wp_fractional_scale_manager_v1_get_fractional_scale(connection_.FractionalScale(), surface_.get()));
+        fractional_.reset(wp_fractional_scale_manager_v1_get_fractional_scale(connection_.FractionalScale(),
+                                                                              surface_.get()));
         static constexpr wp_fractional_scale_v1_listener kScale{&Bar::PreferredScale};
         wp_fractional_scale_v1_add_listener(fractional_.get(), &kScale, this);
     }
@@ -561,34 +561,31 @@ void Bar::Reload(posix::Setup next) {
 
 void Bar::Replace(bool reloaded) {
     std::vector<Outputs::Output> outputs = connection_.Screens().List();
-    outputs.erase(std::remove_if(outputs.begin(), outputs.end(),
-                                 [this](const Outputs::Output& o) { return refused_ && o.output == refused_; }),
-                  outputs.end());
+    outputs.erase(
+        std::remove_if(outputs.begin(), outputs.end(),
+                       [this](const Outputs::Output& o) { return refused_ && o.output == refused_; }),
+        outputs.end());
     if (outputs.empty()) {
         // Nowhere to show: hidden until an output comes, which the connection wakes the bar for.
         if (surface_) DropSurface();
         output_ = nullptr;
         return;
     }
+    // The scale of the output the bar is on now is the surface's preferred one where the compositor
+    // has said it (wp_fractional_scale_v1), else the output's.
     std::vector<core::monitors::Monitor> monitors;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const Outputs::Output& o = outputs[i];
-        // Logical pixels: the geometry's scale is the logical size's, 1 where the output's own is
-        // meant; the device scale is the buffer's business.
-        monitors.push_back({o.name, "", {o.x, o.y, o.x + o.width, o.y + o.height}, i == 0, 1.0});
+        const double scale = surface_ && o.output == output_ && preferred_ > 0 ? preferred_ : o.scale;
+        // Logical pixels: the desktop's unit is the output's scale.
+        monitors.push_back({o.name, "", {o.x, o.y, o.x + o.width, o.y + o.height}, i == 0, scale, scale});
     }
-    core::monitors::Settings settings = setup_.monitors;
-    const std::optional<double> fixed = settings.scale;
-    settings.scale = 1.0;
-    core::monitors::Placement placed = core::monitors::Place(setup_.geometry, monitors, settings);
-    const Outputs::Output& on = outputs[placed.monitor.value_or(0)];
+    const core::monitors::Placement placed =
+        core::monitors::Place(setup_.geometry, monitors, setup_.monitors);
+    const std::size_t index = placed.monitor.value_or(0);
+    const Outputs::Output& on = outputs[index];
     const bool anew = !surface_ || on.output != output_;
-    const double scale = !anew && preferred_ > 0 ? preferred_ : on.scale;
-    if (fixed && *fixed != scale) {
-        // A fixed scale is the device's: the logical size is that over the output's scale.
-        settings.scale = *fixed / scale;
-        placed = core::monitors::Place(setup_.geometry, monitors, settings);
-    }
+    const double scale = monitors[index].unit;
     const core::autohide::Geometry& now = control_.Bar();
     const core::autohide::Geometry& g = placed.geometry;
     const bool same = now.left == g.left && now.width == g.width && now.height == g.height &&

@@ -107,10 +107,11 @@ class BarTrace:
         return [left, top, left + width, top + height]
 
 
-def ring(settings_files):
+def ring(settings_files, logical=1):
     """R for the first of the settings files that exists: how far past the bar its [gen] padding
     reaches, the last pixel counted (the near test's far bound is inclusive); at least that pixel,
-    which the top row keeps near a shown bar whatever the margin."""
+    which the top row keeps near a shown bar whatever the margin. The padding is in skin pixels:
+    `logical` of the surface's each (a fixed scale over the output's)."""
     text = None
     for path in settings_files:
         if path.is_file():
@@ -132,7 +133,7 @@ def ring(settings_files):
         pixels = float(value)
     except ValueError:
         return None  # the bar reports it; there is no ring to know
-    return min(MAX_RING, max(1, math.floor(round(pixels * 15) / 15) + 1))
+    return min(MAX_RING, max(1, math.floor(round(pixels * 15) / (15 / logical)) + 1))
 
 
 class MoveLog:
@@ -220,11 +221,12 @@ class Driver(e2e.OnDesk):
     def beneath(self):
         return BackdropPresses(self.desk.backdrop)
 
-    def start(self, env=None):
-        """Starts the bar; env changes its variables (the Wayland-only tests' own use)."""
+    def start(self, env=None, logical=1):
+        """Starts the bar; env changes its variables, logical is its surface's pixels per skin pixel
+        (the Wayland-only tests' own use)."""
         self.trace = BarTrace(self.desk)
         self.trace.ring = ring([self.desk.config / "settings.ini", self.desk.app / "settings.ini",
-                                self.desk.system_config / "settings.ini"])
+                                self.desk.system_config / "settings.ini"], logical)
         self.desk.start(env)
 
     # -- the bar ---------------------------------------------------------------------------------

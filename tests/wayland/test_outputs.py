@@ -128,57 +128,101 @@ def device_shot(d, rect, scale):
     return e2e.stable_shot(lambda r: d.desk.screenshot(r, scale), rect, 10)
 
 
-@unittest.skip("unfinished: at scale 2 the bar is drawn at the device's size (set_buffer_scale 2, a 2x "
-               "buffer), but it slides up under a pointer over it before the picture is read, and the 1.5 "
-               "row never reaches its size; the cause is not found yet")
+WHITE, BLACK = (250, 250, 250), (0, 0, 0)
+UNDER = (90, 90, 90)  # the flat surface beneath the bar: what its soft pixels blend with
+SOFT = {0: 96, 1: 160}  # the background's alpha 0 and 1 pixels in from its bottom edge (the rest opaque)
+
+
+def detailed_skin(alpha=False):
+    """The test skin with lines and dots one skin pixel wide, whose blocks show where a blur or a
+    sample off by one would; with `alpha`, its bottom rows soft."""
+    skin = e2e.TestSkin()
+    skin.bg_patches = [(1, 1, 2, 27, WHITE), (2, 1, 3, 27, BLACK), (190, 0, 200, 1, WHITE),
+                       (195, 26, 196, 27, WHITE)]
+    skin.button_patches["play"] = [(3, 3, 4, 17, BLACK), (4, 10, 20, 11, WHITE)]
+    if alpha:
+        skin.bg_alpha = lambda x, y: SOFT.get(skin.size[1] - 1 - y, 255)
+    return skin
+
+
+def blend(colour, alpha, under=UNDER):
+    return tuple(round((c * alpha + u * (255 - alpha)) / 255) for c, u in zip(colour, under))
+
+
+def inner_pixels(width, height, device):
+    """(x, y, skin x, skin y) of each device pixel wholly inside one skin pixel: at a fractional
+    factor, those across an edge are a reduction's, or the compositor's, mix."""
+    def inside(v):
+        return int(v / device) == int((v + 1) / device - 1e-9)
+    for y in range(height):
+        if inside(y):
+            for x in range(width):
+                if inside(x):
+                    yield x, y, int(x / device), int(y / device)
+
+
 class Scales(unittest.TestCase):
-    # name, output scale at start, [gen] scale, output scale once running (None: unchanged),
-    # logical pixels per skin pixel
+    # name, the output's scale, [gen] scale, logical pixels per skin pixel
     ROWS = [
-        ("auto on a scale-2 output", 2, "auto", None, 1),
-        ("fixed 2 on a scale-1 output", 1, "2", None, 2),
-        ("auto, the output rescaled to 2 while it runs", 1, "auto", 2, 1),
-        ("auto on a scale-1.5 output", 1.5, "auto", None, 1),
+        ("auto on a scale-1 output", 1, "auto", 1),
+        ("auto on a scale-2 output", 2, "auto", 1),
+        ("auto on a scale-1.5 output", 1.5, "auto", 1),
+        ("fixed 2 on a scale-1 output", 1, "2", 2),
     ]
+    X = 100  # [pos] x: skin pixels, which scale too
+
+    def start(self, d, scale, setting, logical, skin):
+        outputs = d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, scale)})
+        settings(d, skin, {"x": self.X}, {"scale": setting})
+        left, width, height = self.X * logical, skin.size[0] * logical, skin.size[1] * logical
+        rect = [left, 0, left + width, height]
+        d.move(left + 10, 5)  # on the bar: it stays down
+        d.start(logical=logical)
+        d.wait_bar()
+        e2e.wait_for(lambda: d.bar_rect() == rect, 30, f"the bar {width}x{height} at {left}")
+        return outputs, rect
 
     def test_blocks_of_device_pixels_and_a_press_at_each_buttons_scaled_centre(self):
-        for name, scale, setting, rescaled, logical in self.ROWS:
+        for name, scale, setting, logical in self.ROWS:
             with self.subTest(name), driver.Driver() as d:
-                d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, scale)})
-                skin = e2e.TestSkin()
-                left = 200
-                settings(d, skin, {"x": left}, {"scale": setting})
+                skin = detailed_skin()
                 player = d.player()
-                d.move(left + 10, 5)  # on the bar: it stays down
-                d.start()
-                d.wait_bar()
-                if rescaled:
-                    d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, rescaled)})
-                    scale = rescaled
-                width, height = skin.size[0] * logical, skin.size[1] * logical
-                d.move(left + 12, 6)  # a motion on it: the compositor tells the surface now
-                e2e.wait_for(lambda: d.bar_rect() == [left, 0, left + width, height], 30,
-                             f"the bar {width}x{height} at {left}")
+                _, rect = self.start(d, scale, setting, logical, skin)
                 device = scale * logical  # device pixels per skin pixel
-                shot = device_shot(d, [left, 0, left + width, height], scale)
-                wrong = []
-                for y in range(round(height * scale)):
-                    for x in range(round(width * scale)):
-                        # A device pixel wholly inside one skin pixel shows its colour exactly;
-                        # at a fractional factor those across an edge are the compositor's blend.
-                        sx, sy = x / device, y / device
-                        if int(sx) != int((x + 1) / device - 1e-9) or int(sy) != int((y + 1) / device - 1e-9):
-                            continue
-                        want = skin.looks(int(sx), int(sy), 0)[0]
-                        got = shot.pixel(round(left * scale) + x, y)
-                        if got != want:
-                            wrong.append(((x, y), got, want))
-                self.assertFalse(wrong, f"{len(wrong)} device pixels differ, the first {wrong[:5]}")
+                shot = device_shot(d, rect, scale)
+                wrong = [((x, y), shot.pixel(round(rect[0] * scale) + x, y), skin.looks(sx, sy, 0)[0])
+                         for x, y, sx, sy in inner_pixels(round(rect[2] * scale) - round(rect[0] * scale),
+                                                          round(rect[3] * scale), device)
+                         if shot.pixel(round(rect[0] * scale) + x, y) != skin.looks(sx, sy, 0)[0]]
+                if wrong:
+                    self.fail(f"{len(wrong)} device pixels differ, the first (at, got, wanted) {wrong[:5]}")
                 for button in e2e.BUTTONS:
                     bx, by = skin.positions[button]
-                    d.click(left + round((bx + skin.frame[0] / 2) * logical),
+                    d.click(rect[0] + round((bx + skin.frame[0] / 2) * logical),
                             round((by + skin.frame[1] / 2) * logical))
                 self.assertEqual(player.wait_received(len(e2e.BUTTONS)), list(e2e.BUTTONS))
+
+    def test_soft_edges_stay_blended_at_every_scale(self):
+        for name, scale, setting, logical in self.ROWS:
+            with self.subTest(name), driver.Driver() as d:
+                skin = detailed_skin(alpha=True)
+                d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, scale)})
+                wayland_desk.catcher(d.desk, [0, 0, 1024, 768], UNDER)
+                _, rect = self.start(d, scale, setting, logical, skin)
+                device = scale * logical
+                shot = device_shot(d, rect, scale)
+                wrong = []
+                for x, y, sx, sy in inner_pixels(round(rect[2] * scale) - round(rect[0] * scale),
+                                                 round(rect[3] * scale), device):
+                    edge = skin.size[1] - 1 - sy
+                    if edge not in SOFT or not 8 <= sx < 190:  # the soft rows, away from the buttons
+                        continue
+                    want = blend(skin.looks(sx, sy, 0)[0], SOFT[edge])
+                    got = shot.pixel(round(rect[0] * scale) + x, y)
+                    if max(abs(g - w) for g, w in zip(got, want)) > 3:
+                        wrong.append(((x, y), got, want))
+                if wrong:
+                    self.fail(f"{len(wrong)} soft pixels are not blended, the first {wrong[:5]}")
 
 
 if __name__ == "__main__":

@@ -32,13 +32,16 @@ constexpr wl_fixed_t kNotch = 15 * 256;  // what one wheel notch scrolls, as lib
 struct Globals {
     Manager manager;
     Output output;
-    std::int32_t width = 0, height = 0;  // the output's current mode
+    std::int32_t width = 0, height = 0;  // the output's current mode, or the extent given
+    // An extent given stays: the output's mode changing after it (a new scale) is news the
+    // client reads only later, and must not take the harness's word back.
+    bool extent = false;
 };
 
 void Mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
           std::int32_t) {
     auto* globals = static_cast<Globals*>(data);
-    if (flags & WL_OUTPUT_MODE_CURRENT) {
+    if (flags & WL_OUTPUT_MODE_CURRENT && !globals->extent) {
         globals->width = width;
         globals->height = height;
     }
@@ -112,6 +115,7 @@ const wl_registry_listener kRegistry{Global, GlobalRemove};
         if (!(words >> width >> height) || width <= 0 || height <= 0) return false;
         globals.width = width;
         globals.height = height;
+        globals.extent = true;
         return true;
     }
     if (command == "move") {
