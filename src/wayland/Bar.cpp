@@ -153,6 +153,14 @@ void Bar::Measure() {
     width_ = static_cast<int>(std::lround(setup_.skin.background->width * g.scale));
     height_ = static_cast<int>(std::lround(setup_.skin.background->height * g.scale));
     ring_ = core::region::Ring(g.padding, g.twipsPerPixelX);
+    const double s = SurfaceScale(), factor = g.scale * s;  // device pixels per skin pixel
+    view_.reset();
+    if (std::abs(factor - 1) > core::scale::kTolerance) {
+        // The buffer less its ring: the device pixels the bar covers.
+        const int ring = DeviceRing();
+        view_.emplace(setup_.skin, factor, static_cast<int>(std::lround((width_ + 2 * ring_) * s)) - 2 * ring,
+                      static_cast<int>(std::lround((height_ + ring_) * s)) - ring);
+    }
     top_ = TopPixels();
     shownRegion_.clear();
     hiddenRegion_.clear();
@@ -203,6 +211,30 @@ void Bar::Paint(ShmBuffer& buffer, const core::composer::Rect& skinBox) const {
     core::composer::Rect box = DeviceBox(skinBox);
     box.right = std::min(box.right, buffer.Width() - ring);
     box.bottom = std::min(box.bottom, buffer.Height());
+    if (view_) {
+        // The whole bar at its factor, of which the box is taken: a device pixel of a reduction
+        // mixes skin pixels beyond any box of them.
+        box.right = std::min(box.right, view_->Width());
+        box.bottom = std::min(box.bottom, view_->Height());
+        const auto copy = [&](auto pixel) {
+            for (int y = box.top; y < box.bottom; ++y) {
+                std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride + ring;
+                for (int x = box.left; x < box.right; ++x)
+                    row[x] = pixel(static_cast<std::size_t>(y) * view_->Width() + x);
+            }
+        };
+        if (alpha) {
+            const std::vector<std::uint32_t> premultiplied = view_->ComposePremultiplied(held);
+            copy([&](std::size_t i) { return premultiplied[i]; });
+        } else {
+            const core::composer::Pixels composed = view_->Compose(held);
+            copy([&](std::size_t i) {
+                const core::composer::Rgb c = composed.rgb[i];
+                return c == core::composer::kSeeThrough ? 0 : kOpaque | c.r << 16 | c.g << 8 | c.b;
+            });
+        }
+        return;
+    }
     for (int y = box.top; y < box.bottom; ++y) {
         std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride + ring;
         const int sy = std::min(skinHeight - 1, static_cast<int>(y / d));

@@ -44,6 +44,7 @@
 #include "core/InputRegion.h"
 #include "core/Monitors.h"
 #include "core/PointerTrack.h"
+#include "core/Scale.h"
 #include "mpris/Remote.h"
 #include "posix/EventLoop.h"
 #include "posix/Startup.h"
@@ -150,14 +151,17 @@ private:
     mpris::Remote& remote_;
     posix::EventLoop& loop_;
     core::control::Controller control_;
-    int left_ = 0;  // the bar's left edge on its output, logical pixels
+    int left_ = 0;                // the bar's left edge on its output, logical pixels
     int width_ = 0, height_ = 0;  // logical pixels
     int ring_ = 0;
+    // The bar's device pixels where one skin pixel is not one of them (core::scale: blocks or the
+    // @2x set, reduced by area average at a fractional factor); none at 1, drawn by the composer.
+    std::optional<core::scale::View> view_;
     int top_ = 0;  // the top margin the surface has, or has on its way
     std::vector<core::composer::Rect> shownRegion_, hiddenRegion_;  // surface pixels
     bool regionsMade_ = false;
 
-    bool placed_ = false;            // the bar has had a place (an output) once
+    bool placed_ = false;           // the bar has had a place (an output) once
     wl_output* output_ = nullptr;   // the output the surface is on, null while there is none
     wl_output* refused_ = nullptr;  // the one whose surface the compositor closed, until outputs change
     double outputScale_ = 1;        // device pixels per logical pixel there
@@ -173,8 +177,8 @@ private:
     int regionUsed_ = -1;      // the core::region::Use the surface has, -1 none yet
     int regionTop_ = 0;        // the top margin it was made for
     bool marginChanged_ = false;
-    int bufferScale_ = 1;                      // the buffer scale the surface has
-    std::pair<int, int> destination_{-1, -1};  // its viewport's destination, -1 none
+    int bufferScale_ = 1;                            // the buffer scale the surface has
+    std::pair<int, int> destination_{-1, -1};        // its viewport's destination, -1 none
     std::unique_ptr<ShmBuffer> current_;             // what the surface shows
     std::vector<std::unique_ptr<ShmBuffer>> spent_;  // shown before, freed once the compositor lets go
     Owned<wl_callback> firstLook_;
@@ -186,7 +190,7 @@ private:
     posix::EventLoop::Watch watch_;
     bool waitsToWrite_ = false;  // the socket was full: the watch waits for room too
     posix::EventLoop::Timer slide_;
-    posix::EventLoop::Timer dwell_;  // the rest on a strip below another output, armed by the controller
+    posix::EventLoop::Timer dwell_;       // the rest on a strip below another output, armed by the controller
     std::optional<std::string> failure_;  // a fatal error met while libwayland dispatched
 };
 

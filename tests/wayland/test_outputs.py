@@ -3,6 +3,7 @@ lays out (sway's create_output, output ... pos/scale/disable): which output the 
 is made on, where its strip shows on the desktop and that the pointer brings it down there, the
 dwell where another output lies above the strip, outputs going and coming while it runs, and its
 pixels and presses at the output's scale."""
+import math
 import re
 import unittest
 
@@ -149,6 +150,21 @@ def blend(colour, alpha, under=UNDER):
     return tuple(round((c * alpha + u * (255 - alpha)) / 255) for c, u in zip(colour, under))
 
 
+def area_average(colour, x, y, device):
+    """What device pixel (x, y) shows of skin pixels colour(sx, sy) at `device` device pixels per
+    skin pixel: the skin pixels it covers, each by the area it covers (one, at a whole factor)."""
+    def spans(v):
+        lo, hi = v / device, (v + 1) / device
+        return [(s, min(hi, s + 1) - max(lo, s)) for s in range(int(lo), int(math.ceil(hi - 1e-9)))]
+    total, sums = 0, [0, 0, 0]
+    for sy, wy in spans(y):
+        for sx, wx in spans(x):
+            for i, c in enumerate(colour(sx, sy)):
+                sums[i] += c * wx * wy
+            total += wx * wy
+    return tuple(round(v / total) for v in sums)
+
+
 def inner_pixels(width, height, device):
     """(x, y, skin x, skin y) of each device pixel wholly inside one skin pixel: at a fractional
     factor, those across an edge are a reduction's, or the compositor's, mix."""
@@ -190,10 +206,16 @@ class Scales(unittest.TestCase):
                 _, rect = self.start(d, scale, setting, logical, skin)
                 device = scale * logical  # device pixels per skin pixel
                 shot = device_shot(d, rect, scale)
-                wrong = [((x, y), shot.pixel(round(rect[0] * scale) + x, y), skin.looks(sx, sy, 0)[0])
-                         for x, y, sx, sy in inner_pixels(round(rect[2] * scale) - round(rect[0] * scale),
-                                                          round(rect[3] * scale), device)
-                         if shot.pixel(round(rect[0] * scale) + x, y) != skin.looks(sx, sy, 0)[0]]
+                # Blocks exact at a whole factor; at a fractional one each device pixel the area
+                # average of the skin pixels under it (the compositor puts it on one of its own).
+                tolerance = 0 if device == int(device) else 1
+                wrong = []
+                for y in range(round(rect[3] * scale)):
+                    for x in range(round(rect[2] * scale) - round(rect[0] * scale)):
+                        got = shot.pixel(round(rect[0] * scale) + x, y)
+                        want = area_average(lambda sx, sy: skin.looks(sx, sy, 0)[0], x, y, device)
+                        if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
+                            wrong.append(((x, y), got, want))
                 if wrong:
                     self.fail(f"{len(wrong)} device pixels differ, the first (at, got, wanted) {wrong[:5]}")
                 for button in e2e.BUTTONS:
