@@ -178,10 +178,10 @@ class Driver(e2e.OnDesk):
     MARGIN_TAKES_PRESSES = True
 
     # sway manages windows itself: window_manager asks for nothing more.
-    def __init__(self, screen="", window_manager=False, blending=""):
+    def __init__(self, screen="", window_manager=False, blending="", nested=False):
         if screen not in self.SCREENS or blending not in self.BLENDINGS:
             raise ValueError(f"no Wayland screen {screen!r} or blending {blending!r}")
-        self.desk = wayland_desk.WaylandDesktop()
+        self.desk = wayland_desk.WaylandDesktop(nested=nested)
         self.trace = None
         self.holder = None
 

@@ -110,8 +110,10 @@ class SharedEdge(unittest.TestCase):
 
 
 class Following(unittest.TestCase):
-    # sway 1.7 has no "output ... unplug", and tells clients nothing of an output disabled (its
-    # wl_output and xdg_output stay): an output coming while the bar runs is what it can show.
+    # A headless sway 1.7 cannot take an output away: it has no "output ... unplug", and fails to
+    # commit "output ... disable" (its log: "Failed to commit output"), so its clients hear nothing.
+    # A sway nested in another can: closing an output's window there removes the output, of which
+    # the compositor tells clients with global_remove and by closing the layer surfaces on it.
     def test_the_named_output_coming_while_it_runs_takes_the_bar_from_the_first(self):
         with driver.Driver() as d:
             d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, 1)})
@@ -122,6 +124,31 @@ class Following(unittest.TestCase):
             self.assertEqual(wait_on(self, d, "HEADLESS-1", "until its own comes")[0], 100)
             d.desk.layout(SIDE_BY_SIDE)
             self.assertEqual(wait_on(self, d, "HEADLESS-2", "once it has come")[0], 1124)
+            self.assertTrue(d.running(), d.console())
+
+    def test_its_output_gone_takes_it_to_the_other_and_one_coming_there_again_brings_it_back(self):
+        # A nested sway's outputs are WL-1, WL-2, ..., never named again: the bar's is the one where
+        # x is, the upper of two stacked, which an output coming to that place is again.
+        upper, lower = (0, 0, 1024, 600, 1), (0, 600, 1024, 768, 1)
+        with driver.Driver(nested=True) as d:
+            outputs = d.desk.layout({"WL-1": lower, "WL-2": upper})
+            skin = e2e.TestSkin()
+            settings(d, skin, {"x": 400})
+            d.move(700, 900)
+            d.start()
+            self.assertEqual(wait_on(self, d, "WL-2", "at first")[0], 400)
+            d.desk.sway.close_output("WL-2")
+            e2e.wait_for(lambda: "WL-2" not in d.desk.sway.outputs(), 30, "WL-2 to go")
+            outputs = d.desk.follow_layout()
+            self.assertEqual(wait_on(self, d, "WL-1", "once its output has gone")[0], 400)
+            # Its strip at the top of that output, and the pointer brings it down there.
+            hidden = 600 - skin.size[1] + HANDLE
+            e2e.wait_for(lambda: placed(d, outputs)[1][1] == hidden, 30, "the bar hidden on WL-1")
+            d.move(500, 601)
+            e2e.wait_for(lambda: placed(d, outputs)[1][1] == 600, 30, "the bar down on WL-1")
+            d.move(700, 900)
+            d.desk.layout({"WL-1": lower, "WL-3": upper})
+            self.assertEqual(wait_on(self, d, "WL-3", "once an output is there again")[0], 400)
             self.assertTrue(d.running(), d.console())
 
 

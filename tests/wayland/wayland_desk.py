@@ -68,8 +68,11 @@ class Sway:
     output is there) until close(). env holds what a client needs to connect; with xwayland, also
     the DISPLAY of the Xwayland sway starts for X programs."""
 
-    def __init__(self, screen=SCREEN, xwayland=False):
+    def __init__(self, screen=SCREEN, xwayland=False, parent=None):
+        """With `parent` (a Sway), this one runs in it, its outputs windows there (WL-1, WL-2, ...):
+        an output goes away for good when its window is closed, which a headless output never does."""
         self.dir = pathlib.Path(tempfile.mkdtemp(prefix="brivel-sway-"))
+        self.parent = parent
         self.process = None
         try:
             self.runtime = self.dir / "runtime"
@@ -80,7 +83,7 @@ class Sway:
             # Startup commands run once the output is configured: the file marks sway ready, and
             # holds the DISPLAY sway gives X programs (empty without Xwayland).
             (self.dir / "config").write_text(
-                f"output HEADLESS-1 resolution {w}x{h} position 0 0\n"
+                f"output {'WL-1' if parent else 'HEADLESS-1'} resolution {w}x{h} position 0 0\n"
                 f"xwayland {'enable' if xwayland else 'disable'}\n"
                 "focus_follows_mouse no\n"
                 "seat * xcursor_theme blank 24\n"
@@ -91,6 +94,11 @@ class Sway:
                 _give_to_nobody(self.dir)
             env = {"PATH": "/usr/bin:/bin", "HOME": str(self.dir), "XDG_RUNTIME_DIR": str(self.runtime),
                    "XCURSOR_PATH": str(self.dir / "icons"), **SWAY_ENV}
+            if parent:
+                # Its outputs' windows float there: at the size each output is given, not a tile's.
+                parent.msg('for_window [title="^wlroots - "] floating enable')
+                env.update(WLR_BACKENDS="wayland", WAYLAND_DISPLAY=str(
+                    pathlib.Path(parent.env["XDG_RUNTIME_DIR"]) / parent.env["WAYLAND_DISPLAY"]))
             self.log = self.dir / "sway.log"
             with open(self.log, "wb") as log:
                 self.process = subprocess.Popen(
@@ -121,6 +129,10 @@ class Sway:
         if isinstance(answer, list) and any(isinstance(a, dict) and not a.get("success", True) for a in answer):
             raise RuntimeError(f"sway refused {command}: {answer}")
         return answer
+
+    def close_output(self, name):
+        """A nested sway's output gone, as a monitor unplugged: its window in the parent closed."""
+        self.parent.msg(f'[title="wlroots - {name}"]', "kill")
 
     def outputs(self):
         """{name: (logical [left, top, right, bottom], scale)} of the outputs sway has on."""
@@ -289,13 +301,16 @@ class WaylandDesktop(desktop.Desktop):
     pointer the virtual one. The bar runs with WAYLAND_DEBUG=client: its stderr holds the trace of
     its requests and events besides its reports, which console() gives alone."""
 
-    def __init__(self, screen=SCREEN):
+    def __init__(self, screen=SCREEN, nested=False):
+        """With `nested`, its sway runs in another headless one (Sway's parent): outputs that go."""
         super().__init__(dpi=96, screen=screen)
         self.sway = None
         self.pointer_client = None
+        self.nested = nested
 
     def _start_display(self):
-        self.sway = self.own(Sway(self.screen))
+        parent = self.own(Sway(self.screen)) if self.nested else None
+        self.sway = self.own(Sway(self.screen, parent=parent))
         self.env = {**clean_env(), **self.sway.env}
         self.pointer_client = self.own(Pointer(self.env))
 
@@ -311,7 +326,7 @@ class WaylandDesktop(desktop.Desktop):
         counted on the desktop they make. Returns sway's word on every output."""
         have = self.sway.outputs()
         for name in sorted(outputs):
-            while name not in have and name.startswith("HEADLESS-"):
+            while name not in have and name.startswith(("HEADLESS-", "WL-")):
                 self.sway.msg("create_output")
                 have = {o["name"]: o for o in self.sway.msg("--get_outputs")}
         for name, (left, top, width, height, scale) in outputs.items():
