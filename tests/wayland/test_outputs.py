@@ -30,6 +30,17 @@ def bar_output(d):
     return names.get(made)
 
 
+def buffer_scale(d):
+    """The buffer scale the bar's surface last asked for (1 until it asks)."""
+    scale, surface = 1, None
+    for obj, oid, message, args, sent in d.desk.trace():
+        if sent and obj == "zwlr_layer_shell_v1" and message == "get_layer_surface":
+            surface, scale = int(re.search(r"wl_surface@(\d+)", args)[1]), 1
+        elif sent and obj == "wl_surface" and oid == surface and message == "set_buffer_scale":
+            scale = int(args)
+    return scale
+
+
 def placed(d, outputs):
     """(output, the bar's desktop rect) once the bar shows on an output, else None."""
     rect, name = d.bar_rect(), bar_output(d)
@@ -205,12 +216,18 @@ def inner_pixels(width, height, device):
 
 
 class Scales(unittest.TestCase):
-    # name, the output's scale, [gen] scale, logical pixels per skin pixel
+    # name, the output's scale, [gen] scale, logical pixels per skin pixel, and once the bar runs
+    # the output's scale (swaymsg output ... scale: its mode stays, its logical size halves) and the
+    # logical pixels per skin pixel then, or None
     ROWS = [
-        ("auto on a scale-1 output", 1, "auto", 1),
-        ("auto on a scale-2 output", 2, "auto", 1),
-        ("auto on a scale-1.5 output", 1.5, "auto", 1),
-        ("fixed 2 on a scale-1 output", 1, "2", 2),
+        ("auto on a scale-1 output", 1, "auto", 1, None),
+        ("auto on a scale-2 output", 2, "auto", 1, None),
+        ("auto on a scale-1.5 output", 1.5, "auto", 1, None),
+        ("fixed 2 on a scale-1 output", 1, "2", 2, None),
+        ("auto, the output rescaled to 2 while it runs", 1, "auto", 1, (2, 1)),
+        # 400 logical pixels wide at 200 as it starts, past the rescaled output's right edge (512)
+        # unless placed and drawn again: 200 wide at 100, at 2 device pixels each.
+        ("fixed 2, the output rescaled to 2 while it runs", 1, "2", 2, (2, 1)),
     ]
     X = 100  # [pos] x: skin pixels, which scale too
 
@@ -226,25 +243,47 @@ class Scales(unittest.TestCase):
         return outputs, rect
 
     def test_blocks_of_device_pixels_and_a_press_at_each_buttons_scaled_centre(self):
-        for name, scale, setting, logical in self.ROWS:
+        for name, scale, setting, logical, rescaled in self.ROWS:
             with self.subTest(name), driver.Driver() as d:
                 skin = detailed_skin()
                 player = d.player()
                 _, rect = self.start(d, scale, setting, logical, skin)
+                if rescaled:
+                    d.desk.sway.msg("output", "HEADLESS-1", "scale", str(rescaled[0]))
+                    d.desk.follow_layout()
+                    scale, logical = rescaled
+                    d.trace.ring = driver.ring([d.folder / "settings.ini"], logical)
+                    rect = [self.X * logical, 0, (self.X + skin.size[0]) * logical, skin.size[1] * logical]
+                    e2e.wait_for(lambda: d.bar_rect() == rect, 30, f"the bar placed again at {rect}")
                 device = scale * logical  # device pixels per skin pixel
-                shot = device_shot(d, rect, scale)
                 # Blocks exact at a whole factor; at a fractional one each device pixel the area
                 # average of the skin pixels under it (the compositor puts it on one of its own).
                 tolerance = 0 if device == int(device) else 1
-                wrong = []
-                for y in range(round(rect[3] * scale)):
-                    for x in range(round(rect[2] * scale) - round(rect[0] * scale)):
-                        got = shot.pixel(round(rect[0] * scale) + x, y)
-                        want = area_average(lambda sx, sy: skin.looks(sx, sy, 0)[0], x, y, device)
-                        if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
-                            wrong.append(((x, y), got, want))
-                if wrong:
-                    self.fail(f"{len(wrong)} device pixels differ, the first (at, got, wanted) {wrong[:5]}")
+                found = []
+
+                def right():
+                    shot = device_shot(d, rect, scale)
+                    found.clear()
+                    for y in range(round(rect[3] * scale)):
+                        for x in range(round(rect[2] * scale) - round(rect[0] * scale)):
+                            got = shot.pixel(round(rect[0] * scale) + x, y)
+                            want = area_average(lambda sx, sy: skin.looks(sx, sy, 0)[0], x, y, device)
+                            if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
+                                found.append(((x, y), got, want))
+                    return not found
+                if not rescaled:
+                    right()
+                else:  # a rescale's picture comes a little after sway has said it is done
+                    try:
+                        e2e.wait_for(right, 30, "the bar at the new scale", 0.2)
+                    except AssertionError:
+                        pass  # what differs, below
+                # The pixels are the bar's own, not the compositor's enlarging of a smaller picture:
+                # its buffer is at the output's scale (or the viewport's exact size, fractional).
+                whole = scale if scale == int(scale) else 1
+                e2e.wait_for(lambda: buffer_scale(d) == whole, 30, f"the buffer scale {whole}")
+                if found:
+                    self.fail(f"{len(found)} device pixels differ, the first (at, got, wanted) {found[:5]}")
                 for button in e2e.BUTTONS:
                     bx, by = skin.positions[button]
                     d.click(rect[0] + round((bx + skin.frame[0] / 2) * logical),
@@ -252,7 +291,9 @@ class Scales(unittest.TestCase):
                 self.assertEqual(player.wait_received(len(e2e.BUTTONS)), list(e2e.BUTTONS))
 
     def test_soft_edges_stay_blended_at_every_scale(self):
-        for name, scale, setting, logical in self.ROWS:
+        for name, scale, setting, logical, rescaled in self.ROWS:
+            if rescaled:
+                continue  # the blocks' test has it
             with self.subTest(name), driver.Driver() as d:
                 skin = detailed_skin(alpha=True)
                 d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, scale)})
