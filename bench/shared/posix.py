@@ -39,12 +39,14 @@ class Program:
         self.look = look
 
 
-def bar_config(work, skins):
-    """The bar's own settings folder: $XDG_CONFIG_HOME/brivel with settings.ini and the skins."""
+def bar_config(work, skins, scale=None):
+    """The bar's own settings folder: $XDG_CONFIG_HOME/brivel with settings.ini and the skins; with
+    `scale`, its [gen] scale (absent, the bar draws 1:1)."""
     folder = work / "config" / "brivel"
     folder.mkdir(parents=True)
+    scale_line = f"scale={scale}\n" if scale else ""
     (folder / "settings.ini").write_text(
-        f"[gen]\nskin=default\npadding={PADDING}\n\n[pos]\nx={BAR_X}\n")
+        f"[gen]\nskin=default\npadding={PADDING}\n{scale_line}\n[pos]\nx={BAR_X}\n")
     shutil.copytree(skins / "default", folder / "skins" / "default")
     return work / "config"
 

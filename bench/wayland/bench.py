@@ -42,8 +42,13 @@ def main():
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
-    parser.add_argument("--out", default=str(ROOT / "bench" / "results-wayland.md"))
+    parser.add_argument("--out", default=None,
+                        help="the report's file (default bench/results-wayland.md; none with --only)")
+    parser.add_argument("--only", choices=["scale2"],
+                        help="only these rows: scale2, launch and memory on an output of scale 2")
     args = parser.parse_args()
+    if args.out is None and not args.only:
+        args.out = str(ROOT / "bench" / "results-wayland.md")
 
     if os.environ.get("BRIVEL_BENCH_BUS") != "1":
         # A private session bus for the run, which ends with it.
@@ -68,15 +73,19 @@ def main():
         if not path.is_file():
             raise SystemExit(f"{path} is missing: build it first (./bench.sh wayland does)")
 
-    s = sessions.Session(floors / "probe", args.pointer)
+    R = {}
+    bar = floor_a = floor_b = floor_c = floor_a_libs = None
+    s = None if args.only else sessions.Session(floors / "probe", args.pointer)
     try:
-        config = bar_config(s.work, skins)
+        config = bar_config(s.work, skins) if s else None
         bar = Program("brivel", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config),
                                                         "BRIVEL_BACKEND": "wayland"})
         floor_a = Program("floor (a) surface", [floors / "floor_window"] + place)
         floor_b = Program("floor (b) poll", [floors / "floor_poll"] + place)
         floor_c = Program("floor (c) click",
                           [floors / "floor_click"] + place + ["org.mpris.MediaPlayer2." + PLAYER])
+        if not s:
+            raise Skip
         for program in (bar, floor_a, floor_b, floor_c, Program("player", [args.player])):
             if not program.path.is_file():
                 raise SystemExit(f"{program.path} is missing: build it first (./bench.sh wayland does)")
@@ -88,7 +97,6 @@ def main():
                                {"LD_PRELOAD": " ".join(extra)})
         log(f"sway {s.sway_pid} on {s.env['WAYLAND_DISPLAY']}, bus daemon {s.bus_pid}, work folder {s.work}")
         bench = measure.Bench(s, measure.Looks(s, bg_rows), log)
-        R = {}
         log("launch and memory")
         R["launch"] = bench.launch([bar, floor_a, floor_a_libs, floor_c], args.rounds, warmup=2)
         R["preloaded"] = extra
@@ -106,10 +114,39 @@ def main():
         s.set_refresh(sessions.IDLE_REFRESH_HZ)
         s.idle(2.0)  # the mode set's own work over before the first background block
         R["cpu"] = bench.cpu(bar, floor_b, args.cpu_seconds)
+    except Skip:
+        pass
+    finally:
+        if s:
+            s.close()
+    # The doubled picture, in a session of its own whose output is at scale 2: the bar at
+    # scale=auto against floor (a) drawing the same blocks at buffer scale 2.
+    s = sessions.Session(floors / "probe", args.pointer, scale=2)
+    try:
+        config = bar_config(s.work / "scale2", skins, scale="auto")
+        bar2 = Program("brivel at scale 2", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config),
+                                                                    "BRIVEL_BACKEND": "wayland"})
+        floor2 = Program("floor (a) surface at scale 2", [floors / "floor_window"] + place,
+                         {"FLOOR_SCALE": "2"})
+        log(f"scale 2: sway {s.sway_pid} on {s.env['WAYLAND_DISPLAY']}")
+        bench = measure.Bench(s, measure.Looks(s, bg_rows), log)
+        R["scale2"] = bench.launch([bar2, floor2], args.rounds, warmup=2)
     finally:
         s.close()
+    if args.only:
+        bar, floor_a = bar2, floor2
+        floor_b = floor_c = floor_a_libs = floor2
     run_facts(R, started, machine(), bar, "brivel-wayland", floor_a, floor_c)
-    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs), args.out, log)
+    R["scale2_names"] = (bar2.name, floor2.name)
+    text = report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs)
+    if args.out:
+        publish(text, args.out, log)
+    else:
+        print(text)
+
+
+class Skip(Exception):
+    """The rows at scale 1 are not asked for."""
 
 
 def machine():

@@ -12,6 +12,8 @@
 //                 on the player over the session bus (sd-bus, asynchronous, as the bar does)
 //
 //   floor_* BITMAP X Y [BUS_NAME]   BITMAP an uncompressed 24-bit BMP; the surface's top-left at X, Y
+// With FLOOR_SCALE=N in its environment (a whole number, 1 to 8) the buffer holds each pixel as a
+// block of N x N, at buffer scale N: the doubled picture a bar draws on a scale-2 output.
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -166,18 +168,27 @@ int main(int argc, char** argv) {
     Owned<zwlr_layer_shell_v1, zwlr_layer_shell_v1_destroy> layerShell(g.layerShell);
 
     // The picture into shared memory once: premultiplied ARGB, magenta fully transparent.
-    const int stride = picture.width * 4;
-    const std::size_t size = static_cast<std::size_t>(stride) * picture.height;
+    const char* scaleText = std::getenv("FLOOR_SCALE");
+    const int scale = scaleText ? std::atoi(scaleText) : 1;
+    if (scale < 1 || scale > 8) return 2;
+    const int width = picture.width * scale, height = picture.height * scale;
+    const int stride = width * 4;
+    const std::size_t size = static_cast<std::size_t>(stride) * height;
     Fd memory(memfd_create("floor", MFD_CLOEXEC));
     if (memory.get() < 0 || ftruncate(memory.get(), static_cast<off_t>(size)) < 0) return 1;
     Mapping mapping(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, memory.get(), 0), size);
     if (!mapping.ok()) return 1;
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-        mapping.pixels()[i] = picture.pixels[i] == bench::kMagenta ? 0 : kOpaque | picture.pixels[i];
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p =
+                picture.pixels[static_cast<std::size_t>(y / scale) * picture.width + x / scale];
+            mapping.pixels()[static_cast<std::size_t>(y) * width + x] =
+                p == bench::kMagenta ? 0 : kOpaque | p;
+        }
     Owned<wl_shm_pool, wl_shm_pool_destroy> pool(
         wl_shm_create_pool(shm.get(), memory.get(), static_cast<std::int32_t>(size)));
-    Owned<wl_buffer, wl_buffer_destroy> buffer(wl_shm_pool_create_buffer(
-        pool.get(), 0, picture.width, picture.height, stride, WL_SHM_FORMAT_ARGB8888));
+    Owned<wl_buffer, wl_buffer_destroy> buffer(
+        wl_shm_pool_create_buffer(pool.get(), 0, width, height, stride, WL_SHM_FORMAT_ARGB8888));
 
     Owned<wl_surface, wl_surface_destroy> surface(wl_compositor_create_surface(compositor.get()));
     // Clicks go through the see-through pixels: the input region is the opaque runs of each row.
@@ -214,6 +225,7 @@ int main(int argc, char** argv) {
     while (!layer.configured)
         if (wl_display_dispatch(display.get()) < 0 || layer.closed) return 1;
     wl_surface_attach(surface.get(), buffer.get(), 0, 0);
+    if (scale != 1) wl_surface_set_buffer_scale(surface.get(), scale);
     wl_surface_damage(surface.get(), 0, 0, picture.width, picture.height);
     wl_surface_commit(surface.get());
 

@@ -13,7 +13,8 @@
 //     differs from the one before: how a surface moved, frame by frame
 // FRAME_NS is the time the compositor gives for the frame that matched (its presentation clock,
 // CLOCK_MONOTONIC on wlroots), SEEN_NS the probe's CLOCK_MONOTONIC when it had the frame's pixels.
-// "ready" is said once the probe is connected. Points are in the output's pixels.
+// "ready" is said once the probe is connected. Points are in the output's logical pixels (its own at
+// scale 1).
 #include <poll.h>
 #include <sys/mman.h>
 #include <wayland-client.h>
@@ -86,6 +87,8 @@ public:
         return buffer_ && format == format_ && width == width_ && height == height_ && stride == stride_;
     }
     [[nodiscard]] wl_buffer* buffer() const noexcept { return buffer_.get(); }
+    [[nodiscard]] int width() const noexcept { return width_; }
+    [[nodiscard]] int height() const noexcept { return height_; }
     // The colour 0xRRGGBB of pixel (x, y) of the capture.
     [[nodiscard]] std::uint32_t At(int x, int y, bool yInvert) const noexcept {
         const int row = yInvert ? height_ - 1 - y : y;
@@ -178,10 +181,15 @@ public:
         yInvert_ = c.yInvert;
         left_ = left;
         top_ = top;
+        width_ = width;
+        height_ = height;
         return true;
     }
+    // Points are the output's logical pixels, the capture its own: at a whole scale above 1 a
+    // point reads the first pixel of its block.
     [[nodiscard]] std::uint32_t At(int x, int y) const noexcept {
-        return target_->At(x - left_, y - top_, yInvert_);
+        const int sx = target_->width() / width_, sy = target_->height() / height_;
+        return target_->At((x - left_) * sx, (y - top_) * sy, yInvert_);
     }
     [[nodiscard]] std::int64_t frameNs() const noexcept { return frameNs_; }
     [[nodiscard]] std::int64_t seenNs() const noexcept { return seenNs_; }
@@ -192,6 +200,7 @@ private:
     std::optional<Target> target_;
     std::int64_t frameNs_ = 0, seenNs_ = 0;
     bool yInvert_ = false;
+    int width_ = 1, height_ = 1;  // the rectangle last grabbed, logical pixels
     int left_ = 0, top_ = 0;
 };
 

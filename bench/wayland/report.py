@@ -41,6 +41,15 @@ def write(R, args, bar, floors, floor_a_libs):
         row("floor (a+) against floor (a): private memory at 2 s, Private_Clean + Private_Dirty (KiB)",
             p["private"], a["private"], "(a)", digits=0)
 
+    if "scale2" in R:
+        bar2, floor2 = R["scale2_names"]
+        b, a = R["scale2"][bar2], R["scale2"][floor2]
+        row("output at scale 2: launch → background on screen (ms)", b["shown"], a["shown"], "(a) ×2")
+        row("output at scale 2: private memory at 2 s, RssAnon (KiB)", b["rss_anon"], a["rss_anon"],
+            "(a) ×2", digits=0)
+        row("output at scale 2: private memory at 2 s, Private_Clean + Private_Dirty (KiB)", b["private"],
+            a["private"], "(a) ×2", digits=0)
+
     for scenario, label in (("hidden", "bar hidden, pointer still"), ("shown", "bar shown, pointer still")):
         runs = R.get("cpu", {}).get(scenario)
         if not runs:
@@ -136,6 +145,10 @@ METHOD = """## How each figure is measured
   four background pixels of `bg.bmp` (none under a button) show with their exact colours. Two
   warm-up rounds are dropped. The pointer rests on the bar (590, 14), so it stays shown. Floors
   (a+) and (c) are started in the same rounds (bar, (a), (a+), (c)), for their memory.
+- **At scale 2.** A second session whose output is 2048×1536 at scale 2 (logical 1024×768, so
+  every place above holds): the bar with `scale=auto` and floor (a) with `FLOOR_SCALE=2`, which
+  draws each pixel of `bg.bmp` as a 2×2 block at buffer scale 2, started in turn as for the launch
+  figure; the probe reads the first of the output's pixels in each point's 2×2 block.
 - **Memory.** 2 s after the start, from `/proc/PID/status` (`RssAnon`, `VmRSS`) and
   `/proc/PID/smaps_rollup` (`Private_Clean + Private_Dirty`). A page of a library's code counts as
   private while no other process maps that library, so what a program links and touches counts

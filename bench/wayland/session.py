@@ -111,11 +111,14 @@ class Probe:
 class Session:
     """One headless sway for the whole run, on the private session bus the harness runs under."""
 
-    def __init__(self, probe, pointer):
+    def __init__(self, probe, pointer, scale=1):
         if os.environ.get("BRIVEL_BENCH_BUS") != "1":
             raise RuntimeError("run the harness under dbus-run-session (bench.py does so itself)")
         self.sway = self.probe = self.pointer = None
         self.work = pathlib.Path(tempfile.mkdtemp(prefix="brivel-bench-wayland-"))
+        # The output's scale: its mode is SCREEN times it, its logical size SCREEN, which the places
+        # the pointer is moved to and the probe's points are counted in.
+        self.scale = scale
         try:
             self.sway = wayland_desk.Sway(SCREEN)
             self.sway_pid = self.sway.process.pid  # setpriv execs sway: the process is sway itself
@@ -126,6 +129,7 @@ class Session:
             self.probe = Probe(probe, self.env)
             os.environ["BRIVEL_WL_POINTER"] = str(pointer)  # where the tests' harness finds it
             self.pointer = wayland_desk.Pointer(self.env)
+            self.pointer.send(f"extent {SCREEN[0]} {SCREEN[1]}")
             self.bus_pid = bus_daemon_pid()
         except BaseException:
             self.close()
@@ -136,15 +140,15 @@ class Session:
         if len(sockets) != 1:
             raise RuntimeError(f"sway's IPC socket: {sockets}")
         swaymsg = ["swaymsg", "-s", str(sockets[0])]
-        w, h = SCREEN
-        subprocess.run(swaymsg + ["--", "output", "HEADLESS-1", "mode", "--custom", f"{w}x{h}@{hz}Hz"],
-                       capture_output=True, check=True, timeout=30)
+        w, h = SCREEN[0] * self.scale, SCREEN[1] * self.scale
+        subprocess.run(swaymsg + ["--", "output", "HEADLESS-1", "mode", "--custom", f"{w}x{h}@{hz}Hz", "scale",
+                                  str(self.scale)], capture_output=True, check=True, timeout=30)
         deadline = time.monotonic() + 10
         while True:
             outputs = json.loads(subprocess.run(swaymsg + ["-r", "-t", "get_outputs"], capture_output=True,
                                                 check=True, timeout=30).stdout)
-            modes = [o.get("current_mode", {}) for o in outputs]
-            if modes == [{"width": w, "height": h, "refresh": hz * 1000}]:
+            modes = [dict(o.get("current_mode", {}), scale=o.get("scale")) for o in outputs]
+            if modes == [{"width": w, "height": h, "refresh": hz * 1000, "scale": self.scale}]:
                 self.refresh = hz
                 return
             if time.monotonic() > deadline:
