@@ -42,12 +42,13 @@ def main():
     parser.add_argument("--click-pairs", type=int, default=5)
     parser.add_argument("--clicks", type=int, default=10, help="clicks per click run")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
+    parser.add_argument("--scenario", choices=("all", "default", "scale"), default="all",
+                        help="the rows at scale 1, the rows at scale 2 (launch and memory on an output "
+                             "of scale 2), or both")
     parser.add_argument("--out", default=None,
-                        help="the report's file (default bench/results-wayland.md; none with --only)")
-    parser.add_argument("--only", choices=["scale2"],
-                        help="only these rows: scale2, launch and memory on an output of scale 2")
+                        help="the report's file (default bench/results-wayland.md for all rows, else none)")
     args = parser.parse_args()
-    if args.out is None and not args.only:
+    if args.out is None and args.scenario == "all":
         args.out = str(ROOT / "bench" / "results-wayland.md")
 
     if os.environ.get("BRIVEL_BENCH_BUS") != "1":
@@ -75,7 +76,7 @@ def main():
 
     R = {}
     bar = floor_a = floor_b = floor_c = floor_a_libs = None
-    s = None if args.only else sessions.Session(floors / "probe", args.pointer)
+    s = sessions.Session(floors / "probe", args.pointer) if args.scenario != "scale" else None
     try:
         config = bar_config(s.work, skins) if s else None
         bar = Program("brivel", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config),
@@ -121,8 +122,10 @@ def main():
             s.close()
     # The doubled picture, in a session of its own whose output is at scale 2: the bar at
     # scale=auto against floor (a) drawing the same blocks at buffer scale 2.
-    s = sessions.Session(floors / "probe", args.pointer, scale=2)
+    s = sessions.Session(floors / "probe", args.pointer, scale=2) if args.scenario != "default" else None
     try:
+        if not s:
+            raise Skip
         config = bar_config(s.work / "scale2", skins, scale="auto")
         bar2 = Program("brivel at scale 2", shlex.split(args.bar), {"XDG_CONFIG_HOME": str(config),
                                                                     "BRIVEL_BACKEND": "wayland"})
@@ -131,13 +134,16 @@ def main():
         log(f"scale 2: sway {s.sway_pid} on {s.env['WAYLAND_DISPLAY']}")
         bench = measure.Bench(s, measure.Looks(s, bg_rows), log)
         R["scale2"] = bench.launch([bar2, floor2], args.rounds, warmup=2)
+        R["scale2_names"] = (bar2.name, floor2.name)
+        if args.scenario == "scale":
+            bar, floor_a = bar2, floor2
+            floor_b = floor_c = floor_a_libs = floor2
+    except Skip:
+        pass
     finally:
-        s.close()
-    if args.only:
-        bar, floor_a = bar2, floor2
-        floor_b = floor_c = floor_a_libs = floor2
+        if s:
+            s.close()
     run_facts(R, started, machine(), bar, "brivel-wayland", floor_a, floor_c)
-    R["scale2_names"] = (bar2.name, floor2.name)
     text = report.write(R, args, bar, (floor_a, floor_b, floor_c), floor_a_libs)
     if args.out:
         publish(text, args.out, log)
@@ -146,7 +152,7 @@ def main():
 
 
 class Skip(Exception):
-    """The rows at scale 1 are not asked for."""
+    """The rows of a session not asked for (--scenario)."""
 
 
 def machine():

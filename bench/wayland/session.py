@@ -141,8 +141,8 @@ class Session:
             raise RuntimeError(f"sway's IPC socket: {sockets}")
         swaymsg = ["swaymsg", "-s", str(sockets[0])]
         w, h = SCREEN[0] * self.scale, SCREEN[1] * self.scale
-        subprocess.run(swaymsg + ["--", "output", "HEADLESS-1", "mode", "--custom", f"{w}x{h}@{hz}Hz", "scale",
-                                  str(self.scale)], capture_output=True, check=True, timeout=30)
+        subprocess.run(swaymsg + ["--", "output", "HEADLESS-1", "mode", "--custom", f"{w}x{h}@{hz}Hz",
+                                  "scale", str(self.scale)], capture_output=True, check=True, timeout=30)
         deadline = time.monotonic() + 10
         while True:
             outputs = json.loads(subprocess.run(swaymsg + ["-r", "-t", "get_outputs"], capture_output=True,

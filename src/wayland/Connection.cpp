@@ -35,13 +35,13 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
                         uint32_t version) noexcept {
     auto* c = static_cast<Connection*>(data);
     if (!std::strcmp(interface, wl_compositor_interface.name) && !c->compositor_)
-        c->compositor_.reset(Bind<wl_compositor>(registry, name, &wl_compositor_interface, version,
-                                                 kCompositorVersion));
+        c->compositor_.reset(
+            Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion));
     else if (!std::strcmp(interface, wl_shm_interface.name) && !c->shm_)
         c->shm_.reset(Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1));
     else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name) && !c->layerShell_)
-        c->layerShell_.reset(Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version,
-                                                       kLayerShellVersion));
+        c->layerShell_.reset(Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
+                                                       version, kLayerShellVersion));
     else if (!std::strcmp(interface, wp_viewporter_interface.name) && !c->viewporter_)
         c->viewporter_.reset(Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1));
     else if (!std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) && !c->fractionalScale_)

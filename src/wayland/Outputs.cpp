@@ -64,7 +64,8 @@ void Outputs::Describe(Bound& bound) {
 }
 
 bool Outputs::GlobalRemove(uint32_t name) {
-    const auto gone = std::find_if(bound_.begin(), bound_.end(), [name](const auto& b) { return b->global == name; });
+    const auto gone =
+        std::find_if(bound_.begin(), bound_.end(), [name](const auto& b) { return b->global == name; });
     if (gone == bound_.end()) return false;
     const bool counted = (*gone)->done;
     bound_.erase(gone);
@@ -123,9 +124,13 @@ void Outputs::Done(void* data, wl_output*) noexcept {
     b->owner->Changed();
 }
 
-void Outputs::Scale(void* data, wl_output*, int32_t factor) noexcept { static_cast<Bound*>(data)->factor = factor; }
+void Outputs::Scale(void* data, wl_output*, int32_t factor) noexcept {
+    static_cast<Bound*>(data)->factor = factor;
+}
 
-void Outputs::Name(void* data, wl_output*, const char* name) noexcept { static_cast<Bound*>(data)->name = name; }
+void Outputs::Name(void* data, wl_output*, const char* name) noexcept {
+    static_cast<Bound*>(data)->name = name;
+}
 
 void Outputs::LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) noexcept {
     auto* b = static_cast<Bound*>(data);

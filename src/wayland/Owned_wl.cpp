@@ -26,7 +26,9 @@ void DestroyProxy::operator()(wl_pointer* pointer) const noexcept {
         wl_pointer_destroy(pointer);
 }
 
-void DestroyProxy::operator()(zwlr_layer_shell_v1* shell) const noexcept { zwlr_layer_shell_v1_destroy(shell); }
+void DestroyProxy::operator()(zwlr_layer_shell_v1* shell) const noexcept {
+    zwlr_layer_shell_v1_destroy(shell);
+}
 void DestroyProxy::operator()(zwlr_layer_surface_v1* surface) const noexcept {
     zwlr_layer_surface_v1_destroy(surface);
 }

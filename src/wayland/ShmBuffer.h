@@ -30,7 +30,9 @@ public:
 
     [[nodiscard]] int Width() const noexcept { return width_; }
     [[nodiscard]] int Height() const noexcept { return height_; }
-    [[nodiscard]] std::uint32_t* Pixels() const noexcept { return static_cast<std::uint32_t*>(mapping_.get()); }
+    [[nodiscard]] std::uint32_t* Pixels() const noexcept {
+        return static_cast<std::uint32_t*>(mapping_.get());
+    }
     [[nodiscard]] wl_buffer* Buffer() const noexcept { return buffer_.get(); }
 
     // Attached and committed: the compositor has it until it says otherwise.
