@@ -32,7 +32,8 @@
 // device pixels: a whole output scale as the buffer scale; a fractional one with a buffer of the
 // exact device size and a viewport of the logical size, so that the compositor puts each pixel
 // on one of the output's (wp_fractional_scale_v1's scale where offered, else the output's mode
-// over its logical size).
+// over its logical size). Its pixels there are core::scale::View's: blocks of the skin's pixels or
+// its @2x pictures, taken down by area average at a fractional scale; at 1 the composer's own.
 #include <cstdint>
 #include <memory>
 #include <optional>
