@@ -41,13 +41,15 @@ class Program:
 
 def bar_config(work, skins, scale=None):
     """The bar's own settings folder: $XDG_CONFIG_HOME/brivel with settings.ini and the skins; with
-    `scale`, its [gen] scale (absent, the bar draws 1:1)."""
+    `scale`, its [gen] scale (absent, the bar draws 1:1), and the skin without its @2x pictures: each
+    pixel a block, the picture the floors draw."""
     folder = work / "config" / "brivel"
     folder.mkdir(parents=True)
     scale_line = f"scale={scale}\n" if scale else ""
     (folder / "settings.ini").write_text(
         f"[gen]\nskin=default\npadding={PADDING}\n{scale_line}\n[pos]\nx={BAR_X}\n")
-    shutil.copytree(skins / "default", folder / "skins" / "default")
+    shutil.copytree(skins / "default", folder / "skins" / "default",
+                    ignore=shutil.ignore_patterns("*@2x.bmp") if scale else None)
     return work / "config"
 
 

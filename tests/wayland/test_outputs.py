@@ -184,6 +184,27 @@ def detailed_skin(alpha=False):
     return skin
 
 
+def twice_skin():
+    """The detailed skin with @2x pictures whose pixels are not blocks of the 1x ones: each 2x2
+    block has a darker pixel at its bottom right, so that a block drawn from the 1x picture shows."""
+    skin = detailed_skin()
+    write_once = skin.write
+
+    def write(folder):
+        folder = write_once(folder)
+        for path in list(folder.glob("*.bmp")):
+            w, h, pixels = e2e.read_picture(path)
+            e2e.write_bmp(path.with_name(path.stem + "@2x.bmp"), 2 * w, 2 * h,
+                          lambda x, y, w=w, p=pixels: darker(p[(y // 2) * w + x // 2], x, y))
+        return folder
+    skin.write = write
+    return skin
+
+
+def darker(colour, x, y):
+    return tuple(c // 2 for c in colour) if x % 2 and y % 2 else colour
+
+
 def blend(colour, alpha, under=UNDER):
     return tuple(round((c * alpha + u * (255 - alpha)) / 255) for c, u in zip(colour, under))
 
@@ -213,6 +234,20 @@ def inner_pixels(width, height, device):
             for x in range(width):
                 if inside(x):
                     yield x, y, int(x / device), int(y / device)
+
+
+def mismatches(d, rect, scale, colour, device, tolerance):
+    """((x, y), got, wanted) of each device pixel of the bar's logical `rect` on an output at `scale`
+    that is not the area average of the picture colour(px, py) at `device` device pixels per pixel."""
+    shot = device_shot(d, rect, scale)
+    found = []
+    for y in range(round(rect[3] * scale)):
+        for x in range(round(rect[2] * scale) - round(rect[0] * scale)):
+            got = shot.pixel(round(rect[0] * scale) + x, y)
+            want = area_average(colour, x, y, device)
+            if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
+                found.append(((x, y), got, want))
+    return found
 
 
 class Scales(unittest.TestCase):
@@ -262,14 +297,8 @@ class Scales(unittest.TestCase):
                 found = []
 
                 def right():
-                    shot = device_shot(d, rect, scale)
-                    found.clear()
-                    for y in range(round(rect[3] * scale)):
-                        for x in range(round(rect[2] * scale) - round(rect[0] * scale)):
-                            got = shot.pixel(round(rect[0] * scale) + x, y)
-                            want = area_average(lambda sx, sy: skin.looks(sx, sy, 0)[0], x, y, device)
-                            if max(abs(g - w) for g, w in zip(got, want)) > tolerance:
-                                found.append(((x, y), got, want))
+                    found[:] = mismatches(d, rect, scale, lambda sx, sy: skin.looks(sx, sy, 0)[0], device,
+                                          tolerance)
                     return not found
                 if not rescaled:
                     right()
@@ -289,6 +318,21 @@ class Scales(unittest.TestCase):
                     d.click(rect[0] + round((bx + skin.frame[0] / 2) * logical),
                             round((by + skin.frame[1] / 2) * logical))
                 self.assertEqual(player.wait_received(len(e2e.BUTTONS)), list(e2e.BUTTONS))
+
+    def test_a_skins_twice_pictures_show_pixel_for_pixel_at_2_and_reduced_at_1_5(self):
+        for name, scale, setting, logical, rescaled in self.ROWS:
+            if scale * logical == 1 or rescaled:
+                continue  # the @2x set is drawn above scale 1; the rescale is the blocks' test's
+            with self.subTest(name), driver.Driver() as d:
+                skin = twice_skin()
+                _, rect = self.start(d, scale, setting, logical, skin)
+                device = scale * logical / 2  # device pixels per @2x pixel
+                found = mismatches(d, rect, scale, lambda px, py: darker(skin.looks(px // 2, py // 2, 0)[0],
+                                                                         px, py),
+                                   device, 0 if device == int(device) else 1)
+                if found:
+                    self.fail(f"{len(found)} device pixels are not the @2x set's, the first (at, got, "
+                              f"wanted) {found[:5]}")
 
     def test_soft_edges_stay_blended_at_every_scale(self):
         for name, scale, setting, logical, rescaled in self.ROWS:
