@@ -259,6 +259,8 @@ class Scales(unittest.TestCase):
         ("auto on a scale-2 output", 2, "auto", 1, None),
         ("auto on a scale-1.5 output", 1.5, "auto", 1, None),
         ("fixed 2 on a scale-1 output", 1, "2", 2, None),
+        # A fixed scale counts the output's own pixels: at 1 on a scale-2 output, half as large.
+        ("fixed 1 on a scale-2 output", 2, "1", 0.5, None),
         ("auto, the output rescaled to 2 while it runs", 1, "auto", 1, (2, 1)),
         # 400 logical pixels wide at 200 as it starts, past the rescaled output's right edge (512)
         # unless placed and drawn again: 200 wide at 100, at 2 device pixels each.
@@ -269,7 +271,7 @@ class Scales(unittest.TestCase):
     def start(self, d, scale, setting, logical, skin):
         outputs = d.desk.layout({"HEADLESS-1": (0, 0, 1024, 768, scale)})
         settings(d, skin, {"x": self.X}, {"scale": setting})
-        left, width, height = self.X * logical, skin.size[0] * logical, skin.size[1] * logical
+        left, width, height = (round(v * logical) for v in (self.X, skin.size[0], skin.size[1]))
         rect = [left, 0, left + width, height]
         d.move(left + 10, 5)  # on the bar: it stays down
         d.start(logical=logical)
