@@ -162,6 +162,22 @@ class Following(unittest.TestCase):
             self.assertEqual(wait_on(self, d, "WL-3", "once an output is there again")[0], 400)
             self.assertTrue(d.running(), d.console())
 
+    def test_with_no_output_left_it_waits_for_one_and_shows_there(self):
+        with driver.Driver(nested=True) as d:
+            d.desk.layout({"WL-1": (0, 0, 1024, 768, 1)})
+            skin = e2e.TestSkin()
+            settings(d, skin, {"x": 100})
+            d.move(700, 500)
+            d.start()
+            wait_on(self, d, "WL-1", "at first")
+            d.desk.sway.close_output("WL-1")
+            e2e.wait_for(lambda: not d.desk.sway.outputs(), 30, "WL-1 to go")
+            e2e.wait_for(lambda: not d.trace.update().mapped, 30, "the bar's surface gone with it")
+            self.assertTrue(d.running(), f"brivel ended with {d.desk.process.returncode}: {d.console()}")
+            d.desk.layout({"WL-2": (0, 0, 1024, 768, 1)})
+            self.assertEqual(wait_on(self, d, "WL-2", "once an output has come")[0], 100)
+            self.assertEqual(d.console(), "", "what the bar said")
+
 
 def device_shot(d, rect, scale):
     return e2e.stable_shot(lambda r: d.desk.screenshot(r, scale), rect, 10)
