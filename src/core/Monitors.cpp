@@ -112,8 +112,11 @@ Placement Place(const autohide::Geometry& bar, const std::vector<Monitor>& monit
         g.originX = on.area.left;
         g.originY = on.area.top;
     }
-    placed.drawScale = scale;
-    g.scale = unit == 1 ? scale : scale / unit;
+    // A fixed scale counts the desktop's pixels, as x does: "1" keeps a logical desktop's bar the
+    // size it always was. Each monitor's own scale counts its pixels.
+    const bool own = !settings.scale && placed.monitor;
+    placed.drawScale = own || unit == 1 ? scale : scale * unit;
+    g.scale = !own || unit == 1 ? scale : scale / unit;
     g.twipsPerPixelX = bar.twipsPerPixelX / g.scale;
     g.twipsPerPixelY = bar.twipsPerPixelY / g.scale;
     g.dwellMs = 0;

@@ -60,7 +60,8 @@ struct Placement {
     std::optional<std::size_t> monitor;  // nothing: no monitor was listed (one screen at 0, 0)
     bool waiting = false;                // the named monitor is not there: on the primary until it comes
     // The scale the bar is drawn at: its monitor's pixels per skin pixel. The geometry's own scale
-    // is in desktop pixels, the same but for a monitor whose unit is not 1.
+    // is in desktop pixels, the same but for a monitor whose unit is not 1. A fixed scale is in
+    // desktop pixels (as x is), "auto" the monitor's own.
     double drawScale = 1;
     friend bool operator==(const Placement& a, const Placement& b) noexcept;
     friend bool operator!=(const Placement& a, const Placement& b) noexcept { return !(a == b); }

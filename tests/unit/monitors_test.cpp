@@ -140,7 +140,9 @@ TEST(Place, LogicalDesktop) {
         double output;
         double draw, logical;
     };
-    const Case cases[] = {{{}, 2, 2, 1}, {{}, 1.5, 1.5, 1}, {2.0, 1, 2, 2}, {2.0, 2, 2, 1}, {3.0, 1.5, 3, 2}};
+    // A fixed scale counts logical pixels: "1" (the absent key) keeps the bar's logical size.
+    const Case cases[] = {{{}, 2, 2, 1},  {{}, 1.5, 1.5, 1}, {2.0, 1, 2, 2},
+                          {1.0, 2, 2, 1}, {2.0, 2, 4, 2},    {1.5, 2, 3, 1.5}};
     for (const Case& c : cases) {
         Monitor m = M("HEADLESS-1", 0, 0, 1280, 800, true, c.output);
         m.unit = c.output;

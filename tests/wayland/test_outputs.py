@@ -275,12 +275,11 @@ class Scales(unittest.TestCase):
         ("auto on a scale-2 output", 2, "auto", 1, None),
         ("auto on a scale-1.5 output", 1.5, "auto", 1, None),
         ("fixed 2 on a scale-1 output", 1, "2", 2, None),
-        # A fixed scale counts the output's own pixels: at 1 on a scale-2 output, half as large.
-        ("fixed 1 on a scale-2 output", 2, "1", 0.5, None),
+        # A fixed scale counts logical pixels, as x does: 1 (the absent key) keeps the bar's logical
+        # size, now drawn at 2 device pixels a skin pixel instead of enlarged by the compositor.
+        ("fixed 1 on a scale-2 output", 2, "1", 1, None),
         ("auto, the output rescaled to 2 while it runs", 1, "auto", 1, (2, 1)),
-        # 400 logical pixels wide at 200 as it starts, past the rescaled output's right edge (512)
-        # unless placed and drawn again: 200 wide at 100, at 2 device pixels each.
-        ("fixed 2, the output rescaled to 2 while it runs", 1, "2", 2, (2, 1)),
+        ("fixed 1, the output rescaled to 2 while it runs", 1, "1", 1, (2, 1)),
     ]
     X = 100  # [pos] x: skin pixels, which scale too
 
