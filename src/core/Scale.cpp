@@ -312,8 +312,8 @@ composer::Bar WholeBar(const composer::Bar& bar, int n) {
     return out;
 }
 
-bool MayUseTwice(const std::optional<double>& setting) noexcept {
-    return !setting || WholeScale(*setting) > 1;
+bool MayUseTwice(const std::optional<double>& setting, double drawScale) noexcept {
+    return !setting || WholeScale(drawScale) > 1;
 }
 
 void DropTwice(composer::Bar& bar) noexcept {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "core/Scale.h"
 #include "posix/Fatal.h"
 #include "posix/Files.h"
 #include "posix/IniFile.h"
@@ -120,8 +119,6 @@ Setup Start(const core::startup::Screen& screen, const core::places::Environment
                       *skin.padding, *skin.hiddenTop,       screen.x,
                       screen.y};
     setup.monitors = skin.monitors;
-    // A bar fixed at scale 1 keeps no @2x pictures it would never draw.
-    if (!core::scale::MayUseTwice(setup.monitors.scale)) core::scale::DropTwice(setup.skin);
     setup.player = host.File(paths.settings).Find("mpris", "player").value_or("");
     if (read) setup.sources = *read;
     return setup;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/InputRegion.h"
+#include "core/Scale.h"
 #include "core/Twips.h"
 #include "posix/Fatal.h"
 #include "posix/SlideTimer.h"
@@ -614,6 +615,9 @@ void Bar::Replace(bool reloaded) {
     }
     const core::monitors::Placement placed =
         core::monitors::Place(setup_.geometry, monitors, setup_.monitors);
+    // A fixed scale drawn at one device pixel a skin pixel shows no @2x picture: none are kept.
+    if ((reloaded || !placed_) && !core::scale::MayUseTwice(setup_.monitors.scale, placed.drawScale))
+        core::scale::DropTwice(setup_.skin);
     const std::size_t index = placed.monitor.value_or(0);
     const Outputs::Output& on = outputs[index];
     const bool anew = !surface_ || on.output != output_;
