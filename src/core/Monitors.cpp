@@ -94,11 +94,15 @@ Placement Place(const autohide::Geometry& bar, const std::vector<Monitor>& monit
     autohide::Geometry& g = placed.geometry;
     double scale = settings.scale.value_or(1.0);
     double unit = 1;
+    bool offAll = false;  // x is counted on the desktop, and no monitor's columns hold it
     if (!monitors.empty()) {
         std::size_t index;
         if (settings.monitor == ini::kMissing) {
             // x is counted on the desktop; the bar keeps its distance from its monitor's left edge.
-            index = Under(monitors, twips::ToPixels(bar.left, bar.twipsPerPixelX));
+            const int x = twips::ToPixels(bar.left, bar.twipsPerPixelX);
+            index = Under(monitors, x);
+            offAll = Distance(monitors[index].area, x) > 0;
+            if (offAll) index = Primary(monitors);
             g.left = static_cast<float>(bar.left - monitors[index].area.left * bar.twipsPerPixelX);
         } else {
             const std::optional<std::size_t> named = Named(monitors, settings.monitor);
@@ -119,6 +123,13 @@ Placement Place(const autohide::Geometry& bar, const std::vector<Monitor>& monit
     g.scale = !own || unit == 1 ? scale : scale / unit;
     g.twipsPerPixelX = bar.twipsPerPixelX / g.scale;
     g.twipsPerPixelY = bar.twipsPerPixelY / g.scale;
+    if (offAll) {
+        // Its monitor gone (or never there): the bar goes to the primary, its left edge kept
+        // between that monitor's edges, so that all of it shows that can.
+        const composer::Rect& area = monitors[*placed.monitor].area;
+        const double room = area.Width() * bar.twipsPerPixelX / g.scale - bar.width;
+        g.left = static_cast<float>(std::max(0.0, std::min(static_cast<double>(g.left), room)));
+    }
     g.dwellMs = 0;
     if (placed.monitor) {
         const int left = g.originX + twips::ToPixels(g.left, g.twipsPerPixelX);

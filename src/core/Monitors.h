@@ -49,7 +49,8 @@ constexpr int kMaxDwellMs = 60000;
 // The primary monitor, or the first: monitors is not empty.
 [[nodiscard]] std::size_t Primary(const std::vector<Monitor>& monitors) noexcept;
 // The monitor whose columns hold desktop column x, the highest of those stacked there; with none,
-// the one whose columns come nearest. monitors is not empty.
+// the one whose columns come nearest. monitors is not empty. (Place takes the primary where none
+// holds x.)
 [[nodiscard]] std::size_t Under(const std::vector<Monitor>& monitors, int x) noexcept;
 // Whether another monitor lies directly above monitor `index` over the columns [left, right).
 [[nodiscard]] bool SharedAbove(const std::vector<Monitor>& monitors, std::size_t index, int left,

@@ -52,8 +52,10 @@ TEST(Place, ChoosesTheMonitorAndCountsX) {
         {"no monitors listed: the screen", {}, 100, On("1"), -1, 100, 0, 1, 0},
         {"one monitor", {wide}, 100, On("1"), 0, 100, 0, 1, 0},
         {"x over the lower one beside: its top", {wide, lower}, 2000, On("1"), 1, 2000, 300, 1, 0},
-        {"x past every monitor: the nearest", {wide, lower}, 4000, On("1"), 1, 4000, 300, 1, 0},
-        {"x left of every monitor: the nearest", {lower, wide}, -50, On("1"), 1, -50, 0, 1, 0},
+        // Its monitor gone: on the primary, kept inside it.
+        {"x past every monitor: the primary's right edge", {wide, lower}, 4000, On("1"), 0, 1620, 0, 1, 0},
+        {"x left of every monitor: the primary's left", {lower, wide}, -50, On("1"), 1, 0, 0, 1, 0},
+        {"x past every monitor at 2", {M("A", 0, 0, 1000, 800, true, 2)}, 4000, On("1", {}), 0, 400, 0, 2, 0},
         {"stacked: the highest", {wide, above}, 100, On("1"), 1, 100, -768, 1, 0},
         {"named: x from its left", {wide, lower}, 100, On("HDMI-1"), 1, 2020, 300, 1, 0},
         {"named, ASCII case aside", {wide, lower}, 100, On("hdmi-1"), 1, 2020, 300, 1, 0},
