@@ -37,32 +37,13 @@ public:
     std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
     std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
         (part == core::startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
-        // The core's pixels from the bar's own reader: what the bar draws, by construction.
-        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader());
-        if (!loaded.pixels) {
-            errors_.push_back({Severity::Error, loaded.report});
-            return std::nullopt;
-        }
-        for (const std::string& damage : core::picture::DamageNotes(loaded))
-            warnings_.push_back({Severity::Warning, path + ": " + damage});
-        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
-        (part == core::startup::kBackground ? bar_.background : bar_.buttons[part].strip) =
-            std::move(*loaded.pixels);
-        return size;
+        return Take(path, part == core::startup::kBackground ? bar_.background : bar_.buttons[part].strip,
+                    false);
     }
     std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
-        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader());
-        if (loaded.missing) return std::nullopt;
-        if (!loaded.pixels) {
-            errors_.push_back({Severity::Error, loaded.report});
-            return std::nullopt;
-        }
-        for (const std::string& damage : core::picture::DamageNotes(loaded))
-            warnings_.push_back({Severity::Warning, path + ": " + damage});
-        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
-        (part == core::startup::kBackground ? bar_.backgroundTwice : bar_.buttons[part].stripTwice) =
-            std::move(*loaded.pixels);
-        return size;
+        return Take(path,
+                    part == core::startup::kBackground ? bar_.backgroundTwice : bar_.buttons[part].stripTwice,
+                    true);
     }
     void Error(const core::startup::Failure& failure) override {
         if (!failure.aboutFile.empty()) {
@@ -80,6 +61,23 @@ public:
     }
 
 private:
+    // The core's pixels from the bar's own reader (what the bar draws, by construction) into `to`;
+    // nothing for a picture that failed, or for an optional one that is not there.
+    std::optional<core::startup::Size> Take(const std::string& path,
+                                            std::optional<core::composer::Pixels>& to, bool optional) {
+        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader());
+        if (optional && loaded.missing) return std::nullopt;
+        if (!loaded.pixels) {
+            errors_.push_back({Severity::Error, loaded.report});
+            return std::nullopt;
+        }
+        for (const std::string& damage : core::picture::DamageNotes(loaded))
+            warnings_.push_back({Severity::Warning, path + ": " + damage});
+        const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
+        to = std::move(*loaded.pixels);
+        return size;
+    }
+
     Platform& platform_;
     skin::rules::Bar& bar_;
     std::vector<Issue>& errors_;
