@@ -328,7 +328,7 @@ RECT TwipsRect::Pixels() const noexcept {
 }
 
 void Control::Place() noexcept {
-    const RECT wanted = Pixels();
+    const RECT wanted = Placement();
     // A change that does not move the window by a whole pixel costs no call at all.
     if (wanted.left == placed_.left && wanted.top == placed_.top && wanted.right == placed_.right &&
         wanted.bottom == placed_.bottom)

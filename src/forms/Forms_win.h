@@ -153,6 +153,9 @@ public:
 
 protected:
     void Place() noexcept;
+    // Where the window goes, in its parent's pixels: its twips in pixels, unless a window placed by
+    // other rules (a monitor's origin and scale) says otherwise.
+    [[nodiscard]] virtual RECT Placement() const noexcept { return Pixels(); }
 
 private:
     RECT placed_{};  // as last given to the window
@@ -287,6 +290,8 @@ public:
     [[nodiscard]] bool Enabled() const noexcept { return enabled_; }
     void Enabled(bool enabled) noexcept;
     [[nodiscard]] UINT_PTR Id() const noexcept { return id_; }
+    // The interval of the next enabling.
+    void Interval(UINT intervalMs) noexcept { interval_ = intervalMs; }
 
 private:
     const Window& owner_;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/Layout.h"
+#include "core/Twips.h"
 #include "win/MakeAlwaysOnTop.h"
+#include "win/Monitors.h"
 #include "win/Slim.h"
 #include "win/Trans.h"
 
@@ -12,6 +14,7 @@ namespace {
 constexpr UINT_PTR kSlideDownId = 1;
 constexpr UINT_PTR kPosTimerId = 2;
 constexpr UINT_PTR kSlideUpId = 3;
+constexpr UINT_PTR kDwellId = 4;
 constexpr UINT kTimerIntervalMs = 2;
 
 // The forms runtime's button numbers in X's, which the controller takes.
@@ -35,7 +38,8 @@ frmMain::frmMain()
       Testbox(*this, false),
       SlideDown(*this, kSlideDownId, kTimerIntervalMs),
       PosTimer(*this, kPosTimerId, kTimerIntervalMs),
-      SlideUp(*this, kSlideUpId, kTimerIntervalMs) {}
+      SlideUp(*this, kSlideUpId, kTimerIntervalMs),
+      Dwell(*this, kDwellId, kTimerIntervalMs) {}
 
 frmMain::~frmMain() { Destroy(); }
 
@@ -57,7 +61,12 @@ void frmMain::Form_Start(core::startup::Host& host, const core::startup::Screen&
     Slim::TrimWorkingSet(hWnd());
     TakeSkin(host, screen, settingsFile, skin);
     Top(0);
-    Controller = core::control::Controller(BarGeometry());
+    MonitorList = Monitors::List();
+    Placed = PlaceBar();
+    Controller = core::control::Controller(Placed.geometry);
+    Started = true;
+    Place();
+    if (Placed.drawScale != 1) ShowAtScale();
     MakeAlwaysOnTop::SetAlwaysOnTop(hWnd());
     // Polling begins only now, so no tick ever sees the bar half set up.
     PosTimer.Enabled(true);
@@ -78,18 +87,56 @@ void frmMain::Form_Reload(frmMain& loaded) noexcept {
     HandleHeight = loaded.HandleHeight;
     Padding = loaded.Padding;
     HiddenTop = loaded.HiddenTop;
-    AlphaBar = std::move(loaded.AlphaBar);
-    const core::control::Effects carried = Controller.Reloaded(loaded.BarGeometry());
+    BarPixels = std::move(loaded.BarPixels);
+    MonitorSettings = loaded.MonitorSettings;
+    const double scale = Placed.drawScale;
+    Placed = core::monitors::Place(loaded.BarGeometry(), MonitorList, MonitorSettings);
+    const core::control::Effects carried = Controller.Reloaded(Placed.geometry);
     Bounds(loaded.Left(), Controller.State().top, loaded.Width(), loaded.Height());
     Apply(carried);
-    const bool alpha = AlphaBar.AlphaSkin();
-    if (alpha) {
+    const bool alpha = BarPixels.AlphaSkin();
+    if (alpha && Placed.drawScale == 1) {
         TakeAlphaPicture(loaded);
-    } else if (Alpha()) {
+    } else if (!alpha && Alpha()) {
         DropAlphaPicture();
         Trans::MakeTransparent(hWnd());
     }
-    for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(!alpha);
+    // At a scale the pictures are composed again: the loaded ones are at 1.
+    if (scale != 1 || Placed.drawScale != 1) ShowAtScale();
+    for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(!alpha && !Scaled);
+}
+
+void frmMain::Form_DisplayChange() {
+    MonitorList = Monitors::List();
+    const core::monitors::Placement placed = PlaceBar();
+    if (placed == Placed) return;  // another monitor changed
+    const double scale = Placed.drawScale;
+    Placed = placed;
+    // As a load does: the slide carries over to where the bar is now.
+    const core::control::Effects carried = Controller.Reloaded(Placed.geometry);
+    Place();
+    Apply(carried);
+    if (scale != Placed.drawScale) ShowAtScale();
+}
+
+void frmMain::ShowAtScale() {
+    const double scale = Placed.drawScale;
+    const bool alpha = BarPixels.AlphaSkin();
+    Scaled.reset();
+    if (scale != 1 && BarPixels.background) {
+        const RECT placed = Placement();
+        Scaled.emplace(BarPixels, scale, placed.right - placed.left, placed.bottom - placed.top);
+    }
+    if (alpha) {
+        ShowAlphaSkin();
+        return;
+    }
+    // A colour-key skin at a scale is one picture the window draws itself, its buttons found in it.
+    if (Scaled)
+        Picture(forms::Picture::FromPixels(Scaled->Compose(Controller.Held()), BarPixels.backgroundFile));
+    else if (BarPixels.background)
+        Picture(forms::Picture::FromPixels(*BarPixels.background, BarPixels.backgroundFile));
+    for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(!Scaled);
 }
 
 void frmMain::TakeSkin(core::startup::Host& host, const core::startup::Screen& screen,
@@ -99,9 +146,18 @@ void frmMain::TakeSkin(core::startup::Host& host, const core::startup::Screen& s
     HandleHeight = *skin.handle;
     Padding = *skin.padding;
     HiddenTop = *skin.hiddenTop;
-    if (AlphaBar.AlphaSkin()) {
-        core::startup::Place(skin, screen, AlphaBar);
+    MonitorSettings = skin.monitors;
+    // A bar fixed at scale 1 keeps no @2x pictures it would never draw. Windows counts the desktop
+    // in the monitors' own pixels: a fixed scale is the one the bar is drawn at.
+    const std::optional<double>& fixed = MonitorSettings.scale;
+    if (!core::scale::MayUseTwice(fixed, fixed.value_or(1))) core::scale::DropTwice(BarPixels);
+    if (BarPixels.AlphaSkin()) {
+        core::startup::Place(skin, screen, BarPixels);
         ShowAlphaSkin();
+    } else if (MonitorSettings.scale == 1.0) {
+        BarPixels = {};  // drawn by the controls alone, always at 1
+    } else {
+        core::startup::Place(skin, screen, BarPixels);
     }
 }
 
@@ -124,10 +180,17 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kSlideUpId:
                     SlideUp_Timer();
                     return 0;
+                case kDwellId:
+                    Dwell_Timer();
+                    return 0;
                 default:
                     break;
             }
             break;
+        case WM_DISPLAYCHANGE:
+        case WM_DPICHANGED:  // its rectangle is the system's guess; the core places the bar
+            Form_DisplayChange();
+            return 0;
         default:
             break;
     }
@@ -139,29 +202,38 @@ void frmMain::Form_DblClick() { Apply(Controller.DoubleClicked()); }
 void frmMain::ShowAlphaSkin() {
     // The containers stay for their sizes and places, out of the mouse's way.
     for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(false);
-    const core::composer::Pixels& background = *AlphaBar.background;
-    AlphaPicture(background.width, background.height);
-    const std::vector<std::uint32_t> pixels = core::composer::ComposePremultiplied(AlphaBar, -1);
+    const core::composer::Pixels& background = *BarPixels.background;
+    const int held = Started ? Controller.Held() : -1;
+    if (Scaled)
+        AlphaPicture(Scaled->Width(), Scaled->Height());
+    else
+        AlphaPicture(background.width, background.height);
+    const std::vector<std::uint32_t> pixels = Scaled ? Scaled->ComposePremultiplied(held)
+                                                     : core::composer::ComposePremultiplied(BarPixels, held);
     std::copy(pixels.begin(), pixels.end(), AlphaPixels());
     UpdateAlpha();
 }
 
 void frmMain::ShowButton(int index, int held) {
-    if (!Alpha()) return;
-    const int width = AlphaBar.background->width;
+    if (!Alpha() || Scaled) return;
+    const int width = BarPixels.background->width;
     const core::composer::Rect box =
-        core::composer::Intersection(AlphaBar.buttons[index].box, {0, 0, width, AlphaBar.background->height});
+        core::composer::Intersection(BarPixels.buttons[index].box, {0, 0, width, BarPixels.background->height});
     std::uint32_t* out = AlphaPixels();
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
             out[static_cast<std::size_t>(y) * width + x] =
-                core::composer::PremultipliedAt(AlphaBar, held, x, y);
+                core::composer::PremultipliedAt(BarPixels, held, x, y);
     UpdateAlpha();
 }
 
 forms::Image* frmMain::ImageAt(POINT at) noexcept {
+    if (Scaled) {
+        const int index = Scaled->ButtonAt(at.x, at.y);
+        return index < 0 ? nullptr : &Button(index).pic;
+    }
     if (!Alpha()) return Form::ImageAt(at);
-    const int index = core::composer::ButtonAt(AlphaBar, at.x, at.y);
+    const int index = core::composer::ButtonAt(BarPixels, at.x, at.y);
     return index < 0 ? nullptr : &Button(index).pic;
 }
 
@@ -175,6 +247,19 @@ core::autohide::Geometry frmMain::BarGeometry() const noexcept {
             forms::Screen::TwipsPerPixelY()};
 }
 
+core::monitors::Placement frmMain::PlaceBar() const {
+    return core::monitors::Place(BarGeometry(), MonitorList, MonitorSettings);
+}
+
+RECT frmMain::Placement() const noexcept {
+    if (!Started) return Pixels();
+    using core::twips::ToPixels;
+    const core::autohide::Geometry& g = Controller.Bar();
+    const int left = g.originX + ToPixels(g.left, g.twipsPerPixelX);
+    const int top = g.originY + ToPixels(Top(), g.twipsPerPixelY);
+    return {left, top, left + ToPixels(g.width, g.twipsPerPixelX), top + ToPixels(g.height, g.twipsPerPixelY)};
+}
+
 core::autohide::State frmMain::SlideState() const noexcept { return Controller.State(); }
 
 void frmMain::Apply(const core::control::Effects& effects) {
@@ -184,6 +269,11 @@ void frmMain::Apply(const core::control::Effects& effects) {
     if (state.top != Top()) Top(state.top);
     SlideDown.Enabled(state.slideDown);
     SlideUp.Enabled(state.slideUp);
+    if (effects.stopWaiting || effects.wait) Dwell.Enabled(false);
+    if (effects.wait) {
+        Dwell.Interval(static_cast<UINT>(Controller.Bar().dwellMs));
+        Dwell.Enabled(true);
+    }
     // A colour-key skin's frames are switched before the send (only their paint comes after it); an
     // alpha skin's are composed after it, since composing must not stand between the release and
     // the command.
@@ -210,6 +300,11 @@ void frmMain::SlideDown_Timer() { Apply(Controller.SlideTick(true)); }
 
 void frmMain::SlideUp_Timer() { Apply(Controller.SlideTick(false)); }
 
+void frmMain::Dwell_Timer() {
+    Dwell.Enabled(false);  // once
+    Apply(Controller.Waited());
+}
+
 void frmMain::ShowFrames(int before, int held) {
     for (const int index : {before, held}) {
         if (index < 0) continue;
@@ -220,6 +315,17 @@ void frmMain::ShowFrames(int before, int held) {
 }
 
 void frmMain::ComposeFrames(int before, int held) {
+    if (Scaled) {
+        // The whole picture at once: at a scale its boxes round out over their neighbours' pixels.
+        if (Alpha()) {
+            const std::vector<std::uint32_t> pixels = Scaled->ComposePremultiplied(held);
+            std::copy(pixels.begin(), pixels.end(), AlphaPixels());
+            UpdateAlpha();
+        } else {
+            Picture(forms::Picture::FromPixels(Scaled->Compose(held), BarPixels.backgroundFile));
+        }
+        return;
+    }
     for (const int index : {before, held})
         if (index >= 0) ShowButton(index, held);
 }

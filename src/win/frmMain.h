@@ -2,11 +2,15 @@
 // The bar: the program's only window, its controls, timers and state.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/AutoHide.h"
 #include "core/BarController.h"
 #include "core/Compose.h"
+#include "core/Monitors.h"
+#include "core/Scale.h"
 #include "core/Startup.h"
 #include "forms/Forms_win.h"
 #include "win/cls_Winamp.h"
@@ -44,16 +48,22 @@ public:
     [[nodiscard]] ButtonControls Button(int index) noexcept;
 
     forms::Timer SlideDown, PosTimer, SlideUp;
+    // One shot: the pointer has rested on the strip for the dwell (core::control::Effects::wait).
+    forms::Timer Dwell;
 
-    // The pixels of an alpha skin, which the bar composes itself; empty for a colour-key skin,
-    // whose pictures live in the controls alone.
-    core::composer::Bar AlphaBar;
+    // The skin's pixels, which the bar composes itself for an alpha skin and at any scale but 1; a
+    // colour-key skin's live in the controls alone when its scale is fixed at 1.
+    core::composer::Bar BarPixels;
 
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // On its monitor, at its scale: from the placed geometry once started.
+    [[nodiscard]] RECT Placement() const noexcept override;
     // An alpha skin's window draws no child windows: the buttons are found in its pixels.
     forms::Image* ImageAt(POINT at) noexcept override;
     void ShowAlphaSkin();
+    // The pictures at the placed scale: the controls at 1, the bar's own composition otherwise.
+    void ShowAtScale();
     // Composes again the pixels of button `index`'s container, with `held` held (-1: none).
     void ShowButton(int index, int held);
     // The frames of buttons `before` and `held` shown again, with `held` held: the controls'
@@ -71,7 +81,12 @@ private:
     void PosTimer_Timer();
     void SlideDown_Timer();
     void SlideUp_Timer();
+    void Dwell_Timer();
+    // Monitors came, went, moved or changed their scale: the bar goes where the core puts it now.
+    void Form_DisplayChange();
+    // The geometry start-up gives (on the desktop, at scale 1), and placed on the monitors.
     [[nodiscard]] core::autohide::Geometry BarGeometry() const noexcept;
+    [[nodiscard]] core::monitors::Placement PlaceBar() const;
     // What the controller's effects ask of the window, its timers and the player.
     void Apply(const core::control::Effects& effects);
 
@@ -80,5 +95,10 @@ private:
     std::int16_t HandleHeight = 0;       // twips
     std::int16_t Padding = 0;            // twips
     std::int16_t HiddenTop = 0;          // twips
+    core::monitors::Settings MonitorSettings;
+    std::vector<core::monitors::Monitor> MonitorList;  // as last listed
+    core::monitors::Placement Placed{};
+    bool Started = false;                          // the controller holds the placed geometry
+    std::optional<core::scale::View> Scaled;       // the skin at the placed scale, when it is not 1
     std::unique_ptr<cls_Winamp> Winamp;  // made on the first button release
 };

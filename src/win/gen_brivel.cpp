@@ -34,10 +34,10 @@ public:
     std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
         using forms::Picture;
         core::composer::Pixels pixels = forms::LoadPixels(path);
-        // The background says which kind of skin this is: an alpha skin's pixels stay with the bar,
-        // which composes them; a colour-key skin's go into the controls alone.
+        // The background says which kind of skin this is: an alpha skin's pixels stay with the bar
+        // alone, which composes them; a colour-key skin's go into the controls too.
         const bool alpha =
-            part == core::startup::kBackground ? pixels.HasAlpha() : form_.AlphaBar.AlphaSkin();
+            part == core::startup::kBackground ? pixels.HasAlpha() : form_.BarPixels.AlphaSkin();
         if (part == core::startup::kBackground) {
             if (!alpha) form_.Picture(Picture::FromPixels(pixels, path));
             // Testbox measures the background: the bar has exactly its size.
@@ -46,12 +46,11 @@ public:
             Into(form_.Button(part).pic, pixels, path);
         }
         const core::startup::Size size{pixels.width, pixels.height};
-        if (alpha) {
-            if (part == core::startup::kBackground)
-                form_.AlphaBar.background = std::move(pixels);
-            else
-                form_.AlphaBar.buttons[part].strip = std::move(pixels);
-        }
+        // Kept for the bar to compose at a scale; a colour-key bar fixed at 1 lets them go.
+        if (part == core::startup::kBackground)
+            form_.BarPixels.background = std::move(pixels);
+        else
+            form_.BarPixels.buttons[part].strip = std::move(pixels);
         return size;
     }
     // A @2x picture stays with the bar, whichever kind of skin it is: the bar draws it at its scale.
@@ -60,7 +59,7 @@ public:
         if (loaded.missing) return std::nullopt;
         if (!loaded.pixels) throw forms::RuntimeError(loaded.report);
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
-        core::composer::Bar& bar = form_.AlphaBar;
+        core::composer::Bar& bar = form_.BarPixels;
         (part == core::startup::kBackground ? bar.backgroundTwice : bar.buttons[part].stripTwice) =
             std::move(loaded.pixels);
         return size;

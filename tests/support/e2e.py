@@ -474,7 +474,9 @@ class Desktop:
     """One Wine session with a program folder `app`: what install(session folder) makes and
     returns, by default a copy of brivel.exe (copy_exe); with window_manager, under openbox."""
 
-    def __init__(self, dpi=None, screen=(1024, 768), install=copy_exe, window_manager=False):
+    def __init__(self, dpi=None, screen=(1024, 768), install=copy_exe, window_manager=False, display=None):
+        """display: an X display of the caller's (winenv.Session), whose root shows no backdrop."""
+        self.display = display
         self.dpi = dpi
         self.screen = screen
         self.install = install
@@ -490,7 +492,7 @@ class Desktop:
     def __enter__(self):
         inspector = pathlib.Path(_env("BRIVEL_INSPECTOR"))
         base = winenv.prepare_base(_env("BRIVEL_WINE_BASE"))
-        self.session = winenv.Session(base, dpi=self.dpi, screen="%dx%dx24" % self.screen)
+        self.session = winenv.Session(base, dpi=self.dpi, screen="%dx%dx24" % self.screen, display=self.display)
         self.session.__enter__()
         try:
             if self.window_manager:  # before Wine's first window, as on a desktop
@@ -505,7 +507,8 @@ class Desktop:
                 self.inspector = self.session.spawn([inspector, "serve"], stdin=subprocess.PIPE, stderr=err)
             self._ask("window")
             # After Wine's desktop process is up: it clears the root window when it starts.
-            self._set_backdrop()
+            if not self.display:
+                self._set_backdrop()
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise

@@ -84,10 +84,13 @@ def prepare_base(base):
 class Session:
     """A Wine prefix copy on a virtual display of its own. Use as a context manager."""
 
-    def __init__(self, base, dpi=None, screen="1024x768x24"):
+    def __init__(self, base, dpi=None, screen="1024x768x24", display=None):
+        """display: an X display of the caller's ({"DISPLAY": …, and what else its clients need}),
+        used instead of an Xvfb of the session's own."""
         self.base = pathlib.Path(base)
         self.dpi = dpi
         self.screen = screen
+        self.given = display
         self.dir = None
         self.xvfb = None
         self.env = None
@@ -105,6 +108,10 @@ class Session:
             copy = self.prefix / (name + ".copy")
             shutil.copy2(self.base / name, copy)
             os.replace(copy, self.prefix / name)
+        if self.given:
+            self.display = self.given["DISPLAY"]
+            self.env = _env(WINEPREFIX=str(self.prefix), **self.given)
+            return self._set_dpi()
         read_end, write_end = os.pipe()
         # -noreset: without it the server starts afresh whenever its last client leaves, and puts
         # the pointer back in the middle of the screen and clears the root's backdrop; between
@@ -121,6 +128,9 @@ class Session:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = _env(WINEPREFIX=str(self.prefix), DISPLAY=self.display)
+        return self._set_dpi()
+
+    def _set_dpi(self):
         if self.dpi:
             self.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                       "/d", str(self.dpi), "/f"], timeout=120)
