@@ -27,7 +27,8 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # package that ships theirs; its tests run it under a headless sway and take pictures with grim
 # (libwayland-dev's server library also makes their compositor without a layer shell; setpriv, of
 # util-linux, runs sway unprivileged when the tests run as root). xwayland: the X11 bar's tests
-# through XWayland run it in that sway.
+# through XWayland run it in that sway. x11-xserver-utils (above) also has xhost, which lets the
+# Wine tests into that sway's Xwayland, where Wine sees its outputs as monitors.
 
 brivel_install_packages() {
   local missing=() p
