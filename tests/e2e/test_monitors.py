@@ -1,8 +1,15 @@
 """The bar on several monitors under Wine. Xvfb gives Wine one monitor only (its Xinerama heads all
 lie at 0, 0, and Wine takes no RandR 1.5 monitors of `xrandr --setmonitor`), so these run Wine on
 the Xwayland of a headless sway, whose outputs Wine lists as monitors (\\\\.\\DISPLAY1 …) wherever
-sway puts them. (Wine 8 lists a monitor moved while brivel runs, but brivel was not seen to follow:
-no test here yet of monitors that change while it runs.)"""
+sway puts them.
+
+Monitors that change while the bar runs: Wine 8 lists them anew (EnumDisplayMonitors) within about
+a second of sway changing its outputs, but sends no window WM_DISPLAYCHANGE, WM_SETTINGCHANGE or
+WM_DEVICECHANGE for it, so Following sends the bar the WM_DISPLAYCHANGE Windows would, once Wine
+lists the new layout: it proves the bar's handling of the message (monitors listed again, the bar
+placed and moved), not that Wine delivers it. sway 1.7 cannot unplug a headless output, and one
+disabled stays in Xwayland 22.1's RandR list: no row of a monitor that goes away."""
+import json
 import pathlib
 import subprocess
 import sys
@@ -65,6 +72,37 @@ class MonitorDesk(e2e.Desktop):
         self.start()
         return skin
 
+    def monitors(self):
+        return [tuple(m["rect"]) for m in self._ask("monitors")]
+
+    def change(self, *steps):
+        """Runs sway's commands, waits for Wine to list the monitors they make, then tells the bar
+        as Windows would."""
+        for step in steps:
+            self.swaymsg(step)
+        wanted = self.outputs()
+        seen = []
+        try:
+            e2e.wait_for(lambda: seen.append(sorted(self.monitors())) or seen[-1] == wanted, 10,
+                         "Wine to list the new monitors")
+        except AssertionError as e:
+            raise AssertionError(f"{e}: {wanted} wanted, {seen[-1]} listed") from None
+        sent = self._ask("display-change")
+        if sent != [{"sent": 1}]:
+            raise AssertionError(f"WM_DISPLAYCHANGE went to {sent} bars, not one")
+
+    def outputs(self):
+        """sway's outputs as desktop rectangles, with its first (Wine's primary) at (0, 0) as Wine
+        counts them."""
+        socket = next(self.sway.runtime.glob("sway-ipc.*.sock"))
+        result = subprocess.run(["swaymsg", "-s", str(socket), "-r", "-t", "get_outputs"], capture_output=True,
+                                text=True, timeout=30, check=True)
+        outputs = [o for o in json.loads(result.stdout) if o["active"]]
+        first = next(o["rect"] for o in outputs if o["name"] == "HEADLESS-1")
+        x0, y0 = first["x"], first["y"]
+        return sorted((r["x"] - x0, r["y"] - y0, r["x"] - x0 + r["width"], r["y"] - y0 + r["height"])
+                      for r in (o["rect"] for o in outputs))
+
     def wait_rect(self, rect, what):
         seen = []
         try:
@@ -101,6 +139,33 @@ class Layouts(unittest.TestCase):
                 desk.wait_rect((left, hidden, left + width, hidden + height), "the bar hidden at its monitor")
                 desk.move(left + width // 2, top + 1)
                 desk.wait_rect((left, top, left + width, top + height), "the bar down at its monitor")
+
+
+# Each: the outputs beside the first, settings.ini's x and monitor, where the bar is at first, sway's
+# commands while it runs, and where the bar is then.
+CHANGES = {
+    # Its monitor moved down: the bar goes with it.
+    "moved": ({"HEADLESS-2": (1024, 200, 800, 600)}, 1100, None, (1100, 200),
+              ["output HEADLESS-2 position 1024 300"], (1100, 300)),
+    # The monitor it names comes: from the primary, where it waited, to there.
+    "added": ({}, 60, r"\\.\DISPLAY2", (60, 0),
+              ["create_output", "output HEADLESS-2 enable resolution 800x600 position 1024 200"], (1084, 200)),
+}
+
+
+class Following(unittest.TestCase):
+    def test_the_bar_follows_its_monitor_when_told_the_monitors_changed(self):
+        for name, (others, x, monitor, (left, top), steps, (left2, top2)) in CHANGES.items():
+            with self.subTest(name), MonitorDesk(others) as desk:
+                skin = desk.start_bar(x, monitor)
+                width, height = skin.size
+                hidden = top - (height - 4)
+                desk.wait_rect((left, hidden, left + width, hidden + height), "the bar hidden at its monitor")
+                desk.change(*steps)
+                hidden = top2 - (height - 4)
+                desk.wait_rect((left2, hidden, left2 + width, hidden + height), "the bar hidden where it went")
+                desk.move(left2 + width // 2, top2 + 1)
+                desk.wait_rect((left2, top2, left2 + width, top2 + height), "the bar down at its monitor")
 
 
 if __name__ == "__main__":

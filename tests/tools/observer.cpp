@@ -8,6 +8,9 @@
 //                        window: private bytes, pagefile bytes, working set, kernel handles (as
 //                        the process's count and as entries in the system's handle table), GDI
 //                        and USER objects (one line, or {"pid":0} when there is no such window)
+//   inspector monitors   one line per monitor the system lists: its device name and rect
+//   inspector display-change  sends WM_DISPLAYCHANGE, as the system does when the monitors
+//                        change, to every top-level "brivelForm" window; prints how many
 //   inspector serve      reads those commands from stdin, one per line, and answers each with
 //                        its lines followed by a line "." (saves a Wine start per question)
 #include <windows.h>
@@ -259,6 +262,28 @@ void Usage() {
           ",\"gdi\":" + Number(gdi) + ",\"user\":" + Number(user) + "}");
 }
 
+void Monitors() {
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
+            MONITORINFOEXW info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, reinterpret_cast<MONITORINFO*>(&info)))
+                Print("{\"name\":" + Quoted(Utf8(info.szDevice)) + ",\"rect\":" + Rect(info.rcMonitor) + "}");
+            return TRUE;
+        },
+        0);
+}
+
+// What Windows sends every top-level window after the monitors change (Wine 8 sends nothing when
+// its X server's monitors do): the bits per pixel, and the primary's size.
+void DisplayChange() {
+    const std::vector<HWND> bars = TopLevel(L"brivelForm");
+    const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    for (const HWND bar : bars) SendMessageTimeoutW(bar, WM_DISPLAYCHANGE, 32, size, SMTO_NORMAL, 10000, nullptr);
+    Print("{\"sent\":" + Number(static_cast<long long>(bars.size())) + "}");
+}
+
 bool Run(const std::string& command) {
     if (command == "window") {
         Windows();
@@ -268,6 +293,10 @@ bool Run(const std::string& command) {
         PressOk();
     } else if (command == "usage") {
         Usage();
+    } else if (command == "monitors") {
+        Monitors();
+    } else if (command == "display-change") {
+        DisplayChange();
     } else {
         Print("{\"error\":" + Quoted("unknown command: " + command) + "}");
         return false;
@@ -295,7 +324,7 @@ int Serve() {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: inspector window | dialogs | press-ok | usage | serve\n", stderr);
+        std::fputs("usage: inspector window | dialogs | press-ok | usage | monitors | display-change | serve\n", stderr);
         return 2;
     }
     const std::string command = argv[1];
