@@ -17,13 +17,15 @@ constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 constexpr double kBaseDpi = 96;
 
 GetDpiForMonitorFn DpiForMonitor() noexcept {
-    static const GetDpiForMonitorFn found = [] {
-        // A system library, loaded once for the program's life.
-        const HMODULE shcore = LoadLibraryW(L"shcore.dll");
-        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
-                            reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                      : nullptr;
-    }();
+    // A system library, loaded once for the program's life; the bar has one thread.
+    static bool looked = false;
+    static GetDpiForMonitorFn found = nullptr;
+    if (!looked) {
+        looked = true;
+        if (const HMODULE shcore = LoadLibraryW(L"shcore.dll"))
+            found = reinterpret_cast<GetDpiForMonitorFn>(
+                reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    }
     return found;
 }
 
@@ -35,43 +37,52 @@ double ScaleOf(HMONITOR monitor) noexcept {
     return 1440 / forms::Screen::TwipsPerPixelX() / kBaseDpi;
 }
 
-// In the code page the INI files are read in, so that settings.ini's names compare alike.
-std::string Narrow(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.pop_back();
-    return out;
+// In the code page the INI files are read in, so that settings.ini's names compare alike. The
+// system's names are short (32 and 128 characters).
+void Narrow(const wchar_t* text, std::string& out) {
+    char buffer[512];
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+    if (size > 1) out.assign(buffer, static_cast<std::size_t>(size - 1));
 }
 
-BOOL CALLBACK Add(HMONITOR handle, HDC, LPRECT, LPARAM list) noexcept {
-    MONITORINFOEXW info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(handle, reinterpret_cast<MONITORINFO*>(&info))) return TRUE;
-    DISPLAY_DEVICEW device{};
-    device.cb = sizeof device;
-    core::monitors::Monitor monitor;
-    try {
-        monitor.name = Narrow(info.szDevice);
-        // The monitor on the adapter's output, as the display settings name it.
-        if (EnumDisplayDevicesW(info.szDevice, 0, &device, 0)) monitor.alias = Narrow(device.DeviceString);
-        const RECT& r = info.rcMonitor;
-        monitor.area = {r.left, r.top, r.right, r.bottom};
-        monitor.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-        monitor.scale = ScaleOf(handle);
-        reinterpret_cast<std::vector<core::monitors::Monitor>*>(list)->push_back(std::move(monitor));
-    } catch (...) {
-        return FALSE;  // out of memory: the monitors listed so far
-    }
-    return TRUE;
+// The handles first, the monitors made from them after: nothing that allocates runs in the
+// system's callback, which an exception must not cross.
+constexpr int kMost = 64;
+struct Handles {
+    HMONITOR handle[kMost];
+    int count = 0;
+};
+
+BOOL CALLBACK Add(HMONITOR handle, HDC, LPRECT, LPARAM found) noexcept {
+    Handles& handles = *reinterpret_cast<Handles*>(found);
+    handles.handle[handles.count++] = handle;
+    return handles.count < kMost;
 }
 
 }  // namespace
 
 std::vector<core::monitors::Monitor> List() {
-    std::vector<core::monitors::Monitor> monitors;
-    EnumDisplayMonitors(nullptr, nullptr, &Add, reinterpret_cast<LPARAM>(&monitors));
+    Handles handles;
+    EnumDisplayMonitors(nullptr, nullptr, &Add, reinterpret_cast<LPARAM>(&handles));
+    std::vector<core::monitors::Monitor> monitors(static_cast<std::size_t>(handles.count));
+    std::size_t listed = 0;
+    for (int i = 0; i < handles.count; ++i) {
+        MONITORINFOEXW info{};
+        info.cbSize = sizeof info;
+        // A monitor gone since it was listed is left out.
+        if (!GetMonitorInfoW(handles.handle[i], reinterpret_cast<MONITORINFO*>(&info))) continue;
+        core::monitors::Monitor& monitor = monitors[listed++];
+        Narrow(info.szDevice, monitor.name);
+        // The monitor on the adapter's output, as the display settings name it.
+        DISPLAY_DEVICEW device{};
+        device.cb = sizeof device;
+        if (EnumDisplayDevicesW(info.szDevice, 0, &device, 0)) Narrow(device.DeviceString, monitor.alias);
+        const RECT& r = info.rcMonitor;
+        monitor.area = {r.left, r.top, r.right, r.bottom};
+        monitor.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+        monitor.scale = ScaleOf(handles.handle[i]);
+    }
+    monitors.erase(monitors.begin() + static_cast<std::ptrdiff_t>(listed), monitors.end());
     return monitors;
 }
 

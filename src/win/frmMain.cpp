@@ -131,9 +131,8 @@ void frmMain::ShowAtScale() {
         ShowAlphaSkin();
         return;
     }
-    // A colour-key skin at a scale is one picture the window draws itself, its buttons found in it.
     if (Scaled)
-        Picture(forms::Picture::FromPixels(Scaled->Compose(Controller.Held()), BarPixels.backgroundFile));
+        ShowComposed(Controller.Held());
     else if (BarPixels.background)
         Picture(forms::Picture::FromPixels(*BarPixels.background, BarPixels.backgroundFile));
     for (int i = 0; i < core::buttons::kCount; ++i) Button(i).box.Visible(!Scaled);
@@ -208,10 +207,19 @@ void frmMain::ShowAlphaSkin() {
         AlphaPicture(Scaled->Width(), Scaled->Height());
     else
         AlphaPicture(background.width, background.height);
-    const std::vector<std::uint32_t> pixels = Scaled ? Scaled->ComposePremultiplied(held)
-                                                     : core::composer::ComposePremultiplied(BarPixels, held);
-    std::copy(pixels.begin(), pixels.end(), AlphaPixels());
-    UpdateAlpha();
+    ShowComposed(held);
+}
+
+void frmMain::ShowComposed(int held) {
+    if (Alpha()) {
+        const std::vector<std::uint32_t> pixels = Scaled ? Scaled->ComposePremultiplied(held)
+                                                         : core::composer::ComposePremultiplied(BarPixels, held);
+        std::copy(pixels.begin(), pixels.end(), AlphaPixels());
+        UpdateAlpha();
+    } else {
+        // A colour-key skin at a scale is one picture the window draws itself, its buttons found in it.
+        Picture(forms::Picture::FromPixels(Scaled->Compose(held), BarPixels.backgroundFile));
+    }
 }
 
 void frmMain::ShowButton(int index, int held) {
@@ -317,13 +325,7 @@ void frmMain::ShowFrames(int before, int held) {
 void frmMain::ComposeFrames(int before, int held) {
     if (Scaled) {
         // The whole picture at once: at a scale its boxes round out over their neighbours' pixels.
-        if (Alpha()) {
-            const std::vector<std::uint32_t> pixels = Scaled->ComposePremultiplied(held);
-            std::copy(pixels.begin(), pixels.end(), AlphaPixels());
-            UpdateAlpha();
-        } else {
-            Picture(forms::Picture::FromPixels(Scaled->Compose(held), BarPixels.backgroundFile));
-        }
+        ShowComposed(held);
         return;
     }
     for (const int index : {before, held})

@@ -62,6 +62,9 @@ private:
     // An alpha skin's window draws no child windows: the buttons are found in its pixels.
     forms::Image* ImageAt(POINT at) noexcept override;
     void ShowAlphaSkin();
+    // The bar's own composition with `held` held (-1: none): an alpha skin's pixels, or at a scale a
+    // colour-key skin's one picture.
+    void ShowComposed(int held);
     // The pictures at the placed scale: the controls at 1, the bar's own composition otherwise.
     void ShowAtScale();
     // Composes again the pixels of button `index`'s container, with `held` held (-1: none).
