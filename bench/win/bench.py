@@ -24,7 +24,7 @@ import time
 
 from bench.shared import alpha_skin
 from bench.shared.repo import ROOT
-from bench.shared.skin import BAR_X
+from bench.shared.skin import BAR_H, BAR_W, BAR_X
 from bench.win import clicks, cpu, launch, ticks
 from bench.win.report import write_report
 from bench.win.session import BAR_Y, Program, Session, windows_path
@@ -51,8 +51,9 @@ def main():
     parser.add_argument("--clicks", type=int, default=20, help="clicks per click round")
     parser.add_argument("--slides", type=int, default=3, help="slide runs")
     parser.add_argument("--steady-ticks", type=int, default=200)
-    parser.add_argument("--scenario", choices=("all", "default", "alpha"), default="all",
-                        help="the default skin's figures, the alpha skin's extra rows, or both")
+    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale2"), default="all",
+                        help="the default skin's figures, the alpha skin's extra rows, or both; or the "
+                             "scale-2 rows alone (not in all)")
     parser.add_argument("--alpha-launch-rounds", type=int, default=9,
                         help="launch rounds with the alpha skin, after 2 warm-up rounds")
     parser.add_argument("--alpha-cpu-rounds", type=int, default=9,
@@ -73,6 +74,11 @@ def main():
     player = build / "tests" / "player" / "stand_in_player.exe"
     default_run = args.scenario in ("all", "default")
     alpha = alpha_program(build) if args.scenario in ("all", "alpha") else None
+    # The default skin at scale 2 (fixed in settings.ini), against the poll floor drawing the same
+    # doubled picture at the same place.
+    scaled = scale_program(build) if args.scenario == "scale2" else None
+    floor_b2 = Program("floor (b) poll, doubled", floor_b.exe, [bg, str(2 * SCALED_X), str(BAR_Y), "2"],
+                       "brivelFloor")
 
     def log(text):
         print(text, flush=True)
@@ -81,9 +87,15 @@ def main():
     base = winenv.prepare_base(build / "wine" / "base")
     R = {}
     with contextlib.ExitStack() as stack:
-        log(f"{2 * args.twin_pairs + 1} twin sessions and {args.shared} shared")
-        twins = [stack.enter_context(Session(base, build, log)) for _ in range(2 * args.twin_pairs + 1)]
-        shared = [stack.enter_context(Session(base, build, log)) for _ in range(args.shared)]
+        if scaled:
+            log("scale 2: relay traces, ticks and calls")
+            session = stack.enter_context(Session(base, build, log, bar_size=(2 * BAR_W, 2 * BAR_H)))
+            R["scale2_traces"] = ticks.steady(session, scaled, floor_b2, args.trace_pairs, args.steady_ticks,
+                                              session.dir, log)
+        twin_count = 0 if scaled else 2 * args.twin_pairs + 1
+        log(f"{twin_count} twin sessions and {0 if scaled else args.shared} shared")
+        twins = [stack.enter_context(Session(base, build, log)) for _ in range(twin_count)]
+        shared = [stack.enter_context(Session(base, build, log)) for _ in range(0 if scaled else args.shared)]
         if default_run:
             log("launch and memory")
             R["launch"] = launch.measure(twins, brivel, floor_a, args.launch_rounds, 2, log)
@@ -110,7 +122,7 @@ def main():
             R["alpha_cpu"] = cpu.measure(twins, shared, alpha, floor_b, args.alpha_cpu_rounds,
                                          args.cpu_window, args.cpu_settle, log)
     R["elapsed"] = time.monotonic() - started
-    report = write_report(R, args, brivel, [floor_a, floor_b, floor_c], alpha)
+    report = write_report(R, args, brivel, [floor_a, floor_b, floor_c], alpha, (scaled, floor_b2))
     print(report)
     pathlib.Path(args.out).write_text(report)
     log(f"written to {args.out}")
@@ -130,6 +142,24 @@ def alpha_program(build):
     look = (alpha_skin.ALPHA_SAMPLE_POINTS,
             alpha_skin.background_colours(skin / "bg.bmp", build / "skins" / "default" / "bg.bmp"))
     return Program("brivel, alpha skin", folder / "brivel.exe", [], "brivelForm", look)
+
+
+# settings.ini's x at scale 2: the doubled bar (400 × 56) covers the pointer's places on the bar
+# (bench.shared.skin.ON_BAR) and leaves AWAY off it, as the default one does.
+SCALED_X = BAR_X // 2
+
+
+def scale_program(build):
+    """brivel with the default skin at scale 2: a program folder of its own (build/bench/scale-2),
+    a copy of the exe, the default skin, and settings.ini fixing the scale."""
+    folder = build / "bench" / "scale-2"
+    if folder.exists():
+        shutil.rmtree(folder)
+    folder.mkdir(parents=True)
+    shutil.copy2(build / "brivel.exe", folder / "brivel.exe")
+    shutil.copytree(build / "skins" / "default", folder / "skins" / "default")
+    (folder / "settings.ini").write_text(f"[gen]\nskin=default\npadding=8\nscale=2\n\n[pos]\nx={SCALED_X}\n")
+    return Program("brivel, scale 2", folder / "brivel.exe", [], "brivelForm")
 
 
 if __name__ == "__main__":

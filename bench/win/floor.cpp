@@ -5,7 +5,8 @@
 //   floor_poll    the same plus a 2 ms timer that reads the pointer on every tick
 //   floor_click   the same as floor_window, and a left-button release sends the player a command
 //
-//   floor_*.exe BITMAP [X Y]     BITMAP a Windows path; the window's top-left corner at X, Y
+//   floor_*.exe BITMAP [X Y [SCALE]]   BITMAP a Windows path; the window's top-left corner at X, Y;
+//                                      SCALE a whole number: each pixel drawn as a SCALE × SCALE block
 #include <windows.h>
 
 #include <cstdlib>
@@ -72,6 +73,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     GetObjectA(g_bitmap, sizeof info, &info);
     g_width = info.bmWidth;
     g_height = info.bmHeight;
+    // Doubled (or more) once, as the bar composes its picture once: each paint is one copy.
+    const int scale = __argc > 4 ? std::atoi(__argv[4]) : 1;
+    if (scale > 1) {
+        const HDC screen = GetDC(nullptr);
+        const HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+        const HBITMAP scaled = CreateCompatibleBitmap(screen, g_width * scale, g_height * scale);
+        ReleaseDC(nullptr, screen);
+        if (!scaled) return 1;
+        const HGDIOBJ oldFrom = SelectObject(from, g_bitmap), oldTo = SelectObject(to, scaled);
+        SetStretchBltMode(to, COLORONCOLOR);  // whole blocks, no blending
+        StretchBlt(to, 0, 0, g_width * scale, g_height * scale, from, 0, 0, g_width, g_height, SRCCOPY);
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+        DeleteDC(from);
+        DeleteDC(to);
+        DeleteObject(g_bitmap);
+        g_bitmap = scaled;
+        g_width *= scale;
+        g_height *= scale;
+    }
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = Procedure;

@@ -61,9 +61,10 @@ def paired_figures(records, suffix=""):
     return out
 
 
-def write_report(R, args, brivel, floors, alpha=None):
+def write_report(R, args, brivel, floors, alpha=None, scaled=None):
     """The report of the figures in R; a run of one scenario alone (--scenario) leaves the other's
-    rows out. `alpha` is brivel with the alpha skin, when it ran."""
+    rows out. `alpha` is brivel with the alpha skin, when it ran; `scaled` brivel at scale 2 and its
+    floor."""
     floor_a, floor_b, floor_c = floors
     table = tables.Table(MISSING)
     spread = {}  # figure -> its pairs' ratios, by round
@@ -108,6 +109,46 @@ def write_report(R, args, brivel, floors, alpha=None):
             lambda r, b, f: r is not None and r <= 1.1, digits=2,
             paired=[[b / f for b, f in rnd] for rnd in clicks])
 
+    def poll_row(T, b_name, f_name, suffix=""):
+        row(f"poll ticks per second{suffix}", T[b_name]["rate"], T[f_name]["rate"], "(b)", "≥ 0.95",
+            lambda r, b, f: r is not None and r >= 0.95)
+
+    def per_tick(s):
+        return (sum(s["handler"].values()) + sum(s["others"].values())) / s["ticks"]
+
+    call_notes = []
+
+    def call_rows(T, b_name, f_name, suffix=""):
+        for state, label in (("shown", "bar shown, pointer resting on it"),
+                             ("hidden", "bar hidden, pointer away")):
+            label += suffix
+            b_runs = [s for s in T[b_name][state] if s]
+            f_runs = [s for s in T[f_name][state] if s]
+            per_tick_b = [per_tick(s) for s in b_runs]
+            per_tick_f = [per_tick(s) for s in f_runs]
+            ok = bool(b_runs) and all(
+                set(s["signatures"]) == {("GetCursorPos",)} and not s["others"] and not s["gdi"]
+                and not s["alloc"] for s in b_runs)
+            verdict = table.verdict(f"API calls per steady tick, {label}", "exactly GetCursorPos", ok)
+            median_b = median_min_max(per_tick_b)[0] if per_tick_b else None
+            median_f = median_min_max(per_tick_f)[0] if per_tick_f else None
+            table.line(f"| API calls per steady tick, {label} (besides the message loop) | "
+                       f"{triple(per_tick_b, 2)} | (b) | {fmt(median_f, 2)} | "
+                       f"{fmt(ratio(median_b, median_f), 2)} | 1 (GetCursorPos) | {verdict} |")
+            for name, runs in ((b_name, b_runs), (f_name, f_runs)):
+                if not runs:
+                    call_notes.append(f"- {name}, {label}: no steady ticks found in the trace.")
+                    continue
+                s = runs[0]
+                n = s["ticks"]
+                handler = ", ".join(f"{k} ×{v / n:.2f}" for k, v in s["handler"].most_common()) or "nothing"
+                others = ", ".join(f"{k} ×{v / n:.2f}" for k, v in s["others"].most_common()) or "nothing"
+                loop = ", ".join(f"{k} ×{v / n:.2f}" for k, v in s["loop"].most_common()) or "nothing"
+                tops = T[name]["tops"].get(state, [])
+                call_notes.append(f"- {name}, {label} (over {n} poll ticks; window top as X saw it: {tops}): "
+                                  f"in the tick: {handler}; outside the ticks, besides the message loop: "
+                                  f"{others}; the message loop per tick: {loop}.")
+
     if "launch" in R:
         launch_rows(R["launch"])
     if "cpu" in R:
@@ -115,8 +156,7 @@ def write_report(R, args, brivel, floors, alpha=None):
 
     T = R.get("traces")
     if T:
-        row("poll ticks per second", T[brivel.name]["rate"], T[floor_b.name]["rate"], "(b)", "≥ 0.95",
-            lambda r, b, f: r is not None and r >= 0.95)
+        poll_row(T, brivel.name, floor_b.name)
 
     slide_rows = collections.defaultdict(lambda: {"steps": [], "ratio": [], "duration": [], "ticks": []})
     for run in R.get("slides", []):
@@ -148,39 +188,8 @@ def write_report(R, args, brivel, floors, alpha=None):
                f"system DLLs only | {verdict} |")
     table.line(f"| imported DLLs | {', '.join(dlls)} | (a) | {', '.join(imports(floor_a.exe))} | | | |")
 
-    def per_tick(s):
-        return (sum(s["handler"].values()) + sum(s["others"].values())) / s["ticks"]
-
-    call_notes = []
-    for state, label in (("shown", "bar shown, pointer resting on it"),
-                         ("hidden", "bar hidden, pointer away")) if T else ():
-        b_runs = [s for s in T[brivel.name][state] if s]
-        f_runs = [s for s in T[floor_b.name][state] if s]
-        per_tick_b = [per_tick(s) for s in b_runs]
-        per_tick_f = [per_tick(s) for s in f_runs]
-        ok = bool(b_runs) and all(
-            set(s["signatures"]) == {("GetCursorPos",)} and not s["others"] and not s["gdi"]
-            and not s["alloc"] for s in b_runs)
-        verdict = table.verdict(f"API calls per steady tick, {label}", "exactly GetCursorPos", ok)
-        median_b = median_min_max(per_tick_b)[0] if per_tick_b else None
-        median_f = median_min_max(per_tick_f)[0] if per_tick_f else None
-        table.line(f"| API calls per steady tick, {label} (besides the message loop) | "
-                   f"{triple(per_tick_b, 2)} | (b) | {fmt(median_f, 2)} | "
-                   f"{fmt(ratio(median_b, median_f), 2)} | 1 (GetCursorPos) | {verdict} |")
-        for name, runs in ((brivel.name, b_runs), (floor_b.name, f_runs)):
-            if not runs:
-                call_notes.append(f"- {name}, {label}: no steady ticks found in the trace.")
-                continue
-            s = runs[0]
-            n = s["ticks"]
-            handler = ", ".join(f"{k} ×{v / n:.2f}" for k, v in s["handler"].most_common()) or "nothing"
-            others = ", ".join(f"{k} ×{v / n:.2f}" for k, v in s["others"].most_common()) or "nothing"
-            loop = ", ".join(f"{k} ×{v / n:.2f}" for k, v in s["loop"].most_common()) or "nothing"
-            tops = T[name]["tops"].get(state, [])
-            call_notes.append(f"- {name}, {label} (over {n} poll ticks; window top as X saw it: {tops}): "
-                              f"in the tick: {handler}; outside the ticks, besides the message loop: "
-                              f"{others}; the message loop per tick: {loop}.")
-
+    if T:
+        call_rows(T, brivel.name, floor_b.name)
     # The alpha skin against the same floors, with the same goals as the default skin's rows.
     if "alpha_launch" in R:
         launch_rows(R["alpha_launch"], ", alpha skin")
@@ -188,6 +197,10 @@ def write_report(R, args, brivel, floors, alpha=None):
         cpu_rows(R["alpha_cpu"], ", alpha skin")
     if "alpha_clicks" in R:
         click_row(R["alpha_clicks"], ", alpha skin")
+    # The default skin at scale 2 against the poll floor drawing the same doubled picture.
+    if "scale2_traces" in R:
+        poll_row(R["scale2_traces"], scaled[0].name, scaled[1].name, ", scale 2")
+        call_rows(R["scale2_traces"], scaled[0].name, scaled[1].name, ", scale 2")
 
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     out = []
@@ -429,6 +442,10 @@ METHOD = """## How each figure is measured
   or not) and whose colours differ from the default skin's there. Fewer rounds: launch
   {alpha_launch}, CPU {alpha_cpu} for each pointer scenario, clicks {alpha_click_rounds} ×
   {alpha_clicks}; their spread is in the pairs' table like the others'.
+- **Scale 2.** The rows marked "scale 2" (`--scenario scale2`, run on its own) trace brivel with
+  the default skin at `scale=2` in settings.ini (`build/win64/bench/scale-2/`), its 400×56 window
+  at the same place as the poll floor given the scale 2, which doubles the background once into
+  blocks of 2 × 2 pixels and paints that; the same traces and goals as the poll rows.
 - **Exe.** The file's size, and the DLLs `x86_64-w64-mingw32-objdump -p` lists; a DLL counts as a
   system DLL when Wine's system32 has it.
 """

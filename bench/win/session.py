@@ -52,8 +52,10 @@ class Program:
 class Session:
     """One Wine session on a virtual display of its own. Use as a context manager."""
 
-    def __init__(self, base, build, log):
+    def __init__(self, base, build, log, bar_size=(BAR_W, BAR_H)):
+        """bar_size: the size of the window the programs show (the skin's at scale 1)."""
         self.base, self.build, self.log = base, build, log
+        self.bar_size = bar_size
         self.wine = None
         self.server = self.keeper = self.watch = self.x = None
 
@@ -165,7 +167,7 @@ class Session:
 
     def bar_window(self, left=None):
         """A mapped window of the bar's size (with its left edge at `left`, if given)."""
-        found = [w for w in self.watch.mapped_with_size(BAR_W, BAR_H)
+        found = [w for w in self.watch.mapped_with_size(*self.bar_size)
                  if left is None or self.watch.geometry[w][0] == left]
         return found[0] if found else None
 

@@ -212,8 +212,9 @@ void frmMain::ShowAlphaSkin() {
 
 void frmMain::ShowComposed(int held) {
     if (Alpha()) {
-        const std::vector<std::uint32_t> pixels = Scaled ? Scaled->ComposePremultiplied(held)
-                                                         : core::composer::ComposePremultiplied(BarPixels, held);
+        const std::vector<std::uint32_t> pixels = Scaled
+                                                      ? Scaled->ComposePremultiplied(held)
+                                                      : core::composer::ComposePremultiplied(BarPixels, held);
         std::copy(pixels.begin(), pixels.end(), AlphaPixels());
         UpdateAlpha();
     } else {
@@ -225,8 +226,8 @@ void frmMain::ShowComposed(int held) {
 void frmMain::ShowButton(int index, int held) {
     if (!Alpha() || Scaled) return;
     const int width = BarPixels.background->width;
-    const core::composer::Rect box =
-        core::composer::Intersection(BarPixels.buttons[index].box, {0, 0, width, BarPixels.background->height});
+    const core::composer::Rect box = core::composer::Intersection(
+        BarPixels.buttons[index].box, {0, 0, width, BarPixels.background->height});
     std::uint32_t* out = AlphaPixels();
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
@@ -265,7 +266,8 @@ RECT frmMain::Placement() const noexcept {
     const core::autohide::Geometry& g = Controller.Bar();
     const int left = g.originX + ToPixels(g.left, g.twipsPerPixelX);
     const int top = g.originY + ToPixels(Top(), g.twipsPerPixelY);
-    return {left, top, left + ToPixels(g.width, g.twipsPerPixelX), top + ToPixels(g.height, g.twipsPerPixelY)};
+    return {left, top, left + ToPixels(g.width, g.twipsPerPixelX),
+            top + ToPixels(g.height, g.twipsPerPixelY)};
 }
 
 core::autohide::State frmMain::SlideState() const noexcept { return Controller.State(); }

@@ -95,13 +95,13 @@ private:
 
     // The bar's behaviour: what a press captures, the held frame, the slides. Set up by Form_Start.
     core::control::Controller Controller{core::autohide::Geometry{}};
-    std::int16_t HandleHeight = 0;       // twips
-    std::int16_t Padding = 0;            // twips
-    std::int16_t HiddenTop = 0;          // twips
+    std::int16_t HandleHeight = 0;  // twips
+    std::int16_t Padding = 0;       // twips
+    std::int16_t HiddenTop = 0;     // twips
     core::monitors::Settings MonitorSettings;
     std::vector<core::monitors::Monitor> MonitorList;  // as last listed
     core::monitors::Placement Placed{};
-    bool Started = false;                          // the controller holds the placed geometry
-    std::optional<core::scale::View> Scaled;       // the skin at the placed scale, when it is not 1
-    std::unique_ptr<cls_Winamp> Winamp;  // made on the first button release
+    bool Started = false;                     // the controller holds the placed geometry
+    std::optional<core::scale::View> Scaled;  // the skin at the placed scale, when it is not 1
+    std::unique_ptr<cls_Winamp> Winamp;       // made on the first button release
 };

@@ -95,7 +95,8 @@ class MonitorDesk(e2e.Desktop):
         """sway's outputs as desktop rectangles, with its first (Wine's primary) at (0, 0) as Wine
         counts them."""
         socket = next(self.sway.runtime.glob("sway-ipc.*.sock"))
-        result = subprocess.run(["swaymsg", "-s", str(socket), "-r", "-t", "get_outputs"], capture_output=True,
+        result = subprocess.run(["swaymsg", "-s", str(socket), "-r", "-t", "get_outputs"],
+                                capture_output=True,
                                 text=True, timeout=30, check=True)
         outputs = [o for o in json.loads(result.stdout) if o["active"]]
         first = next(o["rect"] for o in outputs if o["name"] == "HEADLESS-1")
@@ -106,7 +107,8 @@ class MonitorDesk(e2e.Desktop):
     def wait_rect(self, rect, what):
         seen = []
         try:
-            e2e.wait_for(lambda: seen.append((self.bar() or {}).get("rect")) or seen[-1] == list(rect), 10, what)
+            e2e.wait_for(lambda: seen.append((self.bar() or {}).get("rect")) or seen[-1] == list(rect), 10,
+                         what)
         except AssertionError as e:
             raise AssertionError(f"{e}: {list(rect)} wanted, the bar at {seen[-1]}") from None
 
@@ -149,7 +151,8 @@ CHANGES = {
               ["output HEADLESS-2 position 1024 300"], (1100, 300)),
     # The monitor it names comes: from the primary, where it waited, to there.
     "added": ({}, 60, r"\\.\DISPLAY2", (60, 0),
-              ["create_output", "output HEADLESS-2 enable resolution 800x600 position 1024 200"], (1084, 200)),
+              ["create_output", "output HEADLESS-2 enable resolution 800x600 position 1024 200"],
+              (1084, 200)),
 }
 
 
@@ -163,7 +166,8 @@ class Following(unittest.TestCase):
                 desk.wait_rect((left, hidden, left + width, hidden + height), "the bar hidden at its monitor")
                 desk.change(*steps)
                 hidden = top2 - (height - 4)
-                desk.wait_rect((left2, hidden, left2 + width, hidden + height), "the bar hidden where it went")
+                desk.wait_rect((left2, hidden, left2 + width, hidden + height),
+                               "the bar hidden where it went")
                 desk.move(left2 + width // 2, top2 + 1)
                 desk.wait_rect((left2, top2, left2 + width, top2 + height), "the bar down at its monitor")
 

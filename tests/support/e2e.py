@@ -492,7 +492,8 @@ class Desktop:
     def __enter__(self):
         inspector = pathlib.Path(_env("BRIVEL_INSPECTOR"))
         base = winenv.prepare_base(_env("BRIVEL_WINE_BASE"))
-        self.session = winenv.Session(base, dpi=self.dpi, screen="%dx%dx24" % self.screen, display=self.display)
+        self.session = winenv.Session(base, dpi=self.dpi, screen="%dx%dx24" % self.screen,
+                                      display=self.display)
         self.session.__enter__()
         try:
             if self.window_manager:  # before Wine's first window, as on a desktop

@@ -280,7 +280,8 @@ void Monitors() {
 void DisplayChange() {
     const std::vector<HWND> bars = TopLevel(L"brivelForm");
     const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    for (const HWND bar : bars) SendMessageTimeoutW(bar, WM_DISPLAYCHANGE, 32, size, SMTO_NORMAL, 10000, nullptr);
+    for (const HWND bar : bars)
+        SendMessageTimeoutW(bar, WM_DISPLAYCHANGE, 32, size, SMTO_NORMAL, 10000, nullptr);
     Print("{\"sent\":" + Number(static_cast<long long>(bars.size())) + "}");
 }
 
@@ -324,7 +325,9 @@ int Serve() {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: inspector window | dialogs | press-ok | usage | monitors | display-change | serve\n", stderr);
+        std::fputs(
+            "usage: inspector window | dialogs | press-ok | usage | monitors | display-change | serve\n",
+            stderr);
         return 2;
     }
     const std::string command = argv[1];
