@@ -132,7 +132,7 @@ class Scaled(unittest.TestCase):
             raise AssertionError(f"{e}: {len(wrong)} wrong, e.g. {wrong[:4]}") from None
         return seen[-1][1]
 
-    def test_pixels_hit_areas_and_held_frames_at_each_scale(self):
+    def test_pixels_hit_areas_held_frames_and_strip_at_each_scale(self):
         for name, (make, factor) in ROWS.items():
             with self.subTest(name), e2e.Desktop() as desk:
                 kind, scale = make(), float(factor)
@@ -159,6 +159,15 @@ class Scaled(unittest.TestCase):
                     self.assert_shows(desk, kind, shown, button)
                     desk.release()
                     self.assertEqual(player.wait_received(i + 1)[i:], [button])
+                self.assert_shows(desk, kind, shown)
+                # The strip the hidden bar leaves is the skin's handle (4 skin pixels) at the scale,
+                # and the pointer on it brings the bar down.
+                desk.move(700, 400)
+                strip = round(4 * scale)
+                hidden = [shown[0], strip - shown[3], shown[2], strip]
+                e2e.wait_for(lambda: desk.bar()["rect"] == hidden, 10, f"the bar hidden at {hidden}")
+                desk.move(shown[0] + 2, strip - 1)
+                e2e.wait_for(lambda: desk.bar()["rect"] == shown, 10, f"the bar down at {shown}")
                 self.assert_shows(desk, kind, shown)
 
 
