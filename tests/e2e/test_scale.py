@@ -112,6 +112,16 @@ def differences(desk, kind, shown, held=None):
     return wrong, between
 
 
+def centre(kind, scale, button):
+    """The screen pixel at the middle of a button's frame, on the bar at `scale`."""
+    (bx, by), (fw, fh) = kind.positions[button], kind.frames[button]
+    return round((LEFT + bx + fw / 2) * scale), round((by + fh / 2) * scale)
+
+
+# On both skins' bars at every scale here: the pointer rests there while the scale changes, so the
+# bar stays down.
+STILL = (130, 10)
+
 # Each: the skin and the scale fixed in settings.ini.
 ROWS = {
     "colour_key_at_2": (ColourKey, "2"),
@@ -132,21 +142,42 @@ class Scaled(unittest.TestCase):
             raise AssertionError(f"{e}: {len(wrong)} wrong, e.g. {wrong[:4]}") from None
         return seen[-1][1]
 
+    def start(self, desk, kind, factor, pointer=None):
+        kind.write(desk.app / "skins" / kind.folder)
+        self.save(desk, kind, factor)
+        desk.move(*(pointer or centre(kind, float(factor), "next")))  # on the bar, so it stays shown
+        desk.start()
+        return desk.wait_bar()["rect"]
+
+    @staticmethod
+    def save(desk, kind, factor):
+        gen = {"skin": kind.folder, "padding": "8", "scale": factor}
+        e2e.write_ini(desk.app / "settings.ini", {"gen": gen, "pos": {"x": str(LEFT)}})
+
+    def test_a_scale_saved_in_settings_redraws_the_running_bar_at_it(self):
+        # From the bar's own composition to the controls' pictures at 1 and back, and between two
+        # compositions.
+        for name, make in (("colour_key", ColourKey), ("alpha", Alpha)):
+            with self.subTest(name), e2e.Desktop() as desk:
+                kind = make()
+                self.start(desk, kind, "2", STILL)
+                for factor in ("1.5", "1", "2"):
+                    self.save(desk, kind, factor)
+                    scale, (w, h) = float(factor), kind.size
+                    shown = [round(LEFT * scale), 0, round((LEFT + w) * scale), round(h * scale)]
+                    seen = []
+                    try:
+                        e2e.wait_for(lambda: seen.append((desk.bar() or {}).get("rect")) or seen[-1] == shown,
+                                     10, f"the bar at {shown} at scale {factor}")
+                    except AssertionError as e:
+                        raise AssertionError(f"{e}: it is at {seen[-1]}; {desk.stderr()}") from None
+                    self.assert_shows(desk, kind, shown)
+
     def test_pixels_hit_areas_held_frames_and_strip_at_each_scale(self):
         for name, (make, factor) in ROWS.items():
             with self.subTest(name), e2e.Desktop() as desk:
                 kind, scale = make(), float(factor)
-                kind.write(desk.app / "skins" / kind.folder)
-                e2e.write_ini(desk.app / "settings.ini", {"gen": {"skin": kind.folder, "padding": "8",
-                                                                  "scale": factor}, "pos": {"x": str(LEFT)}})
-
-                def centre(button):
-                    (bx, by), (fw, fh) = kind.positions[button], kind.frames[button]
-                    return (round((LEFT + bx + fw / 2) * scale), round((by + fh / 2) * scale))
-
-                desk.move(*centre("next"))  # on the bar, so it stays shown
-                desk.start()
-                shown = desk.wait_bar()["rect"]
+                shown = self.start(desk, kind, factor)
                 w, h = kind.size
                 self.assertEqual(shown, [round(LEFT * scale), 0, round((LEFT + w) * scale), round(h * scale)])
                 between = self.assert_shows(desk, kind, shown)
@@ -155,7 +186,7 @@ class Scaled(unittest.TestCase):
                     self.assertGreater(between, 0, "no pixel between two skin colours")
                 player = driver.Player(desk)
                 for i, button in enumerate(e2e.BUTTONS):
-                    desk.press(*centre(button))
+                    desk.press(*centre(kind, scale, button))
                     self.assert_shows(desk, kind, shown, button)
                     desk.release()
                     self.assertEqual(player.wait_received(i + 1)[i:], [button])
