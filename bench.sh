@@ -2,7 +2,8 @@
 # Measures brivel against its floors under Wine on a virtual display and writes bench/results.md.
 #   ./bench.sh                       the full run (about 11 minutes, the alpha skin's rows included)
 #   ./bench.sh --cpu-rounds 7        fewer CPU rounds, for a quick look
-#   ./bench.sh --scenario alpha      only the rows of the alpha skin (or default: only the others)
+#   ./bench.sh --scenario alpha      only the rows of the alpha skin (or default: only the others; scale:
+#                                    only the rows at scale 2)
 #   ./bench.sh linux [options]       the Linux bar against its X11 floors (bench/linux/), written to
 #                                    bench/results-linux.md (options: ./bench.sh linux --help)
 #   ./bench.sh wayland [options]     the Linux bar's Wayland shell against its Wayland floors on a

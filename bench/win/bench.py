@@ -51,9 +51,9 @@ def main():
     parser.add_argument("--clicks", type=int, default=20, help="clicks per click round")
     parser.add_argument("--slides", type=int, default=3, help="slide runs")
     parser.add_argument("--steady-ticks", type=int, default=200)
-    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale2"), default="all",
-                        help="the default skin's figures, the alpha skin's extra rows, or both; or the "
-                             "scale-2 rows alone (not in all)")
+    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale"), default="all",
+                        help="the default skin's figures, the alpha skin's extra rows, the rows at scale 2, "
+                             "or all")
     parser.add_argument("--alpha-launch-rounds", type=int, default=9,
                         help="launch rounds with the alpha skin, after 2 warm-up rounds")
     parser.add_argument("--alpha-cpu-rounds", type=int, default=9,
@@ -76,7 +76,7 @@ def main():
     alpha = alpha_program(build) if args.scenario in ("all", "alpha") else None
     # The default skin at scale 2 (fixed in settings.ini), against the poll floor drawing the same
     # doubled picture at the same place.
-    scaled = scale_program(build) if args.scenario == "scale2" else None
+    scaled = scale_program(build) if args.scenario in ("all", "scale") else None
     floor_b2 = Program("floor (b) poll, doubled", floor_b.exe, [bg, str(2 * SCALED_X), str(BAR_Y), "2"],
                        "brivelFloor")
 
@@ -87,15 +87,11 @@ def main():
     base = winenv.prepare_base(build / "wine" / "base")
     R = {}
     with contextlib.ExitStack() as stack:
-        if scaled:
-            log("scale 2: relay traces, ticks and calls")
-            session = stack.enter_context(Session(base, build, log, bar_size=(2 * BAR_W, 2 * BAR_H)))
-            R["scale2_traces"] = ticks.steady(session, scaled, floor_b2, args.trace_pairs, args.steady_ticks,
-                                              session.dir, log)
-        twin_count = 0 if scaled else 2 * args.twin_pairs + 1
-        log(f"{twin_count} twin sessions and {0 if scaled else args.shared} shared")
+        others = default_run or alpha
+        twin_count, shared_count = (2 * args.twin_pairs + 1, args.shared) if others else (0, 0)
+        log(f"{twin_count} twin sessions and {shared_count} shared")
         twins = [stack.enter_context(Session(base, build, log)) for _ in range(twin_count)]
-        shared = [stack.enter_context(Session(base, build, log)) for _ in range(0 if scaled else args.shared)]
+        shared = [stack.enter_context(Session(base, build, log)) for _ in range(shared_count)]
         if default_run:
             log("launch and memory")
             R["launch"] = launch.measure(twins, brivel, floor_a, args.launch_rounds, 2, log)
@@ -121,6 +117,12 @@ def main():
             log("alpha skin: CPU")
             R["alpha_cpu"] = cpu.measure(twins, shared, alpha, floor_b, args.alpha_cpu_rounds,
                                          args.cpu_window, args.cpu_settle, log)
+    if scaled:
+        # Last, in a session of its own: no other session idles beside the figures above.
+        log("scale 2: relay traces, ticks and calls")
+        with Session(base, build, log, bar_size=(2 * BAR_W, 2 * BAR_H)) as session:
+            R["scale2_traces"] = ticks.steady(session, scaled, floor_b2, args.trace_pairs, args.steady_ticks,
+                                              session.dir, log)
     R["elapsed"] = time.monotonic() - started
     report = write_report(R, args, brivel, [floor_a, floor_b, floor_c], alpha, (scaled, floor_b2))
     print(report)

@@ -442,7 +442,7 @@ METHOD = """## How each figure is measured
   or not) and whose colours differ from the default skin's there. Fewer rounds: launch
   {alpha_launch}, CPU {alpha_cpu} for each pointer scenario, clicks {alpha_click_rounds} ×
   {alpha_clicks}; their spread is in the pairs' table like the others'.
-- **Scale 2.** The rows marked "scale 2" (`--scenario scale2`, run on its own) trace brivel with
+- **Scale 2.** The rows marked "scale 2" (`--scenario scale` runs them alone) trace brivel with
   the default skin at `scale=2` in settings.ini (`build/win64/bench/scale-2/`), its 400×56 window
   at the same place as the poll floor given the scale 2, which doubles the background once into
   blocks of 2 × 2 pixels and paints that; the same traces and goals as the poll rows.
