@@ -1,8 +1,9 @@
 """The Windows bar drawn at a scale fixed in settings.ini (Wine gives every monitor 96 dpi, so `auto`
 is 1 there): its pixels read back from the screen, its hit areas and its held frame.
 
-At a whole scale each skin pixel is a block of whole screen pixels, exactly. At 1.5 a screen
-pixel is the area average of the skin pixels under it: one under a single skin colour is that
+At a whole scale each skin pixel is a block of whole screen pixels, exactly, and a skin's @2x set
+is drawn pixel for pixel at 2. At 1.5 a screen pixel is the area average of the skin pixels (or
+the @2x pixels) under it: one under a single skin colour is that
 colour exactly; one over several lies between them, channel by channel; a colour-key skin's pixel
 at least half over see-through pixels is see-through (the backdrop shows, never the key). An
 alpha skin is a layered window: Wine on Xvfb puts its premultiplied pixels on the screen as they
@@ -28,7 +29,7 @@ class ColourKey:
 
     def __init__(self):
         self.skin = e2e.skin_with_holes()
-        self.size = self.skin.size
+        self.size = self.drawn = self.skin.size
         self.positions = self.skin.positions
         self.frames = {name: self.skin.frame for name in e2e.BUTTONS}
 
@@ -47,10 +48,44 @@ class ColourKey:
         return (0, 0, 0, 0) if part.endswith("magenta") else colour + (255,)
 
 
+def shaded(colour, x, y):
+    """A @2x picture's pixel: its 1× pixel's colour, darker on every other pixel of a checker, so
+    that it shows whether the bar drew the @2x or the 1× blocks; the key stays the key."""
+    if colour == e2e.MAGENTA or (x + y) % 2 == 0:
+        return colour
+    return tuple(c * 3 // 4 for c in colour)
+
+
+class TwiceKey(ColourKey):
+    """The colour-key skin with a @2x set: each picture at twice the size, checkered."""
+
+    def __init__(self):
+        super().__init__()
+        self.drawn = (2 * self.size[0], 2 * self.size[1])
+
+    def write(self, folder):
+        super().write(folder)
+        bg = e2e._painter(e2e.BG, self.skin.bg_patches)
+        w, h = self.size
+        e2e.write_bmp(folder / "bg@2x.bmp", 2 * w, 2 * h, lambda x, y: shaded(bg(x // 2, y // 2), x, y))
+        fw, fh = self.skin.frame
+        for b in e2e.button_table.BUTTONS:
+            normal = e2e._painter(e2e.NORMAL[b.name], self.skin.button_patches[b.name])
+
+            def strip(x, y, n=normal, p=e2e.PRESSED[b.name]):
+                return shaded(n(x // 2, y // 2) if x < 2 * fw else p, x, y)
+            e2e.write_bmp(folder / b.bitmap.replace(".bmp", "@2x.bmp"), 4 * fw, 2 * fh, strip)
+
+    def source(self, x, y, held=None):
+        """The pixel (x, y) of the bar drawn from its @2x set."""
+        p = super().source(x // 2, y // 2, held)
+        return p if p[3] == 0 else shaded(p[:3], x, y) + (255,)
+
+
 class Alpha:
     """test_alpha.py's skin: soft edges, a round button with a soft rim, magenta corners drawn."""
     folder = "a"
-    size = test_alpha.SIZE
+    size = drawn = test_alpha.SIZE  # no @2x set
     positions = {name: pos for name, (pos, _, _) in test_alpha.BUTTONS.items()}
     frames = {name: frame for name, (_, frame, _) in test_alpha.BUTTONS.items()}
 
@@ -77,7 +112,7 @@ def wanted(kind, shown, x, y, held=None):
     """What screen pixel (x, y) may show, as a test of the colour got, with the bar's window at
     shown = [left, top, right, bottom]; and the skin colours it lies between, if several."""
     left, top, right, bottom = shown
-    (w, h), below = kind.size, e2e.backdrop(x, y)
+    (w, h), below = kind.drawn, e2e.backdrop(x, y)
     across, down = covering(x - left, w, right - left), covering(y - top, h, bottom - top)
     under = {}
     for sx, wx in across.items():
@@ -126,6 +161,8 @@ STILL = (130, 10)
 ROWS = {
     "colour_key_at_2": (ColourKey, "2"),
     "colour_key_at_1.5": (ColourKey, "1.5"),
+    "colour_key_with_its_2x_set_at_2": (TwiceKey, "2"),
+    "colour_key_with_its_2x_set_at_1.5": (TwiceKey, "1.5"),
     "alpha_at_2": (Alpha, "2"),
     "alpha_at_1.5": (Alpha, "1.5"),
 }
