@@ -8,7 +8,8 @@ a second of sway changing its outputs, but sends no window WM_DISPLAYCHANGE, WM_
 WM_DEVICECHANGE for it, so Following sends the bar the WM_DISPLAYCHANGE Windows would, once Wine
 lists the new layout: it proves the bar's handling of the message (monitors listed again, the bar
 placed and moved), not that Wine delivers it. sway 1.7 cannot unplug a headless output, and one
-disabled stays in Xwayland 22.1's RandR list: no row of a monitor that goes away."""
+disabled stays in Xwayland 22.1's RandR list: a monitor goes away in a sway nested in another,
+whose outputs are windows there."""
 import json
 import pathlib
 import subprocess
@@ -28,23 +29,36 @@ PRIMARY = (0, 0, 1024, 768)  # sway's first output, HEADLESS-1
 
 class MonitorDesk(e2e.Desktop):
     """An e2e.Desktop on a headless sway's Xwayland with the outputs `others` beside its first one:
-    {name: (left, top, width, height)}."""
+    {name: (left, top, width, height)}. With `nested`, that sway runs in another (its outputs
+    WL-1, WL-2 ..., windows there): an output closed there goes, which a headless one never does."""
 
-    def __init__(self, others):
-        self.sway = wayland_desk.Sway(xwayland=True)
+    def __init__(self, others, nested=False):
+        self.parent = wayland_desk.Sway() if nested else None
+        self.first = "WL-1" if nested else "HEADLESS-1"
+        try:
+            self.sway = wayland_desk.Sway(xwayland=True, parent=self.parent)
+        except BaseException:
+            if self.parent:
+                self.parent.close()
+            raise
         try:
             env = {**wayland_desk.clean_env(), **self.sway.env, "DISPLAY": self.sway.display}
             # sway runs as nobody, and so its Xwayland: it lets this user's programs in.
             subprocess.run([*_NOBODY, "xhost", "+si:localuser:" + pathlib.Path("~").expanduser().owner()],
                            env=env, check=True, capture_output=True, timeout=30)
             for name, area in others.items():
-                if name != "HEADLESS-1":  # sway's own, moved
+                if name != self.first:  # sway's own, moved
                     self.swaymsg("create_output")
                 self.output(name, area)
             super().__init__(display={k: env[k] for k in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")})
         except BaseException:
-            self.sway.close()
+            self.close_sway()
             raise
+
+    def close_sway(self):
+        self.sway.close()
+        if self.parent:
+            self.parent.close()
 
     def swaymsg(self, *command):
         socket = next(self.sway.runtime.glob("sway-ipc.*.sock"))
@@ -61,7 +75,7 @@ class MonitorDesk(e2e.Desktop):
         try:
             return super().__exit__(*exc)
         finally:
-            self.sway.close()
+            self.close_sway()
 
     def start_bar(self, x, monitor=None, dwell=None):
         skin = e2e.TestSkin()
@@ -76,10 +90,15 @@ class MonitorDesk(e2e.Desktop):
         return [tuple(m["rect"]) for m in self._ask("monitors")]
 
     def change(self, *steps):
-        """Runs sway's commands, waits for Wine to list the monitors they make, then tells the bar
-        as Windows would."""
+        """Runs sway's commands ("close NAME": a nested sway's output closed), waits for Wine to list
+        the monitors they make, then tells the bar as Windows would."""
         for step in steps:
-            self.swaymsg(step)
+            if step.startswith("close "):
+                name = step.split()[1]
+                self.sway.close_output(name)
+                e2e.wait_for(lambda: name not in self.sway.outputs(), 30, f"{name} to go")
+            else:
+                self.swaymsg(step)
         wanted = self.outputs()
         seen = []
         try:
@@ -99,7 +118,7 @@ class MonitorDesk(e2e.Desktop):
                                 capture_output=True,
                                 text=True, timeout=30, check=True)
         outputs = [o for o in json.loads(result.stdout) if o["active"]]
-        first = next(o["rect"] for o in outputs if o["name"] == "HEADLESS-1")
+        first = next(o["rect"] for o in outputs if o["name"] == self.first)
         x0, y0 = first["x"], first["y"]
         return sorted((r["x"] - x0, r["y"] - y0, r["x"] - x0 + r["width"], r["y"] - y0 + r["height"])
                       for r in (o["rect"] for o in outputs))
@@ -147,29 +166,36 @@ class Layouts(unittest.TestCase):
 # commands while it runs, and where the bar is then.
 CHANGES = {
     # Its monitor moved down: the bar goes with it.
-    "moved": ({"HEADLESS-2": (1024, 200, 800, 600)}, 1100, None, (1100, 200),
-              ["output HEADLESS-2 position 1024 300"], (1100, 300)),
+    "moved": (False, {"HEADLESS-2": (1024, 200, 800, 600)}, 1100, None, (1100, 200),
+              [(["output HEADLESS-2 position 1024 300"], (1100, 300))]),
     # The monitor it names comes: from the primary, where it waited, to there.
-    "added": ({}, 60, r"\\.\DISPLAY2", (60, 0),
-              ["create_output", "output HEADLESS-2 enable resolution 800x600 position 1024 200"],
-              (1084, 200)),
+    "added": (False, {}, 60, r"\\.\DISPLAY2", (60, 0),
+              [(["create_output", "output HEADLESS-2 enable resolution 800x600 position 1024 200"],
+                (1084, 200))]),
+    # The monitor it names goes: to the primary; one comes in its place: back there.
+    "removed_then_added": (True, {"WL-2": (1024, 200, 800, 600)}, 60, r"\\.\DISPLAY2", (1084, 200),
+                           [(["close WL-2"], (60, 0)),
+                            (["create_output", "output WL-3 enable resolution 800x600 position 1024 200"],
+                             (1084, 200))]),
 }
 
 
 class Following(unittest.TestCase):
     def test_the_bar_follows_its_monitor_when_told_the_monitors_changed(self):
-        for name, (others, x, monitor, (left, top), steps, (left2, top2)) in CHANGES.items():
-            with self.subTest(name), MonitorDesk(others) as desk:
+        for name, (nested, others, x, monitor, (left, top), changes) in CHANGES.items():
+            with self.subTest(name), MonitorDesk(others, nested) as desk:
                 skin = desk.start_bar(x, monitor)
                 width, height = skin.size
                 hidden = top - (height - 4)
                 desk.wait_rect((left, hidden, left + width, hidden + height), "the bar hidden at its monitor")
-                desk.change(*steps)
-                hidden = top2 - (height - 4)
-                desk.wait_rect((left2, hidden, left2 + width, hidden + height),
-                               "the bar hidden where it went")
-                desk.move(left2 + width // 2, top2 + 1)
-                desk.wait_rect((left2, top2, left2 + width, top2 + height), "the bar down at its monitor")
+                for steps, (left, top) in changes:
+                    desk.move(700, 700)
+                    desk.change(*steps)
+                    hidden = top - (height - 4)
+                    desk.wait_rect((left, hidden, left + width, hidden + height),
+                                   f"the bar hidden where it went after {steps}")
+                    desk.move(left + width // 2, top + 1)
+                    desk.wait_rect((left, top, left + width, top + height), "the bar down at its monitor")
 
 
 if __name__ == "__main__":
