@@ -312,15 +312,6 @@ composer::Bar WholeBar(const composer::Bar& bar, int n) {
     return out;
 }
 
-bool MayUseTwice(const std::optional<double>& setting, double drawScale) noexcept {
-    return !setting || WholeScale(drawScale) > 1;
-}
-
-void DropTwice(composer::Bar& bar) noexcept {
-    bar.backgroundTwice.reset();
-    for (composer::Button& b : bar.buttons) b.stripTwice.reset();
-}
-
 View::View(const composer::Bar& bar, double factor, int width, int height)
     : factor_(factor),
       n_(WholeScale(factor)),

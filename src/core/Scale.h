@@ -33,13 +33,6 @@ constexpr double kTolerance = 1e-4;
 
 // A composable bar at a factor, in a window of width × height screen pixels (the shell's size of
 // it: exactly N × the background at a whole factor N).
-// Whether a bar at the scale `setting` (nothing: each monitor's own, which may change), drawn now at
-// `drawScale`, may draw from @2x pictures; and the bar without them, for one that never will. A
-// fixed scale on a desktop counted in logical pixels follows a monitor rescaled while the bar runs
-// in blocks, until the bar is loaded again.
-[[nodiscard]] bool MayUseTwice(const std::optional<double>& setting, double drawScale) noexcept;
-void DropTwice(composer::Bar& bar) noexcept;
-
 class View {
 public:
     View(const composer::Bar& bar, double factor, int width, int height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Layout.h"
+#include "core/Scale.h"
 #include "core/Twips.h"
 
 namespace core::startup {
@@ -13,12 +14,13 @@ float ImageTwips(int pixels, double twipsPerPixel) noexcept {
     return static_cast<float>(pixels * twipsPerPixel);
 }
 
-// The picture, then its @2x when the skin has one: a @2x that does not fit is reported before the
-// next picture is loaded.
-Part Load(Host& host, const Screen& screen, int part, const std::string& path) {
+// The picture, then its @2x when the skin has one and the bar may draw it (`withTwice`): a @2x that
+// does not fit is reported before the next picture is loaded.
+Part Load(Host& host, const Screen& screen, int part, const std::string& path, bool withTwice) {
     const std::optional<Size> size = host.LoadPicture(part, path);
     if (!size) return {};
     const std::string twicePath = TwicePath(path);
+    if (!withTwice) return {true, ImageTwips(size->width, screen.x), ImageTwips(size->height, screen.y)};
     if (const std::optional<Size> twice = host.LoadTwice(part, twicePath))
         if (twice->width != 2 * size->width || twice->height != 2 * size->height)
             host.Error({TwiceSizeReport(twicePath, path, *twice, *size), {}});
@@ -61,9 +63,18 @@ Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
     // The skin name is used as it is read.
     skin.folder =
         settingsFile.empty() ? skinFolder : host.SkinFolder(host.ReadIni(settingsFile, "gen", "skin"));
-    skin.background = Load(host, screen, kBackground, skin.folder + "bg.bmp");
+    // The scale, before the pictures: a bar fixed at 1 (the absent key) never draws @2x ones, and
+    // reads none. The skin tool reads them all.
+    bool withTwice = true;
+    if (!settingsFile.empty()) {
+        if (const auto scale =
+                Checked(host, monitors::Scale(ValueOf(host, settingsFile, "gen", "scale"), host.ToNumber())))
+            skin.monitors.scale = *scale;
+        withTwice = !skin.monitors.scale || scale::WholeScale(*skin.monitors.scale) > 1;
+    }
+    skin.background = Load(host, screen, kBackground, skin.folder + "bg.bmp", withTwice);
     for (int i = 0; i < buttons::kCount; ++i)
-        skin.buttons[i].strip = Load(host, screen, i, skin.folder + buttons::kButtons[i].bitmap);
+        skin.buttons[i].strip = Load(host, screen, i, skin.folder + buttons::kButtons[i].bitmap, withTwice);
 
     if (!settingsFile.empty())
         skin.left = Checked(
@@ -98,9 +109,6 @@ void Finish(Host& host, const Screen& screen, const std::string& settingsFile, S
     }
     if (settingsFile.empty()) return;
     skin.monitors.monitor = host.ReadIni(settingsFile, "pos", "monitor");
-    if (const auto scale =
-            Checked(host, monitors::Scale(ValueOf(host, settingsFile, "gen", "scale"), host.ToNumber())))
-        skin.monitors.scale = *scale;
     if (const auto dwell =
             Checked(host, monitors::Dwell(ValueOf(host, settingsFile, "gen", "dwell"), host.ToNumber())))
         skin.monitors.dwellMs = *dwell;

@@ -94,13 +94,15 @@ struct Skin {
 };
 
 // The first part, in this order: the skin named in settings.ini (or `skinFolder`, when
-// settingsFile is "": the skin tool, which loads a skin alone), its background, the five strips,
+// settingsFile is "": the skin tool, which loads a skin alone), its scale, its background and the
+// five strips, each with its @2x where the bar may draw it,
 // the bar's left edge from settings.ini, the buttons' left edges, then their top edges from the
 // skin's skin.ini.
 [[nodiscard]] Skin LoadSkin(Host& host, const Screen& screen, const std::string& settingsFile,
                             const std::string& skinFolder = "");
 // The second part: the handle height, still from skin.ini, the hover margin from settings.ini (not
-// read when there is none), the hidden position, then the monitor, scale and dwell from settings.ini.
+// read when there is none), the hidden position, then the monitor and dwell from settings.ini (the
+// scale is read before the pictures).
 void Finish(Host& host, const Screen& screen, const std::string& settingsFile, Skin& skin);
 
 // A twips rectangle in pixels, by the conversion the bars give their windows and images.

@@ -615,9 +615,6 @@ void Bar::Replace(bool reloaded) {
     }
     const core::monitors::Placement placed =
         core::monitors::Place(setup_.geometry, monitors, setup_.monitors);
-    // A fixed scale drawn at one device pixel a skin pixel shows no @2x picture: none are kept.
-    if ((reloaded || !placed_) && !core::scale::MayUseTwice(setup_.monitors.scale, placed.drawScale))
-        core::scale::DropTwice(setup_.skin);
     const std::size_t index = placed.monitor.value_or(0);
     const Outputs::Output& on = outputs[index];
     const bool anew = !surface_ || on.output != output_;

@@ -146,10 +146,6 @@ void frmMain::TakeSkin(core::startup::Host& host, const core::startup::Screen& s
     Padding = *skin.padding;
     HiddenTop = *skin.hiddenTop;
     MonitorSettings = skin.monitors;
-    // A bar fixed at scale 1 keeps no @2x pictures it would never draw. Windows counts the desktop
-    // in the monitors' own pixels: a fixed scale is the one the bar is drawn at.
-    const std::optional<double>& fixed = MonitorSettings.scale;
-    if (!core::scale::MayUseTwice(fixed, fixed.value_or(1))) core::scale::DropTwice(BarPixels);
     if (BarPixels.AlphaSkin()) {
         core::startup::Place(skin, screen, BarPixels);
         ShowAlphaSkin();

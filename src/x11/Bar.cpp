@@ -79,7 +79,6 @@ Bar::Bar(Display* display, posix::Setup setup, mpris::Remote& remote, posix::Eve
       monitors_(ListMonitors(display, ResourceScale(display))),
       placement_(Place()),
       control_(placement_.geometry) {
-    KeepTwiceFor(placement_);
     int event = 0, error = 0;
     if (!XShapeQueryExtension(display_, &event, &error))
         throw posix::Fatal("The X server has no SHAPE extension, which the bar's see-through pixels need.");
@@ -435,15 +434,7 @@ void Bar::HandleEvents() {
 
 void Bar::Reload(posix::Setup next) {
     setup_ = std::move(next);
-    const core::monitors::Placement placement = Place();
-    KeepTwiceFor(placement);
-    Replace(placement);  // the new skin's pixels, whether or not it moves
-}
-
-void Bar::KeepTwiceFor(const core::monitors::Placement& placement) {
-    // A fixed scale of 1 never draws the @2x pictures: none are kept.
-    if (!core::scale::MayUseTwice(setup_.monitors.scale, placement.drawScale))
-        core::scale::DropTwice(setup_.skin);
+    Replace(Place());  // the new skin's pixels, whether or not it moves
 }
 
 int Bar::Run() {

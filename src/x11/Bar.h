@@ -72,8 +72,6 @@ private:
     void FollowMonitors();
     // From now on the bar is placed so, its window made again there, its slide state carried over.
     void Replace(const core::monitors::Placement& placement);
-    // Drops the @2x pictures of a bar that will never draw them at this placement.
-    void KeepTwiceFor(const core::monitors::Placement& placement);
     [[nodiscard]] const core::autohide::Geometry& Placed() const noexcept { return placement_.geometry; }
     // The paint the skin takes on the screen as it is now; for an alpha skin, the compositor is
     // watched from then on.

@@ -401,12 +401,3 @@ TEST(Scale, ClicksLandOnTheButtonUnderThemAtEveryFactor) {
 }
 
 }  // namespace
-
-TEST(Scale, OnlyABarFixedAtOneNeverDrawsItsTwicePictures) {
-    EXPECT_FALSE(core::scale::MayUseTwice(1.0, 1.0));
-    EXPECT_FALSE(core::scale::MayUseTwice(0.75, 0.75));
-    EXPECT_TRUE(core::scale::MayUseTwice(std::nullopt, 1.0));  // auto: the monitor may change
-    EXPECT_TRUE(core::scale::MayUseTwice(1.25, 1.25));
-    EXPECT_TRUE(core::scale::MayUseTwice(2.0, 2.0));
-    EXPECT_TRUE(core::scale::MayUseTwice(1.0, 2.0));  // 1 logical pixel on a scale-2 output
-}

@@ -88,6 +88,7 @@ TEST(Startup, ReadsAndLoadsInTheBarsOrder) {
     (void)StartUp(host, {15, 15});
     const std::vector<std::string> expected = {
         "read /app/settings.ini [gen] skin",
+        "read /app/settings.ini [gen] scale",
         "load -1 /app/skins/t/bg.bmp",
         "load 0 /app/skins/t/prev.bmp",
         "load 1 /app/skins/t/pause.bmp",
@@ -108,7 +109,6 @@ TEST(Startup, ReadsAndLoadsInTheBarsOrder) {
         "read /app/skins/t/skin.ini [ops] handle",
         "read /app/settings.ini [gen] padding",
         "read /app/settings.ini [pos] monitor",
-        "read /app/settings.ini [gen] scale",
         "read /app/settings.ini [gen] dwell",
     };
     EXPECT_EQ(host.calls, expected);
@@ -123,6 +123,7 @@ TEST(Startup, EachTwicePictureIsLoadedRightAfterItsPictureAndMustBeTwiceItsSize)
     for (const bool bar : {true, false}) {
         Recorder host(bar);
         GoodSkin(host);
+        host.ini[kSettings]["gen/scale"] = "auto";
         host.twice[folder + "bg@2x.bmp"] = {400, 56};
         host.twice[folder + "pause@2x.bmp"] = {97, 40};
         host.twice[folder + "next@2x.bmp"] = {96, 40};
@@ -132,9 +133,10 @@ TEST(Startup, EachTwicePictureIsLoadedRightAfterItsPictureAndMustBeTwiceItsSize)
             (void)StartUp(host, {15, 15});
         }
         std::vector<std::string> expected = {
-            "read /app/settings.ini [gen] skin", "load -1 " + folder + "bg.bmp",
-            "twice -1 " + folder + "bg@2x.bmp",  "load 0 " + folder + "prev.bmp",
-            "load 1 " + folder + "pause.bmp",    "twice 1 " + folder + "pause@2x.bmp",
+            "read /app/settings.ini [gen] skin",  "read /app/settings.ini [gen] scale",
+            "load -1 " + folder + "bg.bmp",       "twice -1 " + folder + "bg@2x.bmp",
+            "load 0 " + folder + "prev.bmp",      "load 1 " + folder + "pause.bmp",
+            "twice 1 " + folder + "pause@2x.bmp",
         };
         if (!bar)  // the tool goes on: the next pictures and their @2x
             for (const std::string& more :
@@ -144,6 +146,17 @@ TEST(Startup, EachTwicePictureIsLoadedRightAfterItsPictureAndMustBeTwiceItsSize)
         host.calls.resize(std::min(host.calls.size(), expected.size()));
         EXPECT_EQ(host.calls, expected) << (bar ? "bar" : "tool");
         EXPECT_EQ(host.errors, std::vector<std::string>{report}) << (bar ? "bar" : "tool");
+    }
+    // A bar fixed at scale 1 never draws them, and reads none; at 1.5 it does.
+    for (const char* scale : {"1", "0.75", "1.5"}) {
+        Recorder host(true);
+        GoodSkin(host);
+        host.ini[kSettings]["gen/scale"] = scale;
+        host.twice[folder + "bg@2x.bmp"] = {400, 56};
+        (void)StartUp(host, {15, 15});
+        const bool read =
+            std::count(host.calls.begin(), host.calls.end(), "twice -1 " + folder + "bg@2x.bmp");
+        EXPECT_EQ(read, std::string(scale) == "1.5") << scale;
     }
     struct Case {
         const char* path;

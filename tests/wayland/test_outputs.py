@@ -338,8 +338,11 @@ class Scales(unittest.TestCase):
 
     def test_a_skins_twice_pictures_show_pixel_for_pixel_at_2_and_reduced_at_1_5(self):
         for name, scale, setting, logical, rescaled in self.ROWS:
-            if scale * logical == 1 or rescaled:
-                continue  # the @2x set is drawn above scale 1; the rescale is the blocks' test's
+            if setting == "1" or scale * logical == 1 or rescaled:
+                # The @2x set is drawn above scale 1, and not read at all where the scale is fixed
+                # at 1 (blocks there, as the compositor enlarged the bar before); the rescale is the
+                # blocks' test's.
+                continue
             with self.subTest(name), driver.Driver() as d:
                 skin = twice_skin()
                 _, rect = self.start(d, scale, setting, logical, skin)
