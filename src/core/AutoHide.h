@@ -24,6 +24,13 @@ struct Geometry {
     // How long the pointer rests on the hidden bar before it comes down, ms; 0: at once. Where
     // another monitor lies above the strip, the pointer crosses it on its way there.
     int dwellMs = 0;
+
+    friend bool operator==(const Geometry& a, const Geometry& b) noexcept {
+        return a.left == b.left && a.width == b.width && a.height == b.height && a.padding == b.padding &&
+               a.hiddenTop == b.hiddenTop && a.twipsPerPixelX == b.twipsPerPixelX &&
+               a.twipsPerPixelY == b.twipsPerPixelY && a.scale == b.scale && a.originX == b.originX &&
+               a.originY == b.originY && a.dwellMs == b.dwellMs;
+    }
 };
 
 // What the rules change.

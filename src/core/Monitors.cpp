@@ -11,13 +11,6 @@ namespace core::monitors {
 
 namespace {
 
-bool SameGeometry(const autohide::Geometry& a, const autohide::Geometry& b) noexcept {
-    return a.left == b.left && a.width == b.width && a.height == b.height && a.padding == b.padding &&
-           a.hiddenTop == b.hiddenTop && a.twipsPerPixelX == b.twipsPerPixelX &&
-           a.twipsPerPixelY == b.twipsPerPixelY && a.scale == b.scale && a.originX == b.originX &&
-           a.originY == b.originY && a.dwellMs == b.dwellMs;
-}
-
 // How far column x lies from the monitor's columns; 0 inside them.
 long long Distance(const composer::Rect& area, int x) noexcept {
     if (x < area.left) return static_cast<long long>(area.left) - x;
@@ -28,7 +21,7 @@ long long Distance(const composer::Rect& area, int x) noexcept {
 }  // namespace
 
 bool operator==(const Placement& a, const Placement& b) noexcept {
-    return SameGeometry(a.geometry, b.geometry) && a.monitor == b.monitor && a.waiting == b.waiting &&
+    return a.geometry == b.geometry && a.monitor == b.monitor && a.waiting == b.waiting &&
            a.drawScale == b.drawScale;
 }
 

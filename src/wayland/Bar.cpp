@@ -619,13 +619,8 @@ void Bar::Replace(bool reloaded) {
     const Outputs::Output& on = outputs[index];
     const bool anew = !surface_ || on.output != output_;
     const double scale = monitors[index].unit;
-    const core::autohide::Geometry& now = control_.Bar();
     const core::autohide::Geometry& g = placed.geometry;
-    const bool same = now.left == g.left && now.width == g.width && now.height == g.height &&
-                      now.padding == g.padding && now.hiddenTop == g.hiddenTop &&
-                      now.twipsPerPixelX == g.twipsPerPixelX && now.twipsPerPixelY == g.twipsPerPixelY &&
-                      now.scale == g.scale && now.originX == g.originX && now.originY == g.originY &&
-                      now.dwellMs == g.dwellMs;
+    const bool same = control_.Bar() == g;
     if (!reloaded && !anew && same && scale == outputScale_) return;
     output_ = on.output;
     outputScale_ = scale;

@@ -238,7 +238,18 @@ int Bar::TopPixels() const noexcept {
     return Placed().originY + core::twips::ToPixels(control_.State().top, Placed().twipsPerPixelY);
 }
 
-void Bar::Draw(const Region& r, bool whole) {
+Bar::Composed Bar::Compose() const {
+    Composed c;
+    if (paint_ == Paint::kColourKey)
+        c.colours = view_->Compose(control_.Held());
+    else
+        c.premultiplied = view_->ComposePremultiplied(control_.Held());
+    return c;
+}
+
+void Bar::Draw(const Region& r, bool whole) { Draw(r, whole, Compose()); }
+
+void Bar::Draw(const Region& r, bool whole, const Composed& composed) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
     Visual* visual = surface_.visual;
@@ -254,15 +265,8 @@ void Bar::Draw(const Region& r, bool whole) {
         return Channel(red, visual->red_mask) | Channel(green, visual->green_mask) |
                Channel(blue, visual->blue_mask);
     };
-    const int held = control_.Held();
-    // The whole window composed at its scale, the region alone sent: a button's press and release
-    // redraw its box alone.
-    core::composer::Pixels colours;
-    std::vector<std::uint32_t> premultiplied;
-    if (paint_ == Paint::kColourKey)
-        colours = view_->Compose(held);
-    else
-        premultiplied = view_->ComposePremultiplied(held);
+    const core::composer::Pixels& colours = composed.colours;
+    const std::vector<std::uint32_t>& premultiplied = composed.premultiplied;
     std::vector<XRectangle> shown;  // what is not see-through: runs of solid pixels, a row at a time
     const auto addRun = [&](int from, int to, int y) {
         shown.push_back(
@@ -318,8 +322,10 @@ void Bar::Draw(const Region& r, bool whole) {
 }
 
 void Bar::DrawFrame(int before, int held) {
+    // The window composed once, each box sent alone.
+    const Composed composed = Compose();
     for (const core::composer::Rect& box : view_->HeldChanged(before, held))
-        Draw({box.left, box.top, box.right, box.bottom}, false);
+        Draw({box.left, box.top, box.right, box.bottom}, false, composed);
 }
 
 bool Bar::Apply(const core::control::Effects& effects, Time time) {

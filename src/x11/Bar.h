@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 
 #include <optional>
+#include <vector>
 
 #include "core/BarController.h"
 #include "core/Monitors.h"
@@ -77,7 +78,15 @@ private:
     // watched from then on.
     [[nodiscard]] Paint PaintFor();
     [[nodiscard]] Surface MakeSurface(bool argb);
+    // The window's pixels at its scale, with the held button's frame: the one that is filled.
+    struct Composed {
+        core::composer::Pixels colours;            // a colour-key skin's
+        std::vector<std::uint32_t> premultiplied;  // an alpha skin's
+    };
+    [[nodiscard]] Composed Compose() const;
+    // The region of the window drawn from its composition, made for it or given.
     void Draw(const Region& region, bool whole);
+    void Draw(const Region& region, bool whole, const Composed& composed);
     // An alpha skin's paint for the screen as it is now: blended while a compositor runs.
     void FollowCompositor();
     // The compositor's selection owner, or None; its window's destruction is watched.
