@@ -43,10 +43,10 @@ public:
         if (!loaded.pixels) throw Fatal(loaded.report);
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
         if (part == core::startup::kBackground) {
-            bar_.backgroundFile = path;
+            bar_.backgroundFile = loaded.file;
             bar_.background = std::move(loaded.pixels);
         } else {
-            bar_.buttons[part].file = path;
+            bar_.buttons[part].file = loaded.file;
             bar_.buttons[part].strip = std::move(loaded.pixels);
         }
         return size;

@@ -36,9 +36,10 @@ public:
     }
     std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
     std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
-        (part == core::startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file) = path;
+        std::string& file =
+            part == core::startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file;
         return Take(path, part == core::startup::kBackground ? bar_.background : bar_.buttons[part].strip,
-                    false);
+                    false, &file);
     }
     std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
         return Take(path,
@@ -63,16 +64,19 @@ public:
 private:
     // The core's pixels from the bar's own reader (what the bar draws, by construction) into `to`;
     // nothing for a picture that failed, or for an optional one that is not there.
+    // `file` gets the file read (the PNG beside a BMP that is not there).
     std::optional<core::startup::Size> Take(const std::string& path,
-                                            std::optional<core::composer::Pixels>& to, bool optional) {
-        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader());
+                                            std::optional<core::composer::Pixels>& to, bool optional,
+                                            std::string* file = nullptr) {
+        core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader(), platform_.DecodePng());
+        if (file) *file = loaded.file;
         if (optional && loaded.missing) return std::nullopt;
         if (!loaded.pixels) {
             errors_.push_back({Severity::Error, loaded.report});
             return std::nullopt;
         }
         for (const std::string& damage : core::picture::DamageNotes(loaded))
-            warnings_.push_back({Severity::Warning, path + ": " + damage});
+            warnings_.push_back({Severity::Warning, loaded.file + ": " + damage});
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
         to = std::move(*loaded.pixels);
         return size;

@@ -26,8 +26,9 @@ struct Result {
 // What the tool needs of the system it runs on, as the bar there has it.
 class Platform {
 public:
-    Platform(core::ininumbers::Converter toNumber, core::picture::Reader read) noexcept
-        : toNumber_(toNumber), read_(read) {}
+    Platform(core::ininumbers::Converter toNumber, core::picture::Reader read,
+             core::picture::PngDecoder decodePng = nullptr) noexcept
+        : toNumber_(toNumber), read_(read), decodePng_(decodePng) {}
 
     enum class Kind { Missing, File, Folder };
     [[nodiscard]] virtual Kind KindOf(const std::string& path) = 0;
@@ -45,6 +46,8 @@ public:
 
     [[nodiscard]] core::ininumbers::Converter ToNumber() const noexcept { return toNumber_; }
     [[nodiscard]] core::picture::Reader Reader() const noexcept { return read_; }
+    // The bar's own PNG decoder there.
+    [[nodiscard]] core::picture::PngDecoder DecodePng() const noexcept { return decodePng_; }
 
 protected:
     ~Platform() = default;
@@ -52,6 +55,7 @@ protected:
 private:
     core::ininumbers::Converter toNumber_;
     core::picture::Reader read_;
+    core::picture::PngDecoder decodePng_;
 };
 
 // folder: the skin's folder, as the user names it.
