@@ -1,7 +1,6 @@
 #include "core/PictureFile.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/BmpCheck.h"
 #include "core/BmpDecode.h"
@@ -99,9 +98,10 @@ std::vector<std::string> DescribePng(const png::Damage& d) {
             "an embedded colour profile (iCCP) is ignored: the bars draw the stored colours as "
             "they are; if they look wrong, export the picture in sRGB without a profile");
     if (d.gamma != 0) {
-        char gamma[32];
-        std::snprintf(gamma, sizeof gamma, "%.2f", 100000.0 / d.gamma);
-        out.push_back(std::string("a gamma of 1/") + gamma +
+        // 1/2.20 from 45455: hundredths, rounded, in whole numbers (no locale's decimal mark).
+        const std::uint64_t hundredths = (10000000ull + d.gamma / 2) / d.gamma;
+        const std::string cents = Number(hundredths % 100);
+        out.push_back("a gamma of 1/" + Number(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents +
                       " (gAMA) is ignored: the bars draw the stored values as they are, as sRGB; if they "
                       "look wrong, export the picture in sRGB");
     }
