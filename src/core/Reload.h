@@ -8,8 +8,8 @@
 namespace core::reload {
 
 // Whether a change to the file `name` in a watched folder means loading again: settings.ini in the
-// settings' folder; skin.ini or one of the six bitmaps in the skin's folder (one folder may be
-// both). Names compare without regard to ASCII case when ignoreCase (Windows).
+// settings' folder; skin.ini or one of the six pictures in the skin's folder, as a BMP or a PNG, or
+// its @2x as either (one folder may be both). Names compare without regard to ASCII case when ignoreCase (Windows).
 [[nodiscard]] bool Matters(std::string_view name, bool inSettingsFolder, bool inSkinFolder,
                            bool ignoreCase) noexcept;
 

@@ -25,7 +25,7 @@ public:
     struct Folder {
         std::string path;
         bool settings = false;  // settings.ini in it counts
-        bool skin = false;      // skin.ini and the six bitmaps in it count
+        bool skin = false;      // skin.ini and the six pictures in it count (core/Reload.h)
     };
 
     // The loop must outlive the watch. onSettled is called from the loop once changes that matter

@@ -29,6 +29,19 @@ TEST(Reload, OnlyTheFilesTheBarReadsInTheFoldersItReadsThemFrom) {
         {"BG.BMP", false, true, true, true},
         {"Settings.INI", true, false, true, true},
         {"bg.bm", false, true, true, false},
+        // Each picture may be a PNG and may have its @2x, a BMP or a PNG: the bar may read any.
+        {"bg@2x.bmp", false, true, false, true},
+        {"play.png", false, true, false, true},
+        {"next@2x.png", false, true, false, true},
+        {"PREV@2X.PNG", false, true, true, true},
+        {"PREV@2X.PNG", false, true, false, false},
+        {"bg.png", true, false, false, false},  // the settings' folder has no pictures
+        {"bg@3x.bmp", false, true, false, false},
+        {"bg@2x", false, true, false, false},
+        {"bg@2x.png~", false, true, false, false},
+        {"@2x.png", false, true, false, false},
+        {"stop.jpg", false, true, false, false},
+        {"bg.bmp.png", false, true, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::reload::Matters(c.name, c.settingsFolder, c.skinFolder, c.ignoreCase), c.matters)
