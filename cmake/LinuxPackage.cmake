@@ -84,8 +84,8 @@ and brivel-skin checks and previews skins for their authors.")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BRIVEL_DEB_ARCH})
   # Depends: from the libraries the built programs link, by dpkg-shlibdeps (dpkg-dev; libpng for the
-  # skin tool alone), after the one the bar loads itself when a button is first pressed (sd-bus,
-  # from libsystemd0).
+  # PNG pictures of the bars and the skin tool), after the one the bar loads itself when a button is
+  # first pressed (sd-bus, from libsystemd0).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsystemd0")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   get_filename_component(_deb_name ${BRIVEL_DEB_FILE} NAME)

@@ -20,15 +20,16 @@ BRIVEL_PACKAGES=(cmake make g++ libgtest-dev googletest libinih-dev g++-mingw-w6
 # openbox is the window manager under which the focus scenario checks that a click on the bar
 # leaves the keyboard focus in the user's window.
 # dpkg-dev's dpkg-shlibdeps finds the .deb's dependencies, and CPack's Debian generator needs file;
-# pkg-config finds sd-bus for the Linux bench's floors. libpng-dev: the Linux brivel-skin writes its
-# PNG previews with libpng (the bar never links it). The Wayland shell is on libwayland-client, its
-# protocol code made by wayland-scanner (libwayland-bin) from the XML of wayland-protocols and, for
-# the wlroots protocols (layer-shell, virtual pointer), of librust-wayland-protocols-dev, the one
-# package that ships theirs; its tests run it under a headless sway and take pictures with grim
-# (libwayland-dev's server library also makes their compositor without a layer shell; setpriv, of
-# util-linux, runs sway unprivileged when the tests run as root). xwayland: the X11 bar's tests
-# through XWayland run it in that sway. x11-xserver-utils (above) also has xhost, which lets the
-# Wine tests into that sway's Xwayland, where Wine sees its outputs as monitors.
+# pkg-config finds sd-bus for the Linux bench's floors. libpng-dev: the Linux bars read PNG pictures
+# with libpng, and brivel-skin writes its PNG previews with it too. The Wayland shell is on
+# libwayland-client, its protocol code made by wayland-scanner (libwayland-bin) from the XML of
+# wayland-protocols and, for the wlroots protocols (layer-shell, virtual pointer), of
+# librust-wayland-protocols-dev, the one package that ships theirs; its tests run it under a headless
+# sway and take pictures with grim (libwayland-dev's server library also makes their compositor
+# without a layer shell; setpriv, of util-linux, runs sway unprivileged when the tests run as root).
+# xwayland: the X11 bar's tests through XWayland run it in that sway. x11-xserver-utils (above) also
+# has xhost, which lets the Wine tests into that sway's Xwayland, where Wine sees its outputs as
+# monitors.
 
 brivel_install_packages() {
   local missing=() p

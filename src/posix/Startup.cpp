@@ -8,6 +8,7 @@
 #include "posix/Fatal.h"
 #include "posix/Files.h"
 #include "posix/IniFile.h"
+#include "posix/PngDecode.h"
 
 namespace posix {
 
@@ -39,7 +40,7 @@ public:
         return folder;
     }
     std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
-        core::picture::Loaded loaded = core::picture::Load(path, &posix::ReadFile);
+        core::picture::Loaded loaded = core::picture::Load(path, &posix::ReadFile, &posix::DecodePng);
         if (!loaded.pixels) throw Fatal(loaded.report);
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
         if (part == core::startup::kBackground) {
@@ -52,7 +53,7 @@ public:
         return size;
     }
     std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
-        core::picture::Loaded loaded = core::picture::Load(path, &posix::ReadFile);
+        core::picture::Loaded loaded = core::picture::Load(path, &posix::ReadFile, &posix::DecodePng);
         if (loaded.missing) return std::nullopt;
         if (!loaded.pixels) throw Fatal(loaded.report);
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};

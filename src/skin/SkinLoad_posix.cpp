@@ -11,6 +11,7 @@
 #include "core/Twips.h"
 #include "posix/Files.h"
 #include "posix/IniFile.h"
+#include "posix/PngDecode.h"
 #include "posix/Startup.h"
 #include "skin/SkinLoad.h"
 
@@ -65,7 +66,7 @@ Platform::Kind KindOf(const std::string& path) {
 
 class Posix final : public Platform {
 public:
-    Posix() noexcept : Platform(&posix::ToNumber, &posix::ReadFile) {}
+    Posix() noexcept : Platform(&posix::ToNumber, &posix::ReadFile, &posix::DecodePng) {}
 
     Kind KindOf(const std::string& path) override { return skin::load::KindOf(path); }
     std::string FullFolder(const std::string& given) override { return skin::load::FullFolder(given); }

@@ -109,7 +109,7 @@ class Contents(Extracted):
             needed.update((name, program) for name in names)
             paths.update(found)
         self.assertTrue(any(name.startswith("libpng") for name in needed),
-                        "the skin tool writes PNG with libpng")
+                        "the bars and the skin tool read PNG with libpng")
         # And the one the bar loads itself when a button is first pressed, from the system's library
         # folder.
         later = "libsystemd.so.0"
@@ -137,7 +137,7 @@ class Contents(Extracted):
                 self.assertTrue(owners & depends,
                                 f"{name} comes from {owners}; Depends is {sorted(depends)}")
 
-    def test_only_the_skin_tool_links_libpng_and_each_bar_only_its_window_system(self):
+    def test_each_bar_links_libpng_and_only_its_own_window_system(self):
         # The program on PATH only starts one of the bars: it loads nothing, so that it costs their
         # start one exec and no more.
         self.assertEqual(self.needed("usr/bin/brivel")[0], [])
@@ -145,8 +145,12 @@ class Contents(Extracted):
                                 ("usr/bin/brivel-x11", "libX11", "libwayland")):
             with self.subTest(bar):
                 names, _ = self.needed(bar)
-                self.assertEqual([name for name in names if name.startswith(("libpng", "libz", other))], [])
+                self.assertEqual([name for name in names if name.startswith(other)], [])
                 self.assertTrue(any(name.startswith(own) for name in names), names)
+                # Its PNG pictures, by libpng, which brings zlib along; the bar calls zlib itself
+                # nowhere.
+                self.assertTrue(any(name.startswith("libpng") for name in names), names)
+                self.assertEqual([name for name in names if name.startswith("libz")], [])
 
     def test_each_file_is_where_the_system_looks_for_it(self):
         files = tree(self.root)
