@@ -1,5 +1,5 @@
-// Writes the committed seed corpora: small valid BMP files of every kind the check accepts, and
-// auto-hide scenarios of real skins and screens. Run by the fuzz_seeds target; the fuzzers take
+// Writes the committed seed corpora: small valid BMP and PNG files of every kind the checks accept,
+// and auto-hide scenarios of real skins and screens. Run by the fuzz_seeds target; the fuzzers take
 // it from there.
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "AutoHideInput.h"
 #include "BmpFiles.h"
+#include "PngFiles.h"
 
 namespace {
 
@@ -83,6 +84,61 @@ std::vector<BmpSeed> BmpSeeds() {
          }()},
         {"rgb24_v5_profile.bmp",
          Picture(bmpfiles::WithProfile(Kind(40, 24), bmpfiles::kProfileEmbedded, {'p', 'r', 'o', 'f'}))},
+    };
+}
+
+struct PngSeed {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+};
+
+// A small picture of the kind, each sample from its place and channel, within the bit depth.
+pngfiles::Image PngKind(std::uint8_t colourType, std::uint8_t depth, bool interlaced = false) {
+    pngfiles::Image image;
+    image.width = 5;
+    image.height = 3;
+    image.colourType = colourType;
+    image.bitDepth = depth;
+    image.interlaced = interlaced;
+    image.samples = [colourType, depth](std::uint32_t x, std::uint32_t y) {
+        std::vector<std::uint16_t> s;
+        for (int c = 0; c < pngfiles::Channels(colourType); ++c)
+            s.push_back(static_cast<std::uint16_t>((x * 37 + y * 91 + static_cast<std::uint32_t>(c) * 53) *
+                                                       (depth == 16 ? 257u : 1u) &
+                                                   ((1u << depth) - 1)));
+        return s;
+    };
+    return image;
+}
+
+std::vector<PngSeed> PngSeeds() {
+    using pngfiles::Chunk;
+    using pngfiles::File;
+    const std::vector<std::uint8_t> threeColours = {255, 0, 255, 0, 0, 255, 255, 255, 0};
+    const pngfiles::Image rgba = PngKind(6, 8);
+    std::vector<std::uint8_t> more = pngfiles::Raw(rgba);
+    more.insert(more.end(), 9, 0x5A);
+    return {
+        {"rgba8.png", File(rgba)},
+        {"rgb8.png", File(PngKind(2, 8))},
+        {"rgb16_trns.png",
+         File(PngKind(2, 16), {Chunk("tRNS", pngfiles::BigEndian16(PngKind(2, 16).samples(1, 1)))})},
+        {"rgba16_interlaced.png", File(PngKind(6, 16, true))},
+        {"grey1.png", File(PngKind(0, 1))},
+        {"grey4_trns_interlaced.png", File(PngKind(0, 4, true), {Chunk("tRNS", {0, 5})})},
+        {"grey16.png", File(PngKind(0, 16))},
+        {"grey_alpha8.png", File(PngKind(4, 8))},
+        // Three colours for indices up to 3: the last is past the palette.
+        {"pal2_trns_past_the_palette.png",
+         File(PngKind(3, 2), {Chunk("PLTE", threeColours), Chunk("tRNS", {0, 128})})},
+        {"pal8_interlaced.png",
+         File(PngKind(3, 8, true), {Chunk("PLTE", std::vector<std::uint8_t>(768, 0x3C))})},
+        {"rgba8_ancillary.png",
+         File(rgba,
+              {Chunk("gAMA", {0, 1, 0x86, 0xA0}), Chunk("iCCP", {'p', 0, 0, 0x78, 0x01, 0x03, 0, 0, 0, 0, 1}),
+               Chunk("acTL", {0, 0, 0, 2, 0, 0, 0, 0}), Chunk("tEXt", {'a', 0, 'b'})})},
+        {"rgba8_blocks_of_seven.png", File(rgba, {}, pngfiles::Deflate(pngfiles::Raw(rgba), 7))},
+        {"rgba8_more_data.png", File(rgba, {}, pngfiles::Deflate(more))},
     };
 }
 
@@ -186,6 +242,11 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     for (const BmpSeed& seed : BmpSeeds())
         if (!Save(root + "/bmpcheck/" + seed.name, seed.bytes)) {
+            std::perror(seed.name);
+            return 1;
+        }
+    for (const PngSeed& seed : PngSeeds())
+        if (!Save(root + "/png/" + seed.name, seed.bytes)) {
             std::perror(seed.name);
             return 1;
         }
