@@ -12,17 +12,24 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
+import pngkinds  # noqa: E402
 
 LEFT = 40
 
 
-def start(desk, missing=None, env=None):
+def start(desk, missing=None, env=None, damaged_png=None):
+    """The test skin, without the file `missing`, or with its background a PNG of the damage
+    `damaged_png` (pngkinds.DAMAGES) in place of bg.bmp; the reason that PNG is refused with."""
     folder = e2e.TestSkin().write(desk.config / "skins" / "t")
     if missing:
         (folder / missing).unlink()
+    reason = None
+    if damaged_png:
+        (folder / "bg.bmp").unlink()
+        reason = pngkinds.write_damaged(folder / "bg.png", 200, 28, lambda x, y: (*e2e.BG, 255), damaged_png)
     e2e.write_ini(desk.config / "settings.ini", {"gen": {"skin": "t", "padding": "8"}, "pos": {"x": LEFT}})
     desk.start(env=env)
-    return folder
+    return folder, reason
 
 
 def kill_the_server(desk):
@@ -51,15 +58,21 @@ class Fatal(unittest.TestCase):
         return text
 
     def test_without_a_display_the_report_goes_to_stderr_and_the_desktop(self):
-        # A good skin, then one without next.bmp: the display is the first thing it misses.
-        for name, display, missing, message in (
-                ("unset", None, None, "No X display to show the bar on: DISPLAY is not set."),
-                ("empty", "", None, "No X display to show the bar on: DISPLAY is empty."),
-                ("a broken skin", None, "next.bmp", "File not found: {skin}/next.bmp")):
+        # A good skin, then one without next.bmp: the display is the first thing it misses. A PNG
+        # background damaged where only the decoder sees it (its checksums right), or where the core
+        # does, is named with the reason every platform gives.
+        for name, display, missing, damaged_png, message in (
+                ("unset", None, None, None, "No X display to show the bar on: DISPLAY is not set."),
+                ("empty", "", None, None, "No X display to show the bar on: DISPLAY is empty."),
+                ("a broken skin", None, "next.bmp", None, "File not found: {skin}/next.bmp"),
+                ("bad deflate data", None, None, "bad-data", "Invalid picture: {skin}/bg.png: {reason}"),
+                ("too few rows", None, None, "not-enough-data", "Invalid picture: {skin}/bg.png: {reason}"),
+                ("a PNG cut short", None, None, "cut-short", "Invalid picture: {skin}/bg.png: {reason}")):
             with self.subTest(name), desktop.Desktop() as desk:
                 notifications = desk.own(desktop.NotificationServer(desk))
-                folder = start(desk, missing, {"DISPLAY": display})
-                self.assert_reported(desk, notifications, re.escape(message.format(skin=folder)))
+                folder, reason = start(desk, missing, {"DISPLAY": display}, damaged_png)
+                text = message.format(skin=folder, reason=reason)
+                self.assert_reported(desk, notifications, re.escape(text))
 
     def test_an_x_server_that_fails_the_shown_bar_ends_it_with_a_report(self):
         # Xlib's own handlers would print their own words, and nothing would reach the desktop.

@@ -19,6 +19,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
+import pngkinds  # noqa: E402
 
 def tool_path():
     if not os.environ.get("BRIVEL_LINUX_SKIN"):
@@ -82,7 +83,18 @@ BROKEN = {
     "an empty position": (e2e.ini_keys(pos={"stopY": ""}), {}),
     "a position too large": (e2e.ini_keys(pos={"nextX": "1e400"}), {}),
     "a handle out of range": (e2e.ini_keys(ops={"handle": "99999"}), {}),
+    "a PNG whose pixel data is damaged": (None, {"bg.bmp": None, "bg.png": pngkinds.damaged(
+        200, 28, lambda x, y: (*e2e.BG, 255), "bad-data")[0]}),
+    "a PNG cut short": (None, {"play.bmp": None, "play.png": pngkinds.damaged(
+        48, 20, lambda x, y: (0, 0, 0, 255), "cut-short")[0]}),
 }
+
+
+def save_as_png(folder, name, kind):
+    """folder/<name>.bmp's pixels saved as <name>.png of pngkinds' `kind`, the BMP gone."""
+    width, height, pixels = e2e.read_picture(folder / f"{name}.bmp")
+    (folder / f"{name}.bmp").unlink()
+    pngkinds.write(folder / f"{name}.png", width, height, lambda x, y: (*pixels[y * width + x], 255), kind)
 
 
 def write_skin(folder, change=None, files=None):
@@ -118,6 +130,20 @@ class Check(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, lines)
                 self.assertEqual(lines[0], b"ok: " + os.fsencode(folder) + b": colour-key skin "
                                                                           b"(pure magenta is see-through)")
+
+    def test_each_picture_is_named_by_the_file_it_is_read_from(self):
+        # A PNG where its BMP is not there; where both are, the BMP (next.png here is another size,
+        # which would show in next's line).
+        folder = write_skin(self.machine.dir / "skin")
+        save_as_png(folder, "bg", "rgb8")
+        save_as_png(folder, "play", "pal4")
+        pngkinds.write(folder / "next.png", 6, 2, lambda x, y: (0, 0, 0, 255), "rgb8")
+        status, lines = self.machine.run("check", folder)
+        self.assertEqual(status, 0, lines)
+        self.assertEqual([line.split(": ")[1] for line in lines if line.startswith("ok: ")][1:],
+                         [str(folder / name) for name in
+                          ("bg.png", "prev.bmp", "pause.bmp", "stop.bmp", "play.png", "next.bmp")])
+        self.assertIn(f"ok: {folder / 'next.bmp'}: 48 x 20 pixels, two frames of 24 x 20;", "\n".join(lines))
 
     def test_each_error_is_the_bars_own_report(self):
         e2e.write_ini(self.machine.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})
