@@ -16,7 +16,7 @@ import sys
 import time
 
 from bench.linux import measure, report, session as sessions
-from bench.shared import alpha_skin, procfs, skin
+from bench.shared import alpha_skin, png_skin, procfs, skin
 from bench.shared.posix import Player, Program, bar_config, check_hung, publish, run_facts
 from bench.shared.repo import ROOT
 
@@ -53,6 +53,16 @@ def scaled_config(work, skins):
     return work / "scale-config"
 
 
+def png_config(work, skins):
+    """A settings folder of its own for the bar with the default skin's pictures saved as PNG: the
+    same settings, pixels, size and place as the default rows' bar."""
+    home = bar_config(work / "png", skins)
+    folder = home / "brivel" / "skins" / "default"
+    shutil.rmtree(folder)
+    png_skin.write(skins / "default", folder)
+    return home
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -72,9 +82,9 @@ def main():
     parser.add_argument("--hung-bars", type=int, default=10,
                         help="fresh bars clicked once each with a hung player on the bus")
     parser.add_argument("--slides", type=int, default=3, help="slide runs of the bar")
-    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale"), default="all",
+    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale", "png"), default="all",
                         help="the default skin's figures, the alpha skin's extra rows, the rows at scale "
-                             f"{SCALE}, or all of them")
+                             f"{SCALE}, the default skin's launch with its pictures as PNG, or all of them")
     parser.add_argument("--alpha-rounds", type=int, default=10,
                         help="launch rounds with the alpha skin, after 2 warm-up rounds")
     parser.add_argument("--alpha-cpu-seconds", type=int, default=20,
@@ -85,6 +95,9 @@ def main():
     parser.add_argument("--scale-cpu-seconds", type=int, default=20,
                         help=f"seconds of CPU samples per program and case at scale {SCALE}")
     parser.add_argument("--scale-click-pairs", type=int, default=3)
+    parser.add_argument("--png-rounds", type=int, default=10,
+                        help="launch rounds of the bar with the PNG skin beside the same skin as BMP, "
+                             "after 2 warm-up rounds")
     parser.add_argument("--out", default=str(ROOT / "bench" / "results-linux.md"))
     args = parser.parse_args()
 
@@ -116,7 +129,10 @@ def main():
         floor_c = Program("floor (c) click", [floors / "floor_click"] + place
                                    + ["org.mpris.MediaPlayer2." + PLAYER])
         hung = Program("hung player", [floors / "hung_player", HUNG])
-        alpha = scaled = None
+        alpha = scaled = png = None
+        if args.scenario in ("all", "png"):
+            png = Program("brivel, PNG skin", shlex.split(args.bar),
+                          {"XDG_CONFIG_HOME": str(png_config(s.work, skins))})
         scaled_floors = ()
         if args.scenario in ("all", "scale"):
             scaled = Program(f"brivel, scale {SCALE}", shlex.split(args.bar),
@@ -179,11 +195,15 @@ def main():
                 player.close()
             log(f"scale {SCALE}: CPU")
             R["scale_cpu"] = big_bench.cpu(scaled, big_b, args.scale_cpu_seconds)
+        if png:
+            # The same skin as BMP in the same rounds: the PNG skin's goal is against it.
+            log("PNG skin: launch and memory")
+            R["png_launch"] = bench.launch([bar, png, floor_a], args.png_rounds, warmup=2)
     finally:
         s.close()
     run_facts(R, started, machine(), bar, "brivel-x11", floor_a, floor_c)
-    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha, scaled, scaled_floors), args.out,
-            log)
+    publish(report.write(R, args, bar, (floor_a, floor_b, floor_c), alpha, scaled, scaled_floors, png),
+            args.out, log)
 
 
 def first_calls_with_hung_player(s, bench, bar, hung, args):

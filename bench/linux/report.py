@@ -25,15 +25,18 @@ def alpha_runs(args):
     if args.scenario in ("all", "scale"):
         parts.append(f"scale 2: launch rounds {args.scale_rounds}, CPU windows {args.scale_cpu_seconds} s, "
                      f"click pairs {args.scale_click_pairs} × {args.clicks} clicks")
+    if args.scenario in ("all", "png"):
+        parts.append(f"PNG skin: launch rounds {args.png_rounds}")
     if args.scenario not in ("all", "default"):
         parts.append("the default skin's rows not measured")
     return "; ".join(parts)
 
 
-def write(R, args, bar, floors, alpha=None, scaled=None, scaled_floors=()):
+def write(R, args, bar, floors, alpha=None, scaled=None, scaled_floors=(), png=None):
     """The report of the figures in R; a run of one scenario alone (--scenario) leaves the others'
     rows out. `alpha` is the bar with the alpha skin, `scaled` the bar at scale 2 with its floors
-    `scaled_floors` drawing the same doubled picture, when they ran."""
+    `scaled_floors` drawing the same doubled picture, `png` the bar with the default skin's pictures
+    as PNG, when they ran."""
     floor_a, floor_b, floor_c = floors
     table = Table("–")
 
@@ -116,6 +119,15 @@ def write(R, args, bar, floors, alpha=None, scaled=None, scaled_floors=()):
         cpu_rows(R["alpha_cpu"], alpha, ", alpha skin")
     if "alpha_clicks" in R:
         click_row(R["alpha_clicks"], alpha, ", alpha skin")
+    # The default skin as PNG: against the same floors with the same goals, and against the same skin
+    # as BMP, launched in the same rounds.
+    if "png_launch" in R:
+        L = R["png_launch"]
+        launch_rows(L, png, ", PNG skin")
+        p, b = L[png.name], L[bar.name]
+        for figure, key in (("window mapped", "mapped"), ("background on screen", "shown")):
+            row(f"launch → {figure}, PNG skin, against the same skin as BMP (ms)", p[key], b[key],
+                "brivel, BMP", "≤ 1.1", 1.1)
     # At scale 2 against floors that draw the same doubled picture, with the same goals.
     if scaled_floors:
         big_a, big_b, big_c = scaled_floors
@@ -233,6 +245,13 @@ METHOD = """## How each figure is measured
   its left edge at 400 as the default bar's; the floors are the same programs with `FLOOR_SCALE=2`,
   which show the same doubled picture, see-through where it is magenta. The pointer's places are
   the default rows' on the doubled bar. Fewer rounds and a shorter CPU window, as for the alpha skin.
+- **PNG skin.** The rows marked "PNG skin" run the same bar with a `$XDG_CONFIG_HOME/brivel/` of
+  its own whose default skin has each picture saved as a PNG of the same pixels in place of its BMP
+  (`bench/shared/png_skin.py`: 8-bit truecolour, deflated at level 9), so the bar reads the PNGs
+  with libpng. Their launch rounds start the bar with the default skin as BMP, the bar with it as
+  PNG and floor (a), one after the other; the rows against floor (a) have the default rows' goals,
+  and the bar with the PNG skin must start at most 10 % slower than the same bar with the BMP skin
+  in the same rounds. Fewer rounds than the default rows'.
 - **Program.** The file's size, the size of a copy stripped with `strip --strip-all` (as the
   Debian package ships it), and its `DT_NEEDED` entries (`readelf -d`): the bar's lack
   `libsystemd.so.0`, which it loads itself when first pressed.
