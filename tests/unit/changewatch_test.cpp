@@ -100,6 +100,16 @@ TEST_F(Watching, TheChangesEditorsMakeToTheFilesTheBarReads) {
         {"a settings.ini in the skin", [](auto&, auto& skin) { Write(skin / "settings.ini"); }, false},
         {"skin.ini beside the settings", [](auto& settings, auto&) { Write(settings / "skin.ini"); }, false},
         {"bg.bmp only read", [](auto&, auto& skin) { std::ifstream(skin / "bg.bmp").get(); }, false},
+        // A picture may be a PNG instead, and editors export it as they save a BMP.
+        {"bg.png written in place", [](auto&, auto& skin) { Write(skin / "bg.png"); }, true},
+        {"an export renamed over next.png",
+         [](auto&, auto& skin) {
+             Write(skin / "next.png.part");
+             fs::rename(skin / "next.png.part", skin / "next.png");
+         },
+         true},
+        {"bg.png deleted", [](auto&, auto& skin) { fs::remove(skin / "bg.png"); }, true},
+        {"a preview.png in the skin", [](auto&, auto& skin) { Write(skin / "preview.png"); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
