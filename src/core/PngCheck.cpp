@@ -237,6 +237,14 @@ Prepared Prepare(const std::uint8_t* data, std::size_t size) {
             return Refuse("its tRNS chunk is " + Number(transparencySize) + " bytes; a " +
                           (h.colourType == kGrey ? "grey" : "truecolour") + " picture's is " +
                           Number(wanted));
+        } else {
+            // A colour past what the bit depth holds is no pixel's. Decoders differ on it (libpng
+            // cuts it to the depth, making some pixels see-through), so none gets it.
+            const std::uint32_t most = (1u << h.bitDepth) - 1;
+            bool past = false;
+            for (std::uint32_t i = 0; i < wanted; i += 2)
+                past |= (std::uint32_t{transparency[i]} << 8 | transparency[i + 1]) > most;
+            if (past) transparency = nullptr;
         }
     }
     if (gamma != 0 && !srgb && (gamma < kSrgbGamma - 500 || gamma > kSrgbGamma + 500)) p.damage.gamma = gamma;

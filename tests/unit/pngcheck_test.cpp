@@ -158,6 +158,29 @@ TEST(PngCheck, TheDecoderGetsOnlyTheCriticalChunks) {
         {File({Header(2, 1, 8, 4), Chunk("tRNS", {1, 2}), Chunk("IDAT", kData), Chunk("IEND", {})}),
          {"IHDR", "IDAT", "IEND"},
          true},
+        // A tRNS colour past what the bit depth holds is no pixel's: decoders that cut it to the
+        // depth would make some pixels see-through, others none.
+        {File({Header(2, 1, 8, 0), Chunk("tRNS", {0x01, 0x2C}), Chunk("IDAT", kData), Chunk("IEND", {})}),
+         {"IHDR", "IDAT", "IEND"},
+         false},
+        {File({Header(2, 1, 1, 0), Chunk("tRNS", {0, 2}), Chunk("IDAT", kData), Chunk("IEND", {})}),
+         {"IHDR", "IDAT", "IEND"},
+         false},
+        {File({Header(2, 1, 4, 0), Chunk("tRNS", {0, 15}), Chunk("IDAT", kData), Chunk("IEND", {})}),
+         {"IHDR", "tRNS", "IDAT", "IEND"},
+         true},
+        {File({Header(2, 1, 8, 2), Chunk("tRNS", {0, 1, 0, 255, 1, 0}), Chunk("IDAT", kData),
+               Chunk("IEND", {})}),
+         {"IHDR", "IDAT", "IEND"},
+         false},
+        {File({Header(2, 1, 8, 2), Chunk("tRNS", {1, 0, 0, 0, 0, 0}), Chunk("IDAT", kData),
+               Chunk("IEND", {})}),
+         {"IHDR", "IDAT", "IEND"},
+         false},
+        {File({Header(2, 1, 8, 2), Chunk("tRNS", {0, 255, 0, 0, 0, 255}), Chunk("IDAT", kData),
+               Chunk("IEND", {})}),
+         {"IHDR", "tRNS", "IDAT", "IEND"},
+         true},
     };
     for (const Case& c : cases) {
         const core::png::Prepared p = Prepare(c.file);
