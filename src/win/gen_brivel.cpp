@@ -19,7 +19,7 @@ namespace {
 // there is one, before anything is read from it.
 class Host final : public core::startup::Host {
 public:
-    Host(frmMain& form, std::string appDir, SkinWatch* watch)
+    Host(frmMain& form, std::string appDir, forms::SkinWatch* watch)
         : core::startup::Host(&forms::CDbl), form_(form), appDir_(std::move(appDir)), watch_(watch) {}
 
     std::string ReadIni(const std::string& file, const char* section, const char* key) override {
@@ -75,7 +75,7 @@ private:
 
     frmMain& form_;
     std::string appDir_;
-    SkinWatch* watch_;
+    forms::SkinWatch* watch_;
 };
 
 // A new bar, loaded and laid out, hidden: the whole of start-up but the showing, or what of it a
@@ -125,7 +125,7 @@ void Main(Program& program) {
     std::string skinFolder;
     program.Form = Load(program, false, skinFolder);
     // Before the bar shows: a file saved once it shows is seen.
-    program.Watch = std::make_unique<SkinWatch>(AppDir, [&program] { Reload(program); });
+    program.Watch = std::make_unique<forms::SkinWatch>(AppDir, [&program] { Reload(program); });
     program.Watch->Skin(skinFolder);
     program.Form->Show();
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "forms/ReportBox_win.h"
-#include "win/SkinWatch.h"
+#include "forms/SkinWatch_win.h"
 #include "win/frmMain.h"
 
 namespace gen_brivel {
@@ -13,7 +13,7 @@ struct Program {
     std::unique_ptr<frmMain> Form;
     std::string AppDir;    // ends in the path separator
     std::string Settings;  // settings.ini's path
-    std::unique_ptr<SkinWatch> Watch;
+    std::unique_ptr<forms::SkinWatch> Watch;
     forms::ReportBox Report;  // why the last load failed, while that holds
 };
 

@@ -1,4 +1,4 @@
-#include "win/SkinWatch.h"
+#include "forms/SkinWatch_win.h"
 
 #include <windows.h>
 
@@ -30,6 +30,8 @@ bool Up(std::string& path) {
 
 }  // namespace
 
+namespace forms {
+
 SkinWatch::SkinWatch(std::string settingsFolder, std::function<void()> load)
     : settingsFolder_(std::move(settingsFolder)), load_(std::move(load)) {
     // Auto-reset: the loop's wait on it ends its signal.
@@ -41,7 +43,7 @@ void SkinWatch::Skin(const std::string& folder) {
     skinFolder_ = folder;
     // The program's folder does not go while the program runs from it; were it to, a later load
     // watches it again.
-    if (!settings_ || !settings_->Watching())
+    if (!settingsFolder_.empty() && (!settings_ || !settings_->Watching()))
         settings_ = forms::FolderWatch::Open(settingsFolder_, [this](std::optional<std::string_view> name) {
             Changed(!name || core::reload::Matters(*name, true, false, kIgnoreCase));
         });
@@ -68,3 +70,5 @@ void SkinWatch::Changed(bool matters) noexcept {
     due.QuadPart = -core::reload::kQuietMs * kTicksPerMs;  // negative: from now
     SetWaitableTimer(quiet_.get(), &due, 0, nullptr, nullptr, FALSE);
 }
+
+}  // namespace forms

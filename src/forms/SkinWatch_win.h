@@ -1,6 +1,6 @@
 #pragma once
-// The bar's eye on its files while it runs: settings.ini in the program's folder and the skin's
-// files in its folder (core::reload::Matters says which). Once no change that matters has come for
+// The bar's eye on its files while it runs, and the skin tool's on a skin it watches: settings.ini
+// in the program's folder and the skin's files in its folder (core::reload::Matters says which). Once no change that matters has come for
 // core::reload::kQuietMs, it has the bar loaded again. Nothing runs while nothing changes: the folders'
 // reads stay pending, and the quiet timer is set by a change alone.
 #include <functional>
@@ -11,9 +11,11 @@
 #include "forms/Forms_win.h"
 #include "forms/Owned_win.h"
 
+namespace forms {
+
 class SkinWatch {
 public:
-    // settings.ini is in `settingsFolder`; `load` loads the bar again.
+    // settings.ini is in `settingsFolder` (none followed when it is empty); `load` loads the bar again.
     SkinWatch(std::string settingsFolder, std::function<void()> load);
     SkinWatch(const SkinWatch&) = delete;
     SkinWatch& operator=(const SkinWatch&) = delete;
@@ -36,3 +38,5 @@ private:
     forms::OwnedHandle quiet_;  // a one-shot waitable timer, set by each change that matters
     std::unique_ptr<forms::LoopWait> quietWait_;
 };
+
+}  // namespace forms
