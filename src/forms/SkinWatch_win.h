@@ -1,8 +1,8 @@
 #pragma once
 // The bar's eye on its files while it runs, and the skin tool's on a skin it watches: settings.ini
-// in the program's folder and the skin's files in its folder (core::reload::Matters says which). Once no change that matters has come for
-// core::reload::kQuietMs, it has the bar loaded again. Nothing runs while nothing changes: the folders'
-// reads stay pending, and the quiet timer is set by a change alone.
+// in the program's folder and the skin's files in its folder (core::reload::Matters says which). Once no
+// change that matters has come for core::reload::kQuietMs, it has the bar loaded again. Nothing runs while
+// nothing changes: the folders' reads stay pending, and the quiet timer is set by a change alone.
 #include <functional>
 #include <memory>
 #include <string>

@@ -13,6 +13,7 @@
 // of the warnings and ok lines before stays as it was, to be compared again by the next check
 // without an error. So a save that breaks a picture and the save that mends it print the error and
 // its fix, not every line of the skin twice.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +38,16 @@ private:
     // The last check without an error's ok lines; nothing before there was one.
     std::optional<std::vector<std::string>> notes_;
 };
+
+}  // namespace skin::watch
+
+namespace skin::watch {
+
+// Calls `check` at once, then again each time files of the skin folder `folder` (as the user names
+// it) that the bar reads have been saved and left alone for core::reload::kQuietMs, by the bar's own
+// watch on them; until the user interrupts it (Ctrl+C; on Linux also SIGINT or SIGTERM). A folder
+// deleted or renamed away is waited for to come back. Nothing runs while nothing changes
+// (skin/Watch_posix.cpp, skin/Watch_win.cpp).
+void Follow(const std::string& folder, const std::function<void()>& check);
 
 }  // namespace skin::watch

@@ -14,6 +14,7 @@
 #include "skin/ImageFile.h"
 #include "skin/SkinLoad.h"
 #include "skin/SkinRules.h"
+#include "skin/Watch.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ constexpr int kUsage = 2;
 constexpr const char* kUsageText =
     "usage: brivel-skin check DIR\n"
     "       brivel-skin preview DIR OUT.png\n"
-    "       (either with --scale F after it)\n"
+    "       brivel-skin watch DIR OUT.png\n"
+    "       (each with --scale F after it)\n"
     "\n"
     "check    Says which kind of skin DIR is (\"ok: ... alpha skin\" or \"ok: ... colour-key\n"
     "         skin\") and, when nothing stops brivel, what it read from each picture (\"ok:\"\n"
@@ -37,6 +39,11 @@ constexpr const char* kUsageText =
     "         hidden; see-through pixels over a checkerboard. An alpha skin gets two more\n"
     "         columns to the right: the same bar over a light and over a dark desktop. If\n"
     "         check finds errors, prints them, draws nothing and exits 1.\n"
+    "watch    Checks and previews DIR into OUT as preview does, then again each time one of\n"
+    "         its files is saved, until Ctrl+C; prints the first check's lines, then only what\n"
+    "         changed: new lines as check prints them, \"fixed: <line>\" for a problem gone,\n"
+    "         \"gone: <line>\" for an ok line gone, or \"no change\". A save with an error\n"
+    "         leaves OUT as it was. A folder deleted or renamed away is waited for. Exits 0.\n"
     "--scale  At the monitor scale F (such as 2 or 1.5, from 1 to 8): check also says what the\n"
     "         bar is drawn from there (its @2x pictures, or blocks of its pixels) and warns of\n"
     "         each button edge that falls between screen pixels; preview draws the bar at F.\n"
@@ -52,12 +59,17 @@ int Usage(const std::string& problem) {
 }
 
 // Once nothing stops the bar, what it is at the scale asked for follows the check's lines.
-skin::load::Result Report(const std::string& folder, std::optional<double> factor) {
+skin::load::Result Judged(const std::string& folder, std::optional<double> factor) {
     skin::load::Result result = skin::load::LoadHere(folder);
     if (factor && !result.HasErrors()) {
         const auto scaled = skin::rules::JudgeScale(result.bar, result.iniFile, *factor);
         result.issues.insert(result.issues.end(), scaled.begin(), scaled.end());
     }
+    return result;
+}
+
+skin::load::Result Report(const std::string& folder, std::optional<double> factor) {
+    skin::load::Result result = Judged(folder, factor);
     for (const skin::rules::Issue& issue : result.issues) Line(skin::rules::Line(issue));
     return result;
 }
@@ -75,6 +87,24 @@ int Preview(const std::string& folder, const std::string& out, skin::image::Form
     if (failure.empty()) return kFine;
     Line("error: " + out + ": cannot write the picture: " + failure);
     return kRefused;
+}
+
+// A preview that cannot be written is one more error of the check, said once, fixed once it is.
+int Watch(const std::string& folder, const std::string& out, skin::image::Format format,
+          std::optional<double> factor) {
+    skin::watch::Changes changes;
+    skin::watch::Follow(folder, [&] {
+        skin::load::Result result = Judged(folder, factor);
+        if (!result.HasErrors()) {
+            const std::string failure =
+                skin::image::Save(out, skin::rules::Preview(result.bar, factor.value_or(1)), format);
+            if (!failure.empty())
+                result.issues.push_back(
+                    {skin::rules::Severity::Error, out + ": cannot write the picture: " + failure});
+        }
+        for (const std::string& line : changes.Next(result.issues)) Line(line);
+    });
+    return kFine;
 }
 
 // "--scale F" taken out of the arguments: F, or nothing when it is not there; false when it is
@@ -114,6 +144,12 @@ int Run(std::vector<std::string> argv) {
         const auto format = skin::image::FormatOf(argv[3]);
         if (!format) return Usage("the picture's name must end in .png or .bmp");
         return Preview(argv[2], argv[3], *format, factor);
+    }
+    if (command == "watch") {
+        if (argc != 4) return Usage("watch takes a skin folder and a picture to write");
+        const auto format = skin::image::FormatOf(argv[3]);
+        if (!format) return Usage("the picture's name must end in .png or .bmp");
+        return Watch(argv[2], argv[3], *format, factor);
     }
     if (command.empty()) return Usage("");
     return Usage("unknown command \"" + command + "\"");

@@ -4,6 +4,7 @@ report box. Also the player, a bar of the test skin and the process lookup for t
 import os
 import pathlib
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -171,6 +172,17 @@ class Driver(e2e.OnDesk):
         given = [e2e.windows_path(a) if isinstance(a, pathlib.Path) else a for a in args]
         result = self.desk.session.run([pathlib.Path(tool), *given], timeout=120)
         return result.returncode, result.stdout.splitlines()
+
+    def skin_tool_start(self, *args):
+        tool = os.environ.get("BRIVEL_SKIN")
+        if not tool:
+            raise RuntimeError("BRIVEL_SKIN is not set (run the end-to-end tests through CTest)")
+        given = [e2e.windows_path(a) if isinstance(a, pathlib.Path) else a for a in args]
+        return self.desk.session.spawn([pathlib.Path(tool), *given], stdin=subprocess.DEVNULL, text=True)
+
+    def interrupt(self, process):
+        # Wine gives a SIGINT to the console's handlers as the console's Ctrl+C.
+        process.send_signal(signal.SIGINT)
 
     def player(self):
         return Player(self.desk)

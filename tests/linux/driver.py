@@ -4,6 +4,7 @@ report, which goes to stderr and into a window of its own (a failed load's, to s
 notification server)."""
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 
@@ -46,6 +47,15 @@ def skin_tool(desk, *args):
     result = subprocess.run([tool, *map(str, args)], env=desk.env, cwd=desk.dir, capture_output=True,
                             text=True, timeout=60)
     return result.returncode, result.stdout.splitlines()
+
+
+def skin_tool_start(desk, *args):
+    """The Linux brivel-skin started in the desktop's places, its output on pipes, not waited for."""
+    tool = os.environ.get("BRIVEL_LINUX_SKIN")
+    if not tool:
+        raise RuntimeError("BRIVEL_LINUX_SKIN is not set (run the Linux end-to-end tests through CTest)")
+    return subprocess.Popen([tool, *map(str, args)], env=desk.env, cwd=desk.dir, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
 class Player:
@@ -180,6 +190,12 @@ class Driver(e2e.OnDesk):
 
     def skin_tool(self, *args):
         return skin_tool(self.desk, *args)
+
+    def skin_tool_start(self, *args):
+        return skin_tool_start(self.desk, *args)
+
+    def interrupt(self, process):
+        process.send_signal(signal.SIGINT)  # what a terminal's Ctrl+C sends
 
     def player(self):
         return Player(self.desk)

@@ -75,6 +75,9 @@ X11, tests/wayland/driver.py for Wayland); its class Driver offers:
     skin_tool(*args)               (exit status, lines printed) of the shell's brivel-skin, paths
                                    (pathlib) spelt as the shell spells them (shown_path); its
                                    lines part a path's folders with SEP
+    skin_tool_start(*args)         the same started, not waited for: a subprocess.Popen whose
+                                   stdout and stderr are text pipes
+    interrupt(process)             what the user's Ctrl+C does to a program started so
     focus_window() -> name         a window of the test's own, shown and given the keyboard focus
                                    as the user would (under the window manager)
     focused()                      {what: name}: each of the shell's words for which window has

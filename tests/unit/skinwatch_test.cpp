@@ -1,9 +1,9 @@
-#include "skin/Watch.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "skin/Watch.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(SkinWatch, EachCheckSaysWhatChangedSinceTheOneBefore) {
     };
     const std::vector<Issue> good = {kKind, kPrevAt4, kOverlap};
     const Case cases[] = {
-        {"the first check whole, as check prints it", {{kKind, kPrevAt4, kDamaged, kOverlap}},
+        {"the first check whole, as check prints it",
+         {{kKind, kPrevAt4, kDamaged, kOverlap}},
          {"ok: /s: colour-key skin", "ok: /s/prev.bmp: at (4, 2)", "error: " + kDamaged.text,
           "warning: /s/skin.ini: prev and pause overlap"}},
         {"nothing changed", {good, good}, {"no change"}},
@@ -52,9 +53,12 @@ TEST(SkinWatch, EachCheckSaysWhatChangedSinceTheOneBefore) {
          {good, {kKind, kDamaged}, {kKind, kPrevAt9}},
          {"fixed: error: " + kDamaged.text, "fixed: warning: /s/skin.ini: prev and pause overlap",
           "gone: ok: /s/prev.bmp: at (4, 2)", "ok: /s/prev.bmp: at (9, 2)"}},
-        {"one error for another", {good, {kKind, kDamaged}, {kNoBg}},
+        {"one error for another",
+         {good, {kKind, kDamaged}, {kNoBg}},
          {"fixed: error: " + kDamaged.text, "error: File not found: /s/bg.bmp"}},
-        {"the folder gone, then back as it was", {good, {kNoFolder}, good}, {"fixed: error: /s: no such folder"}},
+        {"the folder gone, then back as it was",
+         {good, {kNoFolder}, good},
+         {"fixed: error: /s: no such folder"}},
         {"a warning first said by a broken save, gone with its mend",
          {good, {kKind, kDamaged, kOverlap, kDamageNote}, good},
          {"fixed: error: " + kDamaged.text, "fixed: warning: " + kDamageNote.text}},
@@ -65,7 +69,8 @@ TEST(SkinWatch, EachCheckSaysWhatChangedSinceTheOneBefore) {
          {{kKind, kDamaged}, good},
          {"fixed: error: " + kDamaged.text, "ok: /s: colour-key skin", "ok: /s/prev.bmp: at (4, 2)",
           "warning: /s/skin.ini: prev and pause overlap"}},
-        {"a line said twice, then once", {{kKind, kOverlap, kOverlap}, {kKind, kOverlap}},
+        {"a line said twice, then once",
+         {{kKind, kOverlap, kOverlap}, {kKind, kOverlap}},
          {"fixed: warning: /s/skin.ini: prev and pause overlap"}},
     };
     for (const Case& c : cases) {
