@@ -22,7 +22,7 @@ std::string Narrow(const WCHAR* text, int length) {
 
 }  // namespace
 
-std::unique_ptr<FolderWatch> FolderWatch::Open(const std::string& folder, Changed changed) {
+std::unique_ptr<FolderWatch> FolderWatch::Open(const std::string& folder, Changed changed, bool foldersOnly) {
     // Every kind of sharing: the watch must never stand in the way of an editor, nor of deleting
     // or renaming the folder itself.
     const HANDLE opened = CreateFileA(
@@ -33,14 +33,15 @@ std::unique_ptr<FolderWatch> FolderWatch::Open(const std::string& folder, Change
     OwnedHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!event) return nullptr;
     std::unique_ptr<FolderWatch> watch(
-        new FolderWatch(std::move(handle), std::move(event), std::move(changed)));
+        new FolderWatch(std::move(handle), std::move(event), std::move(changed),
+                        foldersOnly ? DWORD{FILE_NOTIFY_CHANGE_DIR_NAME} : kChanges));
     if (!watch->Read()) return nullptr;  // not a folder, or one the system does not watch
     watch->wait_ = std::make_unique<LoopWait>(watch->event_.get(), [w = watch.get()] { w->Signalled(); });
     return watch;
 }
 
-FolderWatch::FolderWatch(OwnedHandle folder, OwnedHandle event, Changed changed)
-    : folder_(std::move(folder)), event_(std::move(event)), changed_(std::move(changed)) {}
+FolderWatch::FolderWatch(OwnedHandle folder, OwnedHandle event, Changed changed, DWORD changes)
+    : folder_(std::move(folder)), event_(std::move(event)), changed_(std::move(changed)), changes_(changes) {}
 
 FolderWatch::~FolderWatch() {
     if (!pending_) return;
@@ -54,7 +55,7 @@ bool FolderWatch::Read() noexcept {
     overlapped_ = {};
     overlapped_.hEvent = event_.get();
     ResetEvent(event_.get());
-    pending_ = ReadDirectoryChangesW(folder_.get(), records_, sizeof records_, FALSE, kChanges, nullptr,
+    pending_ = ReadDirectoryChangesW(folder_.get(), records_, sizeof records_, FALSE, changes_, nullptr,
                                      &overlapped_, nullptr) != 0;
     return pending_;
 }

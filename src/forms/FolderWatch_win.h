@@ -21,9 +21,11 @@ public:
     using Changed = std::function<void(std::optional<std::string_view> name)>;
 
     // Watches the entries right in `folder` (with or without a separator at its end): files made,
-    // deleted, renamed or written, folders made, deleted or renamed. Nothing when the folder cannot
-    // be watched (it is not there, or it is not a folder).
-    [[nodiscard]] static std::unique_ptr<FolderWatch> Open(const std::string& folder, Changed changed);
+    // deleted, renamed or written, folders made, deleted or renamed; with foldersOnly, only folders
+    // made, deleted or renamed. Nothing when the folder cannot be watched (it is not there, or it is
+    // not a folder).
+    [[nodiscard]] static std::unique_ptr<FolderWatch> Open(const std::string& folder, Changed changed,
+                                                           bool foldersOnly = false);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
@@ -32,7 +34,7 @@ public:
     [[nodiscard]] bool Watching() const noexcept { return pending_; }
 
 private:
-    FolderWatch(OwnedHandle folder, OwnedHandle event, Changed changed);
+    FolderWatch(OwnedHandle folder, OwnedHandle event, Changed changed, DWORD changes);
     // Asks for the next changes; false when the system refuses.
     bool Read() noexcept;
     void Signalled();
@@ -40,6 +42,7 @@ private:
     OwnedHandle folder_;
     OwnedHandle event_;
     Changed changed_;
+    DWORD changes_;  // what ReadDirectoryChangesW is asked to tell
     OVERLAPPED overlapped_{};
     bool pending_ = false;
     // FILE_NOTIFY_INFORMATION records, which must be DWORD-aligned. Changes that do not fit are

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/IniRules.h"
 #include "core/Reload.h"
 
 namespace {
@@ -54,11 +55,26 @@ void SkinWatch::Skin(const std::string& folder) {
             Changed(!name || core::reload::Matters(*name, false, true, kIgnoreCase));
         });
     // A folder made above it may be on the skin's way: a load then looks again.
-    for (std::string above = folder; !watch && Up(above);)
+    std::string above = folder;
+    for (; !watch && Up(above);)
         watch = forms::FolderWatch::Open(above, [this, above](std::optional<std::string_view> name) {
             Changed(!name || IsFolder(above + std::string(*name)));
         });
+    // The folder's own watch goes with it when it is renamed, and hears nothing of it: its parent
+    // tells of the folder renamed away, or of a copy renamed into its place, as some editors save.
+    std::unique_ptr<forms::FolderWatch> parent;
+    if (watch && above == folder && Up(above)) {
+        std::string name = folder.substr(above.size());
+        while (!name.empty() && IsSeparator(name.back())) name.pop_back();
+        parent = forms::FolderWatch::Open(
+            above,
+            [this, name](std::optional<std::string_view> changed) {
+                Changed(!changed || core::ini::SameName(*changed, name));
+            },
+            true);
+    }
     skin_ = std::move(watch);
+    skinParent_ = std::move(parent);
 }
 
 void SkinWatch::Later() noexcept { Changed(true); }

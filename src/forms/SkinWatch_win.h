@@ -21,8 +21,9 @@ public:
     SkinWatch& operator=(const SkinWatch&) = delete;
 
     // The skin's folder from now on (the one settings.ini names, there or not): watched itself when
-    // it is there, else from the nearest folder above it that is, until it comes. Called before the
-    // skin's files are read, so that a change while they are read loads them again.
+    // it is there (and in its parent, for the folder renamed), else from the nearest folder above it
+    // that is, until it comes. Called before the skin's files are read, so that a change while they
+    // are read loads them again.
     void Skin(const std::string& folder);
     // The bar could not load now: it loads once the quiet time has passed again.
     void Later() noexcept;
@@ -35,6 +36,7 @@ private:
     std::function<void()> load_;
     std::unique_ptr<forms::FolderWatch> settings_;
     std::unique_ptr<forms::FolderWatch> skin_;
+    std::unique_ptr<forms::FolderWatch> skinParent_;  // for the folder itself renamed
     forms::OwnedHandle quiet_;  // a one-shot waitable timer, set by each change that matters
     std::unique_ptr<forms::LoopWait> quietWait_;
 };

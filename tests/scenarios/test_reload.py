@@ -138,6 +138,20 @@ class Edits(unittest.TestCase):
         bar.save("next.bmp")
         bar.assert_looks()
 
+    def test_the_skin_folder_replaced_by_a_copy_renamed_into_its_place_shows_and_is_followed(self):
+        # As some editors and sync tools save a folder: the old one renamed away, the new one in.
+        bar = Running(self)
+        bar.assert_looks()
+        painted(bar.skin, NEW_PLAY)
+        new = bar.skin.write(bar.skins / ".t.new")
+        bar.folder.rename(bar.skins / "t.old")
+        new.rename(bar.folder)
+        bar.assert_looks()
+        painted(bar.skin, (90, 20, 160))
+        bar.save("play.bmp")
+        bar.assert_looks()
+        self.assertFalse(bar.d.report_shown())
+
 
 class SlidesCarryOver(unittest.TestCase):
     def test_settings_and_skin_ini_move_and_resize_the_bar_and_keep_its_slide_sound(self):
