@@ -37,6 +37,12 @@ void Append(Lines& to, const Lines& lines, const char* mark = "") {
 
 }  // namespace
 
+std::string Gone(const std::string& folder) {
+    std::string name = folder;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+    return name + ": the folder is not there (deleted or renamed away): waiting for it to come back";
+}
+
 Lines Changes::Next(const std::vector<Issue>& now) {
     Lines errors = Of(now, Severity::Error);
     Lines warnings = Of(now, Severity::Warning);

@@ -43,11 +43,14 @@ private:
 
 namespace skin::watch {
 
-// Calls `check` at once, then again each time files of the skin folder `folder` (as the user names
-// it) that the bar reads have been saved and left alone for core::reload::kQuietMs, by the bar's own
-// watch on them; until the user interrupts it (Ctrl+C; on Linux also SIGINT or SIGTERM). A folder
-// deleted or renamed away is waited for to come back. Nothing runs while nothing changes
-// (skin/Watch_posix.cpp, skin/Watch_win.cpp).
-void Follow(const std::string& folder, const std::function<void()>& check);
+// What a watch says of its folder while it is not there: "<folder>: ...".
+[[nodiscard]] std::string Gone(const std::string& folder);
+
+// Calls `check` at once, then again each time files of the skin folder `folder` (a full path) that
+// the bar reads have been saved and left alone for core::reload::kQuietMs, by the bar's own watch on
+// them; until the user interrupts it (Ctrl+C; on Linux also SIGINT or SIGTERM). `there` tells
+// whether the folder is there: one deleted or renamed away is waited for to come back. Nothing runs
+// while nothing changes (skin/Watch_posix.cpp, skin/Watch_win.cpp).
+void Follow(const std::string& folder, const std::function<void(bool there)>& check);
 
 }  // namespace skin::watch

@@ -1,6 +1,6 @@
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,26 +16,15 @@ namespace skin::watch {
 
 namespace {
 
-// inotify names the folder's parent by its path: a relative one is taken from the current folder.
-std::string Absolute(const std::string& folder) {
-    if (!folder.empty() && folder.front() == '/') return folder;
-    std::string current(256, '\0');
-    while (!getcwd(current.data(), current.size())) {
-        if (errno != ERANGE) return folder;
-        current.resize(current.size() * 2);
-    }
-    current.resize(current.find('\0'));
-    return current + "/" + folder;
-}
-
-void Checked(const std::function<void()>& check) {
-    check();
+void Checked(const std::string& folder, const std::function<void(bool)>& check) {
+    struct stat status {};
+    check(stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
     std::fflush(stdout);  // a pipe's reader waits for each check's lines
 }
 
 }  // namespace
 
-void Follow(const std::string& folder, const std::function<void()>& check) {
+void Follow(const std::string& folder, const std::function<void(bool there)>& check) {
     // SIGINT and SIGTERM come through the loop, not into the middle of a check or a write.
     sigset_t interrupts;
     sigemptyset(&interrupts);
@@ -49,10 +38,10 @@ void Follow(const std::string& folder, const std::function<void()>& check) {
 
     posix::EventLoop loop;
     const posix::EventLoop::Watch interrupted(loop, signals.get(), POLLIN, [&loop](short) { loop.Quit(); });
-    posix::ChangeWatch watch(loop, [&check] { Checked(check); });
+    posix::ChangeWatch watch(loop, [&] { Checked(folder, check); });
     // Watched before the first check, so that a save while it runs is checked again.
-    watch.Follow({{Absolute(folder), false, true}});
-    Checked(check);
+    watch.Follow({{folder, false, true}});
+    Checked(folder, check);
     loop.Run();
 }
 

@@ -41,7 +41,7 @@ std::string FullFolder(const std::string& utf8) {
 
 }  // namespace
 
-void Follow(const std::string& folder, const std::function<void()>& check) {
+void Follow(const std::string& folder, const std::function<void(bool there)>& check) {
     const forms::OwnedHandle interrupted(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!interrupted) throw std::runtime_error("cannot wait for Ctrl+C");
     g_interrupted = interrupted.get();
@@ -54,13 +54,14 @@ void Follow(const std::string& folder, const std::function<void()>& check) {
     // As the bar does: the folder is watched again before each check reads it, so that a save while
     // it reads is checked again, and a folder made again is the one watched.
     forms::SkinWatch* self = nullptr;
-    forms::SkinWatch watch("", [&] {
+    const auto checked = [&] {
         self->Skin(full);
-        check();
-    });
+        const DWORD attributes = GetFileAttributesW(skin::text::Wide(folder).c_str());
+        check(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    };
+    forms::SkinWatch watch("", checked);
     self = &watch;
-    watch.Skin(full);
-    check();
+    checked();
     forms::RunMessageLoop();
     SetConsoleCtrlHandler(Interrupt, FALSE);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -90,11 +91,19 @@ int Preview(const std::string& folder, const std::string& out, skin::image::Form
 }
 
 // A preview that cannot be written is one more error of the check, said once, fixed once it is.
-int Watch(const std::string& folder, const std::string& out, skin::image::Format format,
+int Watch(const std::string& given, const std::string& out, skin::image::Format format,
           std::optional<double> factor) {
+    // The folder the check reads (a name that is no folder here is a skin found where the bar finds
+    // it), followed from then on, even while it is not there.
+    const std::string ini = Judged(given, factor).iniFile;
+    const std::string folder = ini.substr(0, ini.size() - std::string_view("skin.ini").size());
     skin::watch::Changes changes;
-    skin::watch::Follow(folder, [&] {
-        skin::load::Result result = Judged(folder, factor);
+    skin::watch::Follow(folder, [&](bool there) {
+        skin::load::Result result;
+        if (there)
+            result = Judged(folder, factor);
+        else
+            result.issues.push_back({skin::rules::Severity::Error, skin::watch::Gone(folder)});
         if (!result.HasErrors()) {
             const std::string failure =
                 skin::image::Save(out, skin::rules::Preview(result.bar, factor.value_or(1)), format);

@@ -1,10 +1,11 @@
 """brivel-skin watch on every shell: started on a skin, it prints what check prints and writes the
 preview; then, for each save, only what changed (a moved button: its old place gone, its new one
 and the overlap it makes; a broken picture: its error, the preview left as it was; the mend: the
-error fixed; a @2x picture added: what is said of its picture), and an interrupt ends it with
-status 0. The driver starts the shell's tool (skin_tool_start) and interrupts it as a user's Ctrl+C
+error fixed; a @2x picture added: what is said of its picture; the folder replaced: gone, then
+back), and an interrupt ends it with status 0. The driver starts the shell's tool (skin_tool_start) and interrupts it as a user's Ctrl+C
 does (interrupt)."""
 import queue
+import shutil
 import threading
 import unittest
 
@@ -105,6 +106,16 @@ class Watch(unittest.TestCase):
                                prev + "; its @2x, prev@2x.bmp: 96 x 40 pixels, two frames of 48 x 40"])
                 self.assertEqual(lines.take(len(twice), "the @2x saved"), twice)
                 shown = out.read_bytes()
+
+                # The folder renamed away, and a copy renamed into its place, as an editor that
+                # replaces the folder does: said to be gone, then fixed, and nothing else changed.
+                gone = spelt(["error: {skin}: the folder is not there (deleted or renamed away): waiting for "
+                              "it to come back"])
+                folder.rename(folder.with_name("away"))
+                self.assertEqual(lines.take(1, "the folder gone"), gone)
+                shutil.copytree(folder.with_name("away"), folder.with_name("copy"))
+                folder.with_name("copy").rename(folder)
+                self.assertEqual(lines.take(1, "the folder back"), ["fixed: " + gone[0]])
             finally:
                 d.interrupt(process)
                 status = process.wait(timeout=DEADLINE)
