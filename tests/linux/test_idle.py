@@ -1,8 +1,15 @@
 """A still pointer costs the bar nothing: no timer runs while it neither slides nor waits on the
 player, so the system never schedules its process; nor does its watch on the skin's files, while
-they do not change or a file it does not read changes."""
+they do not change or a file it does not read changes. Nor does brivel-skin watch's, on the same
+watch."""
+import os
 import pathlib
+import queue
+import signal
+import subprocess
 import sys
+import tempfile
+import threading
 import time
 import unittest
 
@@ -67,6 +74,36 @@ class Idle(unittest.TestCase):
             # The watch was listening: a file it reads does load.
             (folder / "skin.ini").write_bytes((folder / "skin.ini").read_bytes())
             desktop.wait_for(lambda: (w := one_bar()) and w.id != bar.id, 30, "the bar to load skin.ini")
+
+
+class ToolIdle(unittest.TestCase):
+    def test_the_skin_tool_watching_a_skin_sleeps_until_a_file_it_reads_is_saved(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = e2e.TestSkin().write(pathlib.Path(scratch) / "t")
+            tool = os.environ["BRIVEL_LINUX_SKIN"]
+            watch = subprocess.Popen([tool, "watch", folder, folder.with_suffix(".png")], stdout=subprocess.PIPE,
+                                     stdin=subprocess.DEVNULL, text=True)
+            lines = queue.Queue()
+            threading.Thread(target=lambda: [lines.put(line) for line in watch.stdout], daemon=True).start()
+            try:
+                for _ in range(7):  # the kind and what was read from the six pictures
+                    lines.get(timeout=30)
+                for what, change in (("at rest", None),
+                                     ("after a file it does not read changed", folder / "notes.txt")):
+                    if change:
+                        change.write_text("changed")
+                        time.sleep(STILL)  # longer than a check waits for changes to settle
+                    before = switches(watch.pid)
+                    time.sleep(STILL)
+                    self.assertEqual(switches(watch.pid), before, f"it woke up {what}")
+                if not lines.empty():
+                    self.fail(f"it checked again: {lines.get()!r}")
+                # It was listening: a file it reads is checked.
+                (folder / "skin.ini").write_bytes((folder / "skin.ini").read_bytes())
+                self.assertEqual(lines.get(timeout=30), "no change\n")
+            finally:
+                watch.send_signal(signal.SIGINT)
+                self.assertEqual(watch.wait(timeout=30), 0)
 
 
 if __name__ == "__main__":
