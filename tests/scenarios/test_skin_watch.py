@@ -2,8 +2,8 @@
 preview; then, for each save, only what changed (a moved button: its old place gone, its new one
 and the overlap it makes; a broken picture: its error, the preview left as it was; the mend: the
 error fixed; a @2x picture added: what is said of its picture; the folder replaced: gone, then
-back), and an interrupt ends it with status 0. The driver starts the shell's tool (skin_tool_start) and interrupts it as a user's Ctrl+C
-does (interrupt)."""
+back), and an interrupt ends it with status 0; and its command line. The driver starts the
+shell's tool (skin_tool_start) and interrupts it as a user's Ctrl+C does (interrupt)."""
 import queue
 import shutil
 import threading
@@ -122,6 +122,26 @@ class Watch(unittest.TestCase):
             self.assertEqual(status, 0, f"stderr: {lines.errors}")
             self.assertEqual(lines.rest(), [], "nothing printed but what changed")
             self.assertEqual(out.read_bytes(), shown, "the preview left whole")
+
+
+class CommandLine(unittest.TestCase):
+    def test_a_wrong_command_line_is_told_and_watches_nothing(self):
+        with Driver() as d:
+            folder = e2e.TestSkin().write(d.folder / "t")
+            rows = [
+                (["watch", folder], "watch takes a skin folder and a picture to write"),
+                (["watch", folder, d.folder / "t.png", "more"],
+                 "watch takes a skin folder and a picture to write"),
+                (["watch", folder, d.folder / "t.gif"], "the picture's name must end in .png or .bmp"),
+                (["watch", folder, d.folder / "t.png", "--scale", "9"],
+                 "--scale takes a number from 1 to 8, such as 2 or 1.5"),
+            ]
+            for args, problem in rows:
+                with self.subTest(args=args):
+                    status, lines = d.skin_tool(*args)
+                    self.assertEqual((status, lines[:3]), (2, ["brivel-skin: " + problem, "",
+                                                               "usage: brivel-skin check DIR"]))
+            self.assertEqual(sorted(p.name for p in d.folder.glob("t.*")), [])
 
 
 if __name__ == "__main__":
