@@ -22,20 +22,13 @@ BOOL WINAPI Interrupt(DWORD event) noexcept {
     return TRUE;
 }
 
-// The folder's full path in the code page of the bar's watch (its system calls are the ANSI ones).
-std::string FullFolder(const std::string& utf8) {
-    const std::wstring given = skin::text::Wide(utf8);
-    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-    std::wstring full(size, L'\0');
-    const DWORD length = size ? GetFullPathNameW(given.c_str(), size, full.data(), nullptr) : 0;
-    full.resize(length && length < size ? length : 0);
-    if (full.empty()) full = given;
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0,
-                                          nullptr, nullptr);
+// A path in the code page of the bar's watch, whose system calls are the ANSI ones.
+std::string Ansi(const std::string& utf8) {
+    const std::wstring wide = skin::text::Wide(utf8);
+    const int size = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_ACP, 0, full.data(), static_cast<int>(full.size()), ansi.data(), bytes,
-                            nullptr, nullptr);
+    if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), bytes, nullptr, nullptr);
     return ansi;
 }
 
@@ -50,12 +43,12 @@ void Follow(const std::string& folder, const std::function<void(bool there)>& ch
         ResetEvent(interrupted.get());
         PostQuitMessage(0);
     });
-    const std::string full = FullFolder(folder);
+    const std::string ansi = Ansi(folder);
     // As the bar does: the folder is watched again before each check reads it, so that a save while
     // it reads is checked again, and a folder made again is the one watched.
     forms::SkinWatch* self = nullptr;
     const auto checked = [&] {
-        self->Skin(full);
+        self->Skin(ansi);
         const DWORD attributes = GetFileAttributesW(skin::text::Wide(folder).c_str());
         check(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
     };
