@@ -2,7 +2,8 @@
 preview; then, for each save, only what changed (a moved button: its old place gone, its new one
 and the overlap it makes; a broken picture: its error, the preview left as it was; the mend: the
 error fixed; a @2x picture added: what is said of its picture; the folder replaced: gone, then
-back), and an interrupt ends it with status 0; and its command line. The driver starts the
+back), and an interrupt ends it with status 0; at a scale, what check says and what preview draws;
+and its command line. The driver starts the
 shell's tool (skin_tool_start) and interrupts it as a user's Ctrl+C does (interrupt)."""
 import queue
 import shutil
@@ -122,6 +123,25 @@ class Watch(unittest.TestCase):
             self.assertEqual(status, 0, f"stderr: {lines.errors}")
             self.assertEqual(lines.rest(), [], "nothing printed but what changed")
             self.assertEqual(out.read_bytes(), shown, "the preview left whole")
+
+    def test_at_a_scale_it_says_what_check_says_and_draws_what_preview_draws(self):
+        with Driver() as d:
+            skin = e2e.TestSkin()
+            skin.ini["pos"]["nextX"] = "151"  # an edge that falls between screen pixels at 1.5
+            folder = skin.write(d.folder / "t")
+            status, said = d.skin_tool("check", folder, "--scale", "1.5")
+            self.assertEqual(status, 0)
+            self.assertTrue(any(line.startswith("warning:") for line in said), said)
+            self.assertEqual(d.skin_tool("preview", folder, d.folder / "preview.png", "--scale", "1.5")[0], 0)
+            process = d.skin_tool_start("watch", folder, d.folder / "watch.png", "--scale", "1.5")
+            lines = Lines(process)
+            try:
+                self.assertEqual(lines.take(len(said), "the first check"), said)
+            finally:
+                d.interrupt(process)
+                status = process.wait(timeout=DEADLINE)
+            self.assertEqual((status, lines.rest()), (0, []))
+            self.assertEqual((d.folder / "watch.png").read_bytes(), (d.folder / "preview.png").read_bytes())
 
 
 class CommandLine(unittest.TestCase):
