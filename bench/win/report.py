@@ -12,7 +12,7 @@ from bench.shared.stats import BOOTSTRAP_RESAMPLES, bootstrap_median, median_min
 from bench.win import cpu
 from bench.win.exe import imports, is_system_dll
 
-GOAL_EXE_BYTES = 288 * 1024  # 256 KiB until the bar learnt monitors and every scale
+GOAL_EXE_BYTES = 320 * 1024  # 256 KiB until monitors and scales, 288 KiB until PNG pictures
 MISSING = "n/a"  # a figure that was not measured
 
 
