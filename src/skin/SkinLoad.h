@@ -20,6 +20,7 @@ struct Result {
     // meets them, then the warnings.
     std::vector<skin::rules::Issue> issues;
     std::string iniFile;  // the skin's skin.ini
+    skin::rules::Files files;  // what was read for each picture besides its pixels
     [[nodiscard]] bool HasErrors() const noexcept;
 };
 
