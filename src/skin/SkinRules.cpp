@@ -661,14 +661,14 @@ std::vector<std::string> FlattenedOntoKey(const Bar& bar) {
 
 bool Premultiplied(const Pixels& p) {
     int coloured = 0;
-    std::bitset<256> levels;  // the alphas of the coloured ones
+    std::bitset<256> levels;  // the alphas of those counted
     for (std::size_t i = 0; i < p.rgb.size(); ++i) {
         const int a = p.alpha[i];
         if (a == 0 || a == 255) continue;
         const Rgb c = p.rgb[i];
         const int brightest = std::max({c.r, c.g, c.b});
         if (brightest > a) return false;  // a straight colour: premultiplied ones never pass alpha
-        if (a >= kSolidAlpha || brightest < kSomeColour || 2 * brightest < a) continue;
+        if (a >= kSolidAlpha || brightest < kSomeColour) continue;
         ++coloured;
         levels.set(static_cast<std::size_t>(a));
     }

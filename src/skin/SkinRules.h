@@ -120,11 +120,11 @@ struct Files {
 
 // A picture's colours look premultiplied by alpha once at least kPremultipliedFew of its pixels
 // under half alpha, at kPremultipliedLevels alphas or more (a soft edge's fading part), have some
-// colour (kSomeColour, and at least half their alpha: what a colour of mid brightness or more keeps
-// once multiplied), and none of its semi-transparent pixels is brighter than its alpha in any
-// channel. A straight soft edge of anything but a dark colour has many brighter pixels where its
-// alpha fades; a straight black shadow has no colour to count; a straight panel at one alpha shows
-// nothing of how colour follows alpha.
+// colour (a channel of kSomeColour or more), and none of its semi-transparent pixels is brighter
+// than its alpha in any channel. A straight soft edge has brighter pixels where its alpha fades below
+// its colour; a straight black shadow has no colour to count; a straight panel at one alpha shows
+// nothing of how colour follows alpha. (An editor that blurs colour and alpha apart, as if
+// premultiplied, darkens edges alike, and is told so too.)
 constexpr int kPremultipliedFew = 32;
 constexpr int kPremultipliedLevels = 8;
 constexpr int kSomeColour = 16;

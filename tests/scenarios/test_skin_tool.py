@@ -519,6 +519,18 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(e2e.read_picture(out), e2e.read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
 
+    def test_the_bench_alpha_skin_is_clean(self):
+        # The benches launch it: a warning there would be a slip the benches time.
+        import sys
+        sys.path.insert(0, str(SOURCE))
+        from bench.shared import alpha_skin
+        folder = alpha_skin.write(self.dir / "bench", twice=True)
+        for scale in ((), ("--scale", "2")):
+            with self.subTest(scale=scale):
+                status, lines = self.d.skin_tool("check", folder, *scale)
+                self.assertEqual((status, [line for line in lines if not line.startswith("ok: ")]), (0, []))
+                self.assertEqual(lines[0], self.spelt([ALPHA], folder)[0])
+
     def test_the_shipped_skins_at_scale_2_are_drawn_from_their_twice_sets_and_their_pictures_current(self):
         for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):
             with self.subTest(skin=folder.name):
