@@ -162,7 +162,7 @@ Result Load(Platform& platform, const std::string& given) {
     // nothing stops the bar, what was read from each file follows.
     if (auto kindLine = skin::rules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kindLine));
     if (errors.empty()) {
-        const auto summary = skin::rules::Summary(bar);
+        const auto summary = skin::rules::Summary(bar, result.files);
         result.issues.insert(result.issues.end(), summary.begin(), summary.end());
     }
     result.issues.insert(result.issues.end(), errors.begin(), errors.end());

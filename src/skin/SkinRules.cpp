@@ -749,15 +749,18 @@ std::vector<Issue> JudgeExports(const Bar& bar, const Files& files) {
     return issues;
 }
 
-std::vector<Issue> Summary(const Bar& bar) {
+std::vector<Issue> Summary(const Bar& bar, const Files& files) {
     std::vector<Issue> notes;
     const auto size = [](const Pixels& p) {
         return Size(p.width, p.height) + " pixels" + (p.HasAlpha() ? " with alpha" : "");
     };
-    // A @2x picture is told with its picture, drawn from scale 2 on.
-    const auto twice = [&](const std::string& file, const std::optional<Pixels>& p, const std::string& more) {
+    // A @2x picture is told with its picture, drawn from scale 2 on, by the file read (the BMP's
+    // @2x name first, whichever file its picture was read from).
+    const auto twice = [&](const std::string& file, const std::optional<Pixels>& p, const FileFacts& facts,
+                           const std::string& more) {
         if (!p) return std::string();
-        return "; its @2x, " + BaseName(core::startup::TwicePath(file)) + ": " + size(*p) + more;
+        const std::string read = facts.file.empty() ? core::startup::TwicePath(file) : facts.file;
+        return "; its @2x, " + BaseName(read) + ": " + size(*p) + more;
     };
     if (bar.background) {
         const int rows = HandleRows(bar);
@@ -766,7 +769,7 @@ std::vector<Issue> Summary(const Bar& bar) {
              bar.backgroundFile + ": " + size(*bar.background) + "; when hidden, " +
                  (rows == 0 ? std::string("no row") : "its bottom " + Plural(rows, "row", "rows")) +
                  (rows <= 1 ? " stays" : " stay") + " on screen" +
-                 twice(bar.backgroundFile, bar.backgroundTwice, "")});
+                 twice(bar.backgroundFile, bar.backgroundTwice, files.backgroundTwice, "")});
     }
     for (int i = 0; i < kCount; ++i) {
         const Button& b = bar.buttons[i];
@@ -775,7 +778,7 @@ std::vector<Issue> Summary(const Bar& bar) {
             {Severity::Note, b.file + ": " + size(*b.strip) + ", two frames of " +
                                  Size(b.box.Width(), b.box.Height()) + "; the " +
                                  core::buttons::kButtons[i].name + " button at " + At(b.box.left, b.box.top) +
-                                 twice(b.file, b.stripTwice,
+                                 twice(b.file, b.stripTwice, files.stripsTwice[i],
                                        ", two frames of " + Size(2 * b.box.Width(), 2 * b.box.Height()))});
     }
     return notes;

@@ -136,7 +136,7 @@ constexpr int kFaintShare = 8;
 
 // What the tool read from each picture, a note each: once nothing stops the bar, so every part is
 // there.
-[[nodiscard]] std::vector<Issue> Summary(const Bar& bar);
+[[nodiscard]] std::vector<Issue> Summary(const Bar& bar, const Files& files = {});
 
 // The @2x pictures (each already twice its picture's size, or refused): one whose alpha is not of the
 // same kind as its picture's, which makes the bar look different at scale 1 and at 2 and above.

@@ -823,3 +823,22 @@ TEST(Exports, AnAlphaChannelOfZerosIsToldAsSuch) {
 }
 
 }  // namespace exports
+
+namespace exports {
+
+// A @2x picture is read from the BMP's @2x name first: beside a bg.png the @2x read may be a BMP,
+// and the summary names the file read.
+TEST(Exports, TheSummaryNamesTheTwicePictureRead) {
+    Bar bar = MakeBar();
+    bar.backgroundFile = "bg.png";
+    bar.backgroundTwice = Pixels(40, 12, kGrey);
+    Files files;
+    files.background.file = "bg.png";
+    files.backgroundTwice.file = "bg@2x.bmp";
+    const std::vector<std::string> lines = Lines(skin::rules::Summary(bar, files));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "ok: bg.png: 20 x 6 pixels; when hidden, its bottom 6 rows stay on screen; its @2x, "
+                        "bg@2x.bmp: 40 x 12 pixels");
+}
+
+}  // namespace exports
