@@ -485,7 +485,8 @@ Rgb Straight(std::uint32_t p) noexcept {
     const std::uint32_t a = p >> 24;
     const auto channel = [&](int shift) {
         if (a == 0) return std::uint8_t{0};
-        return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, ((p >> shift & 0xFF) * 255 + a / 2) / a));
+        return static_cast<std::uint8_t>(
+            std::min<std::uint32_t>(255, ((p >> shift & 0xFF) * 255 + a / 2) / a));
     };
     return {channel(16), channel(8), channel(0)};
 }
@@ -527,8 +528,8 @@ Pixels Preview(const Bar& bar, double factor) {
                     if (column == 3)
                         to = (p >> 24) >= kSolidAlpha ? Straight(p) : Checker(left + x, top + y);
                     else
-                        to = OverOpaque(p, column == 0 ? Checker(left + x, top + y)
-                                                       : kPreviewDesktops[column - 1]);
+                        to = OverOpaque(
+                            p, column == 0 ? Checker(left + x, top + y) : kPreviewDesktops[column - 1]);
                 }
         }
     };
@@ -676,8 +677,8 @@ bool Premultiplied(const Pixels& p) {
 }
 
 int Faint(const Pixels& p) {
-    return static_cast<int>(
-        std::count_if(p.alpha.begin(), p.alpha.end(), [](std::uint8_t a) { return a > 0 && a < kFaintAlpha; }));
+    return static_cast<int>(std::count_if(p.alpha.begin(), p.alpha.end(),
+                                          [](std::uint8_t a) { return a > 0 && a < kFaintAlpha; }));
 }
 
 }  // namespace
@@ -721,7 +722,8 @@ std::vector<Issue> JudgeExports(const Bar& bar, const Files& files) {
 
     const std::vector<std::string> keyed = FlattenedOntoKey(bar);
     if (!keyed.empty())
-        Warn(issues, Names(keyed) + ": no alpha channel in an alpha skin, so only pure magenta is see-through " +
+        Warn(issues, Names(keyed) +
+                         ": no alpha channel in an alpha skin, so only pure magenta is see-through " +
                          "and edges blended onto magenta ring the " + several(keyed, "button", "buttons") +
                          " with pink; export " + several(keyed, "it", "them") +
                          " 32-bit with alpha (or as PNG), see-through parts transparent, as " +
@@ -734,15 +736,18 @@ std::vector<Issue> JudgeExports(const Bar& bar, const Files& files) {
         if (Premultiplied(*r.pixels)) premultiplied.push_back(r.file);
         const int count = Faint(*r.pixels), all = r.pixels->width * r.pixels->height;
         if (count * kFaintShare > all)
-            faint.push_back(r.file + " (" + std::to_string(count) + " of " + std::to_string(all) + " pixels)");
+            faint.push_back(r.file + " (" + std::to_string(count) + " of " + std::to_string(all) +
+                            " pixels)");
     }
     if (!premultiplied.empty())
-        Warn(issues, Names(premultiplied) + ": the colours look premultiplied by alpha (no semi-transparent " +
+        Warn(issues, Names(premultiplied) +
+                         ": the colours look premultiplied by alpha (no semi-transparent " +
                          "pixel is brighter than its alpha): the bars take straight alpha, so every soft "
                          "edge is drawn too dark, a dark halo; export with straight (not premultiplied) "
                          "alpha");
     if (!faint.empty())
-        Warn(issues, Names(faint) + ": nearly invisible pixels (alpha 1 to " + std::to_string(kFaintAlpha - 1) +
+        Warn(issues, Names(faint) + ": nearly invisible pixels (alpha 1 to " +
+                         std::to_string(kFaintAlpha - 1) +
                          "): the bar takes clicks on them though nobody sees them, and where windows are "
                          "not composited (Windows without composition, Wine) the box around them shows, "
                          "black; set their alpha to 0");
@@ -795,13 +800,12 @@ std::vector<Issue> JudgeTwice(const Bar& bar, const Files& files) {
         const std::string twiceFile =
             twiceFacts.file.empty() ? core::startup::TwicePath(file) : twiceFacts.file;
         const char* const zero = " 0 everywhere (drawn opaque)";
-        const std::string what =
-            twice->HasAlpha()
-                ? "it has an alpha channel and " + name +
-                      (oneFacts.unusedAlpha ? "'s is" + std::string(zero) : " has none")
-                : (twiceFacts.unusedAlpha ? "its alpha channel is" + std::string(zero)
-                                          : std::string("it has no alpha channel")) +
-                      " and " + name + " has one";
+        const std::string what = twice->HasAlpha()
+                                     ? "it has an alpha channel and " + name +
+                                           (oneFacts.unusedAlpha ? "'s is" + std::string(zero) : " has none")
+                                     : (twiceFacts.unusedAlpha ? "its alpha channel is" + std::string(zero)
+                                                               : std::string("it has no alpha channel")) +
+                                           " and " + name + " has one";
         Warn(issues, twiceFile + ": " + what +
                          ", so the bar looks different at scale 1 and at 2 and above; save both alike");
     };

@@ -62,7 +62,7 @@ constexpr Rgb kPreviewGapColour{64, 64, 64};
 constexpr int kCheckerSquare = 8;
 constexpr Rgb kCheckerColours[2] = {{255, 255, 255}, {204, 204, 204}};
 constexpr Rgb kPreviewDesktops[2] = {{236, 236, 236}, {24, 28, 36}};
-constexpr int kSolidAlpha = 128;  // as the X11 bar cuts its shape without a compositor
+constexpr int kSolidAlpha = 128;                   // as the X11 bar cuts its shape without a compositor
 [[nodiscard]] Rgb Checker(int x, int y) noexcept;  // at a pixel of the preview
 // At a factor, the bar is drawn as the bars draw it at that scale (core/Scale.h), in a window of
 // BarSize(bar, factor); the gaps and the checker's squares stay screen pixels.

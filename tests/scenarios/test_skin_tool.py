@@ -295,12 +295,13 @@ CASES = {
     # Slips of exporting, in an alpha skin: each one line, the same slip of several files on one.
     "export_slips_of_an_alpha_skin": Case([
         ALPHA, *read(with_alpha={"bg", "pause"}),
-        "warning: {skin}/play.bmp: 4 opaque pixels are nearly magenta (the first at (0, 0)): (250,4,250) is not "
-        "the key: the key is exactly 255,0,255; paint them 255,0,255 to see through, or a colour well away "
-        "from magenta",
-        "warning: {skin}/stop.bmp: " + pink(7, "(3, 0)", blend(e2e.NORMAL["stop"], 0.5), 50, e2e.NORMAL["stop"]),
-        "warning: {skin}/prev.png: not read: the bars draw prev.bmp beside it instead (a BMP comes before a PNG "
-        "of the same name); remove the file you do not mean",
+        "warning: {skin}/play.bmp: 4 opaque pixels are nearly magenta (the first at (0, 0)): (250,4,250) is "
+        "not the key: the key is exactly 255,0,255; paint them 255,0,255 to see through, or a colour well "
+        "away from magenta",
+        "warning: {skin}/stop.bmp: " + pink(7, "(3, 0)", blend(e2e.NORMAL["stop"], 0.5), 50,
+                                            e2e.NORMAL["stop"]),
+        "warning: {skin}/prev.png: not read: the bars draw prev.bmp beside it instead (a BMP comes before a "
+        "PNG of the same name); remove the file you do not mean",
         "warning: {skin}/next.bmp: the alpha channel is 0 everywhere, so the bars ignore it and draw the "
         "picture opaque, with whatever colour the transparent parts hold (often a black box); export the "
         "alpha where the picture should show, or save without an alpha channel (24-bit) what is meant to be "
@@ -309,23 +310,25 @@ CASES = {
         "see-through and edges blended onto magenta ring the buttons with pink; export them 32-bit with "
         "alpha (or as PNG), see-through parts transparent, as bg.bmp is",
         "warning: {skin}/pause.bmp: the colours look premultiplied by alpha (no semi-transparent pixel is "
-        "brighter than its alpha): the bars take straight alpha, so every soft edge is drawn too dark, a dark "
-        "halo; export with straight (not premultiplied) alpha",
-        "warning: {skin}/bg.bmp (1582 of 5600 pixels): nearly invisible pixels (alpha 1 to 15): the bar takes "
-        "clicks on them though nobody sees them, and where windows are not composited (Windows without "
-        "composition, Wine) the box around them shows, black; set their alpha to 0",
+        "brighter than its alpha): the bars take straight alpha, so every soft edge is drawn too dark, a "
+        "dark halo; export with straight (not premultiplied) alpha",
+        "warning: {skin}/bg.bmp (1582 of 5600 pixels): nearly invisible pixels (alpha 1 to 15): the bar "
+        "takes clicks on them though nobody sees them, and where windows are not composited (Windows "
+        "without composition, Wine) the box around them shows, black; set their alpha to 0",
     ], 0, flattened_onto_key, files={
         "bg.bmp": bmp_with_alpha(200, 28, shadowed_glass),
         "pause.bmp": bmp_with_alpha(48, 20, premultiplied_strip),
-        "next.bmp": bmp_with_alpha(48, 20, lambda x, y: (*(e2e.NORMAL if x < 24 else e2e.PRESSED)["next"], 0)),
+        "next.bmp": bmp_with_alpha(48, 20, lambda x, y: (*(e2e.NORMAL if x < 24 else e2e.PRESSED)["next"],
+                                                          0)),
         "prev.png": b"\x89PNG\r\n\x1a\n"}),
     # A colour-key export of art whose see-through parts were transparent: they came out black.
     "transparency_flattened_to_black": Case([
         KEYED, *read(),
-        "warning: {skin}/bg.bmp: no pixel of it is see-through (no pure magenta, no alpha) and its corners are "
-        "black, as an export without alpha leaves transparent art: the bar shows as a full rectangle; export "
-        "with alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255",
-    ], 0, lambda skin: skin.bg_patches.extend((x, y, x + 3, y + 3, (0, 0, 0)) for x in (0, 197) for y in (0, 25))),
+        "warning: {skin}/bg.bmp: no pixel of it is see-through (no pure magenta, no alpha) and its corners "
+        "are black, as an export without alpha leaves transparent art: the bar shows as a full rectangle; "
+        "export with alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255",
+    ], 0, lambda skin: skin.bg_patches.extend((x, y, x + 3, y + 3, (0, 0, 0))
+                                              for x in (0, 197) for y in (0, 25))),
     "a_handle_of_0": Case([
         KEYED, *read(handle_rows=0),
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
@@ -502,7 +505,8 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
         # Without a compositor: the half glass is there in its own colour, the corner shows the checker.
         bare = 3 * (200 + GAP)
-        self.assertEqual((at(bare, 0), at(bare + 150, 4), at(bare + 150, 20)), (checker(bare, 0), e2e.BG, e2e.BG))
+        self.assertEqual((at(bare, 0), at(bare + 150, 4), at(bare + 150, 20)),
+                         (checker(bare, 0), e2e.BG, e2e.BG))
         self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(height)}, {GAP_COLOUR})
 
     def test_the_shipped_skins_are_clean_and_their_pictures_in_the_docs_are_current(self):

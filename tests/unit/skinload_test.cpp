@@ -119,7 +119,8 @@ std::vector<std::uint8_t> BmpWithZeroAlpha(const Pixels& p) {
     const std::size_t count = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
     bmpfiles::Bytes rows;
     for (const Rgb c : p.rgb) rows.insert(rows.end(), {c.b, c.g, c.r, 0});
-    return bmpfiles::Build(bmpfiles::WithAlpha(p.width, -p.height, std::vector<std::uint8_t>(count, 0)), rows);
+    return bmpfiles::Build(bmpfiles::WithAlpha(p.width, -p.height, std::vector<std::uint8_t>(count, 0)),
+                           rows);
 }
 
 // ---- the skin ------------------------------------------------------------------------------------
@@ -345,21 +346,28 @@ TEST(SkinCheck, EachSlipIsOneLineThatTheFixSilences) {
                      "missing, so each of its keys reads 1"}),
          [](Skin& s) { s.Replace("[opts]", "[ops]"); }},
         {"a PNG beside its BMP",
-         [](Skin& s) { s.more["stop.png"] = {0x89, 'P', 'N', 'G'}; },
+         [](Skin& s) {
+             s.more["stop.png"] = {0x89, 'P', 'N', 'G'};
+         },
          Plus(Read(), {"warning: " + kFolder +
                        "\\stop.png: not read: the bars draw stop.bmp beside it instead (a BMP comes before a "
                        "PNG of the same name); remove the file you do not mean"}),
          [](Skin& s) { s.more.clear(); }},
         {"strips whose alpha channel is 0 everywhere",
-         [](Skin& s) { s.zeroAlpha = {"stop.bmp", "next.bmp"}; },
-         Plus(Read(), {"warning: " + kFolder +
-                       "\\stop.bmp, next.bmp: the alpha channel is 0 everywhere, so the bars ignore it and draw "
-                       "the pictures opaque, with whatever colour the transparent parts hold (often a black "
-                       "box); export the alpha where the picture should show, or save without an alpha "
-                       "channel (24-bit) what is meant to be opaque"}),
+         [](Skin& s) {
+             s.zeroAlpha = {"stop.bmp", "next.bmp"};
+         },
+         Plus(Read(),
+              {"warning: " + kFolder +
+               "\\stop.bmp, next.bmp: the alpha channel is 0 everywhere, so the bars ignore it and draw "
+               "the pictures opaque, with whatever colour the transparent parts hold (often a black "
+               "box); export the alpha where the picture should show, or save without an alpha "
+               "channel (24-bit) what is meant to be opaque"}),
          [](Skin& s) { s.zeroAlpha.clear(); }},
         {"cut corners flattened to black by an export without alpha",
-         [](Skin& s) { s.Paint(kCorners, {0, 0, 0}); },
+         [](Skin& s) {
+             s.Paint(kCorners, {0, 0, 0});
+         },
          Plus(Read(), {bg + "no pixel of it is see-through (no pure magenta, no alpha) and its corners are "
                             "black, as an export without alpha leaves transparent art: the bar shows as a "
                             "full rectangle; export with alpha (a 32-bit BMP with alpha, or a PNG), or paint "

@@ -635,7 +635,9 @@ void SoftEdge(Pixels& p, Rgb colour, bool premultiplied) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const int a = 16 + 234 * x / (p.width - 1);
-            const auto times = [&](int c) { return static_cast<std::uint8_t>(premultiplied ? c * a / 255 : c); };
+            const auto times = [&](int c) {
+                return static_cast<std::uint8_t>(premultiplied ? c * a / 255 : c);
+            };
             p.at(x, y) = {times(colour.r), times(colour.g), times(colour.b)};
             p.alpha[static_cast<std::size_t>(y) * p.width + x] = static_cast<std::uint8_t>(a);
         }
@@ -751,10 +753,19 @@ TEST(Exports, EachSlipIsOneLineNamingEveryFileItIsAbout) {
              SoftEdge(*b.buttons[1].strip, {255, 255, 255}, true);
          },
          {"warning: bg.bmp, pause.bmp" + kPremultiplied}},
-        {"straight soft edges", [](Bar& b, Files&) { SoftEdge(*b.background, {200, 220, 240}, false); }, {}},
-        {"a straight black shadow", [](Bar& b, Files&) { SoftEdge(*b.background, {0, 0, 0}, false); }, {}},
+        {"straight soft edges",
+         [](Bar& b, Files&) {
+             SoftEdge(*b.background, {200, 220, 240}, false);
+         },
+         {}},
+        {"a straight black shadow",
+         [](Bar& b, Files&) {
+             SoftEdge(*b.background, {0, 0, 0}, false);
+         },
+         {}},
         {"a straight panel at half alpha, dimmer than it", [](Bar& b, Files&) { WithAlpha(b, 128); }, {}},
-        {"a straight panel a little under half alpha, dimmer than it", [](Bar& b, Files&) { WithAlpha(b, 100); },
+        {"a straight panel a little under half alpha, dimmer than it",
+         [](Bar& b, Files&) { WithAlpha(b, 100); },
          {}},
         {"premultiplied, but too few pixels to tell",
          [](Bar& b, Files&) {
@@ -837,8 +848,9 @@ TEST(Exports, TheSummaryNamesTheTwicePictureRead) {
     files.backgroundTwice.file = "bg@2x.bmp";
     const std::vector<std::string> lines = Lines(skin::rules::Summary(bar, files));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "ok: bg.png: 20 x 6 pixels; when hidden, its bottom 6 rows stay on screen; its @2x, "
-                        "bg@2x.bmp: 40 x 12 pixels");
+    EXPECT_EQ(lines[0],
+              "ok: bg.png: 20 x 6 pixels; when hidden, its bottom 6 rows stay on screen; its @2x, "
+              "bg@2x.bmp: 40 x 12 pixels");
 }
 
 }  // namespace exports
