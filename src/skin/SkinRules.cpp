@@ -722,12 +722,12 @@ std::vector<Issue> JudgeExports(const Bar& bar, const Files& files) {
 
     const std::vector<std::string> keyed = FlattenedOntoKey(bar);
     if (!keyed.empty())
-        Warn(issues, Names(keyed) +
-                         ": no alpha channel in an alpha skin, so only pure magenta is see-through " +
-                         "and edges blended onto magenta ring the " + several(keyed, "button", "buttons") +
-                         " with pink; export " + several(keyed, "it", "them") +
-                         " 32-bit with alpha (or as PNG), see-through parts transparent, as " +
-                         BaseName(bar.backgroundFile) + " is");
+        Warn(issues,
+             Names(keyed) + ": no alpha channel in an alpha skin, so only pure magenta is see-through " +
+                 "and edges blended onto magenta ring the " + several(keyed, "button", "buttons") +
+                 " with pink; export " + several(keyed, "it", "them") +
+                 " with alpha (a 32-bit BMP with alpha, or a PNG), see-through parts transparent, as " +
+                 BaseName(bar.backgroundFile) + " is");
 
     if (!bar.AlphaSkin()) return issues;  // alpha is not drawn: JudgePictures says so
     std::vector<std::string> premultiplied, faint;

@@ -307,8 +307,8 @@ CASES = {
         "alpha where the picture should show, or save without an alpha channel (24-bit) what is meant to be "
         "opaque",
         "warning: {skin}/stop.bmp, play.bmp: no alpha channel in an alpha skin, so only pure magenta is "
-        "see-through and edges blended onto magenta ring the buttons with pink; export them 32-bit with "
-        "alpha (or as PNG), see-through parts transparent, as bg.bmp is",
+        "see-through and edges blended onto magenta ring the buttons with pink; export them with alpha (a "
+        "32-bit BMP with alpha, or a PNG), see-through parts transparent, as bg.bmp is",
         "warning: {skin}/pause.bmp: the colours look premultiplied by alpha (no semi-transparent pixel is "
         "brighter than its alpha): the bars take straight alpha, so every soft edge is drawn too dark, a "
         "dark halo; export with straight (not premultiplied) alpha",

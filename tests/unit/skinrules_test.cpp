@@ -672,8 +672,8 @@ const std::string kFlattened =
     "alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255";
 const std::string kKeyedInAlpha =
     "warning: stop.bmp, play.bmp: no alpha channel in an alpha skin, so only pure magenta is see-through "
-    "and edges blended onto magenta ring the buttons with pink; export them 32-bit with alpha (or as "
-    "PNG), see-through parts transparent, as bg.bmp is";
+    "and edges blended onto magenta ring the buttons with pink; export them with alpha (a 32-bit BMP with "
+    "alpha, or a PNG), see-through parts transparent, as bg.bmp is";
 const std::string kPremultiplied =
     ": the colours look premultiplied by alpha (no semi-transparent pixel is brighter than its alpha): "
     "the bars take straight alpha, so every soft edge is drawn too dark, a dark halo; export with "
