@@ -198,6 +198,18 @@ class Check(unittest.TestCase):
         ])
         self.assertEqual(lines[0], f"ok: {f}: alpha skin (per-pixel alpha from bg.png)")
 
+    def test_the_bench_png_skin_is_clean(self):
+        # The benches launch the default skin's pictures as PNG: a warning there would be a slip they time.
+        sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))
+        from bench.shared import png_skin
+        source = pathlib.Path(__file__).resolve().parents[2] / "skins" / "default"
+        folder = png_skin.write(source, self.machine.dir / "png")
+        for scale in ((), ("--scale", "2")):
+            with self.subTest(scale=scale):
+                status, lines = self.machine.run("check", folder, *scale)
+                self.assertEqual((status, [line for line in lines if not line.startswith("ok: ")]), (0, []))
+                self.assertIn(f"ok: {folder / 'bg.png'}: ", lines[1])
+
     def test_each_error_is_the_bars_own_report(self):
         e2e.write_ini(self.machine.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})
         for name, (change, files) in BROKEN.items():
