@@ -104,9 +104,11 @@ struct Files {
 
 // What loads but looks wrong in the pictures and the layout: odd strips, strips whose halves are not
 // two frames of one button, frames that are all see-through or do not change when held, nearly-key
-// pixels, pink fringes and buttons whose see-through pixels lie over solid background (colour-key
-// skins), strips whose alpha a colour-key skin ignores, buttons outside the background or over each
-// other. Judges whatever loaded. iniFile names skin.ini, where the positions come from.
+// pixels and pink fringes (where the key cuts: colour-key skins, and the strips without alpha of an
+// alpha skin), buttons whose see-through pixels lie over solid background (colour-key skins), strips
+// whose alpha a colour-key skin ignores, buttons outside the background or over each other. Judges
+// whatever loaded. iniFile names skin.ini, where the positions come from; files, when given, what
+// was read for each picture (an alpha channel of zeros is told as such).
 [[nodiscard]] std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile,
                                                const Defaulted& defaulted = {}, const Files& files = {});
 

@@ -1,6 +1,7 @@
 """brivel-skin on Linux, what the Linux tool alone does: its errors, which are the Linux bar's own
 reports for the same skin; a folder's name written as the bytes it is; a skin named as settings.ini
-names one, found where the bar finds it; and a picture that cannot be written, not left behind.
+names one, found where the bar finds it; the export slips of PNG pictures, told as of BMPs, and the
+bench's PNG skin clean; and a picture that cannot be written, not left behind.
 (What it does on every shell, check's table, its command line and exit statuses and its previews,
 is tests/scenarios/test_skin_tool.py; the preview against screenshots of the bar is
 tests/scenarios/test_skin_preview.py.) Every run sees only places of its own (desktop.isolated),
