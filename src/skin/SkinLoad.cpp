@@ -23,10 +23,12 @@ std::string InlineComment(const std::string& text, core::ininumbers::Converter t
 // an error line; the pictures' pixels go into the bar to judge.
 class Host final : public core::startup::Host {
 public:
-    Host(Platform& platform, skin::rules::Bar& bar, std::vector<Issue>& errors, std::vector<Issue>& warnings)
+    Host(Platform& platform, skin::rules::Bar& bar, skin::rules::Files& files, std::vector<Issue>& errors,
+         std::vector<Issue>& warnings)
         : core::startup::Host(platform.ToNumber()),
           platform_(platform),
           bar_(bar),
+          files_(files),
           errors_(errors),
           warnings_(warnings) {}
 
@@ -36,15 +38,15 @@ public:
     }
     std::string SkinFolder(const std::string& name) override { return name; }  // the tool names it
     std::optional<core::startup::Size> LoadPicture(int part, const std::string& path) override {
-        std::string& file =
-            part == core::startup::kBackground ? bar_.backgroundFile : bar_.buttons[part].file;
-        return Take(path, part == core::startup::kBackground ? bar_.background : bar_.buttons[part].strip,
-                    false, &file);
+        const bool bg = part == core::startup::kBackground;
+        std::string& file = bg ? bar_.backgroundFile : bar_.buttons[part].file;
+        return Take(path, bg ? bar_.background : bar_.buttons[part].strip,
+                    bg ? files_.background : files_.strips[part], false, &file);
     }
     std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
-        return Take(path,
-                    part == core::startup::kBackground ? bar_.backgroundTwice : bar_.buttons[part].stripTwice,
-                    true);
+        const bool bg = part == core::startup::kBackground;
+        return Take(path, bg ? bar_.backgroundTwice : bar_.buttons[part].stripTwice,
+                    bg ? files_.backgroundTwice : files_.stripsTwice[part], true);
     }
     void Error(const core::startup::Failure& failure) override {
         if (!failure.aboutFile.empty()) {
@@ -66,7 +68,8 @@ private:
     // nothing for a picture that failed, or for an optional one that is not there.
     // `file` gets the file read (the PNG beside a BMP that is not there).
     std::optional<core::startup::Size> Take(const std::string& path,
-                                            std::optional<core::composer::Pixels>& to, bool optional,
+                                            std::optional<core::composer::Pixels>& to,
+                                            skin::rules::FileFacts& facts, bool optional,
                                             std::string* file = nullptr) {
         core::picture::Loaded loaded = core::picture::Load(path, platform_.Reader(), platform_.DecodePng());
         if (file) *file = loaded.file;
@@ -75,6 +78,11 @@ private:
             errors_.push_back({Severity::Error, loaded.report});
             return std::nullopt;
         }
+        facts.file = loaded.file;
+        facts.unusedAlpha = loaded.unusedAlpha;
+        // The bars read the BMP where both are there, with or without a PNG decoder.
+        const std::string png = loaded.png ? "" : core::picture::PngBeside(loaded.file);
+        if (!png.empty() && platform_.KindOf(png) == Platform::Kind::File) facts.unreadPng = png;
         for (const std::string& damage : core::picture::DamageNotes(loaded))
             warnings_.push_back({Severity::Warning, loaded.file + ": " + damage});
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};
@@ -84,6 +92,7 @@ private:
 
     Platform& platform_;
     skin::rules::Bar& bar_;
+    skin::rules::Files& files_;
     std::vector<Issue>& errors_;
     std::vector<Issue>& warnings_;
     std::string lastRead_;
@@ -108,7 +117,7 @@ Result Load(Platform& platform, const std::string& given) {
 
     // The bar's start-up, without settings.ini: the background, the five strips, the positions, the
     // handle.
-    Host host(platform, bar, errors, warnings);
+    Host host(platform, bar, result.files, errors, warnings);
     core::startup::Skin skin = core::startup::LoadSkin(host, screen, "", folder);
     core::startup::Finish(host, screen, "", skin);
     result.iniFile = skin.iniFile;
@@ -141,17 +150,19 @@ Result Load(Platform& platform, const std::string& given) {
         const auto keys = skin::rules::JudgeKeys(ini, sections);
         warnings.insert(warnings.end(), keys.begin(), keys.end());
     }
-    const auto pictures = skin::rules::JudgePictures(bar, ini, defaulted);
+    const auto pictures = skin::rules::JudgePictures(bar, ini, defaulted, result.files);
     warnings.insert(warnings.end(), pictures.begin(), pictures.end());
-    const auto twice = skin::rules::JudgeTwice(bar);
+    const auto twice = skin::rules::JudgeTwice(bar, result.files);
     warnings.insert(warnings.end(), twice.begin(), twice.end());
+    const auto exports = skin::rules::JudgeExports(bar, result.files);
+    warnings.insert(warnings.end(), exports.begin(), exports.end());
     warnings.insert(warnings.end(), handleWarnings.begin(), handleWarnings.end());
 
     // What kind of skin this is comes first: it decides how the rest is drawn and judged. Once
     // nothing stops the bar, what was read from each file follows.
     if (auto kindLine = skin::rules::KindOf(bar, folderName)) result.issues.push_back(std::move(*kindLine));
     if (errors.empty()) {
-        const auto summary = skin::rules::Summary(bar);
+        const auto summary = skin::rules::Summary(bar, result.files);
         result.issues.insert(result.issues.end(), summary.begin(), summary.end());
     }
     result.issues.insert(result.issues.end(), errors.begin(), errors.end());

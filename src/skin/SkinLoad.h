@@ -19,7 +19,8 @@ struct Result {
     // Which kind of skin it is (once the background loaded), then the errors in the order the bar
     // meets them, then the warnings.
     std::vector<skin::rules::Issue> issues;
-    std::string iniFile;  // the skin's skin.ini
+    std::string iniFile;       // the skin's skin.ini
+    skin::rules::Files files;  // what was read for each picture besides its pixels
     [[nodiscard]] bool HasErrors() const noexcept;
 };
 

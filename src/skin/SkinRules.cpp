@@ -1,6 +1,7 @@
 #include "skin/SkinRules.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -189,11 +190,26 @@ void FindFringes(const Pixels& pixels, const Rect& region, SourceOf&& source,
     }
 }
 
+// Each keyed strip of an alpha skin on its own: the composer cuts its key out and lays the rest
+// opaque over the background, so edges blended onto the key ring the button with pink.
+void FindKeyedStripFringes(const Bar& bar, std::map<int, Fringe>& fringes) {
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        if (!b.strip || b.strip->HasAlpha()) continue;
+        for (const bool held : {false, true})
+            FindFringes(
+                Frame(b, held, bar.buttonFace), {0, 0, b.box.Width(), b.box.Height()},
+                [&](int x, int y) { return FrameSource(b, i, held, x, y); }, fringes);
+    }
+}
+
 void JudgeFringes(const Bar& bar, std::vector<Issue>& issues) {
-    // With alpha the key is not what is cut out: edges blend by alpha, and the preview shows them.
-    if (bar.AlphaSkin()) return;
     std::map<int, Fringe> fringes;
-    if (Composable(bar)) {
+    if (bar.AlphaSkin()) {
+        // Where alpha cuts the picture out, edges blend by alpha and the preview shows them; only
+        // the strips without alpha go by the key.
+        FindKeyedStripFringes(bar, fringes);
+    } else if (Composable(bar)) {
         // The shown bar, then each button held: only its container changes.
         FindFringes(
             Compose(bar, -1), Area(bar), [&](int x, int y) { return WindowSource(bar, -1, x, y); }, fringes);
@@ -464,6 +480,17 @@ Rgb OverOpaque(std::uint32_t p, Rgb under) noexcept {
     return {channel(16, under.r), channel(8, under.g), channel(0, under.b)};
 }
 
+// A premultiplied pixel's own colour, as the X11 bar draws it without a compositor.
+Rgb Straight(std::uint32_t p) noexcept {
+    const std::uint32_t a = p >> 24;
+    const auto channel = [&](int shift) {
+        if (a == 0) return std::uint8_t{0};
+        return static_cast<std::uint8_t>(
+            std::min<std::uint32_t>(255, ((p >> shift & 0xFF) * 255 + a / 2) / a));
+    };
+    return {channel(16), channel(8), channel(0)};
+}
+
 }  // namespace
 
 core::composer::Rect BarSize(const Bar& bar, double factor) noexcept {
@@ -478,7 +505,7 @@ Pixels Preview(const Bar& bar, double factor) {
     const int handleRows = std::clamp(h + std::min(view.HiddenTop(), 0), 0, h);
     constexpr int kBarRows = 1 + kCount;
     const bool alpha = bar.AlphaSkin();
-    const int columns = alpha ? 3 : 1;
+    const int columns = alpha ? 4 : 1;
     Pixels sheet(columns * w + (columns - 1) * kPreviewGap, kBarRows * (h + kPreviewGap) + handleRows,
                  kPreviewGapColour);
     auto put = [&](int held, int fromRow, int rows, int top) {
@@ -496,10 +523,13 @@ Pixels Preview(const Bar& bar, double factor) {
             const int left = column * (w + kPreviewGap);
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const Rgb desktop =
-                        column == 0 ? Checker(left + x, top + y) : kPreviewDesktops[column - 1];
-                    sheet.at(left + x, top + y) =
-                        OverOpaque(window[static_cast<std::size_t>(fromRow + y) * w + x], desktop);
+                    const std::uint32_t p = window[static_cast<std::size_t>(fromRow + y) * w + x];
+                    Rgb& to = sheet.at(left + x, top + y);
+                    if (column == 3)
+                        to = (p >> 24) >= kSolidAlpha ? Straight(p) : Checker(left + x, top + y);
+                    else
+                        to = OverOpaque(
+                            p, column == 0 ? Checker(left + x, top + y) : kPreviewDesktops[column - 1]);
                 }
         }
     };
@@ -518,7 +548,8 @@ std::optional<Issue> KindOf(const Bar& bar, const std::string& folder) {
 
 // ---- judging -----------------------------------------------------------------------------------
 
-std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile, const Defaulted& defaulted) {
+std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile, const Defaulted& defaulted,
+                                 const Files& files) {
     std::vector<Issue> issues;
     if (bar.background && AllSeeThrough(*bar.background))
         Warn(issues, bar.backgroundFile +
@@ -529,8 +560,10 @@ std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile, con
         if (!b.strip) continue;
         if (bar.background && !alphaSkin && b.strip->HasAlpha())
             Warn(issues, b.file + ": its alpha is not used: " + BaseName(bar.backgroundFile) +
-                             " has none, so this is a colour-key skin, where only pure magenta is "
-                             "see-through");
+                             (files.background.unusedAlpha
+                                  ? "'s alpha channel is 0 everywhere, so it is drawn opaque and"
+                                  : " has none, so") +
+                             " this is a colour-key skin, where only pure magenta is see-through");
         const int width = b.strip->width;
         if (width % 2 != 0) {
             const int columns = std::min(b.box.Width(), b.pressed.right) - std::max(0, b.pressed.left);
@@ -569,15 +602,170 @@ std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile, con
     return issues;
 }
 
-std::vector<Issue> Summary(const Bar& bar) {
+namespace {
+
+// The files of one line: the first as given, the others by name, as they lie in the same folder.
+std::string Names(const std::vector<std::string>& files) {
+    std::string names;
+    for (const std::string& file : files) names += names.empty() ? file : ", " + BaseName(file);
+    return names;
+}
+
+// A picture that was read, with what was read for it.
+struct Read {
+    const Pixels* pixels;
+    const FileFacts* facts;
+    std::string file;
+};
+
+// Every picture that loaded: the background, its @2x, then each strip and its @2x.
+std::vector<Read> Pictures(const Bar& bar, const Files& files) {
+    std::vector<Read> read;
+    const auto add = [&](const std::optional<Pixels>& p, const FileFacts& facts, const std::string& file) {
+        if (p) read.push_back({&*p, &facts, facts.file.empty() ? file : facts.file});
+    };
+    add(bar.background, files.background, bar.backgroundFile);
+    add(bar.backgroundTwice, files.backgroundTwice, core::startup::TwicePath(bar.backgroundFile));
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        add(b.strip, files.strips[i], b.file);
+        add(b.stripTwice, files.stripsTwice[i], core::startup::TwicePath(b.file));
+    }
+    return read;
+}
+
+bool HasKey(const Pixels& p) { return std::find(p.rgb.begin(), p.rgb.end(), kSeeThrough) != p.rgb.end(); }
+
+// What transparent parts become in an export without alpha, as most editors store them.
+bool BlackCorners(const Pixels& p) {
+    constexpr Rgb kBlack{0, 0, 0};
+    const int right = p.width - 1, bottom = p.height - 1;
+    return p.at(0, 0) == kBlack && p.at(right, 0) == kBlack && p.at(0, bottom) == kBlack &&
+           p.at(right, bottom) == kBlack;
+}
+
+// Strips without alpha in an alpha skin whose edges were blended onto the key: nearly-key pixels,
+// or a fringe, as JudgePictures tells them.
+std::vector<std::string> FlattenedOntoKey(const Bar& bar) {
+    std::vector<std::string> strips;
+    if (!bar.AlphaSkin()) return strips;
+    std::map<int, Fringe> fringes;
+    FindKeyedStripFringes(bar, fringes);
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        if (!b.strip || b.strip->HasAlpha()) continue;
+        const bool nearly = std::any_of(b.strip->rgb.begin(), b.strip->rgb.end(), NearlyKey);
+        if (nearly || fringes.count(i)) strips.push_back(b.file);
+    }
+    return strips;
+}
+
+bool Premultiplied(const Pixels& p) {
+    int coloured = 0;
+    std::bitset<256> levels;  // the alphas of those counted
+    for (std::size_t i = 0; i < p.rgb.size(); ++i) {
+        const int a = p.alpha[i];
+        if (a == 0 || a == 255) continue;
+        const Rgb c = p.rgb[i];
+        const int brightest = std::max({c.r, c.g, c.b});
+        if (brightest > a) return false;  // a straight colour: premultiplied ones never pass alpha
+        if (a >= kSolidAlpha || brightest < kSomeColour) continue;
+        ++coloured;
+        levels.set(static_cast<std::size_t>(a));
+    }
+    return coloured >= kPremultipliedFew && static_cast<int>(levels.count()) >= kPremultipliedLevels;
+}
+
+int Faint(const Pixels& p) {
+    return static_cast<int>(std::count_if(p.alpha.begin(), p.alpha.end(),
+                                          [](std::uint8_t a) { return a > 0 && a < kFaintAlpha; }));
+}
+
+}  // namespace
+
+std::vector<Issue> JudgeExports(const Bar& bar, const Files& files) {
+    std::vector<Issue> issues;
+    const std::vector<Read> pictures = Pictures(bar, files);
+    const auto several = [](const std::vector<std::string>& names, const char* one, const char* many) {
+        return std::string(names.size() == 1 ? one : many);
+    };
+
+    std::vector<std::string> unread, drawn;
+    for (const Read& r : pictures)
+        if (!r.facts->unreadPng.empty()) unread.push_back(r.facts->unreadPng), drawn.push_back(r.file);
+    if (!unread.empty()) {
+        std::string bmps;
+        for (const std::string& file : drawn) bmps += (bmps.empty() ? "" : ", ") + BaseName(file);
+        Warn(issues, Names(unread) + ": not read: the bars draw " + bmps + " beside " +
+                         several(unread, "it", "them") +
+                         " instead (a BMP comes before a PNG of the same name); remove the " +
+                         several(unread, "file", "files") + " you do not mean");
+    }
+
+    std::vector<std::string> unused;
+    for (const Read& r : pictures)
+        if (r.facts->unusedAlpha) unused.push_back(r.file);
+    if (!unused.empty())
+        Warn(issues, Names(unused) + ": the alpha channel is 0 everywhere, so the bars ignore it and draw " +
+                         several(unused, "the picture", "the pictures") +
+                         " opaque, with whatever colour the transparent parts hold (often a black box); "
+                         "export the alpha where the picture should show, or save without an alpha "
+                         "channel (24-bit) what is meant to be opaque");
+
+    if (bar.background && !bar.AlphaSkin() && !files.background.unusedAlpha && !HasKey(*bar.background) &&
+        BlackCorners(*bar.background))
+        Warn(issues, bar.backgroundFile +
+                         ": no pixel of it is see-through (no pure magenta, no alpha) and its corners are "
+                         "black, as an export without alpha leaves transparent art: the bar shows as a "
+                         "full rectangle; export with alpha (a 32-bit BMP with alpha, or a PNG), or paint "
+                         "the see-through parts 255,0,255");
+
+    const std::vector<std::string> keyed = FlattenedOntoKey(bar);
+    if (!keyed.empty())
+        Warn(issues,
+             Names(keyed) + ": no alpha channel in an alpha skin, so only pure magenta is see-through " +
+                 "and edges blended onto magenta ring the " + several(keyed, "button", "buttons") +
+                 " with pink; export " + several(keyed, "it", "them") +
+                 " with alpha (a 32-bit BMP with alpha, or a PNG), see-through parts transparent, as " +
+                 BaseName(bar.backgroundFile) + " is");
+
+    if (!bar.AlphaSkin()) return issues;  // alpha is not drawn: JudgePictures says so
+    std::vector<std::string> premultiplied, faint;
+    for (const Read& r : pictures) {
+        if (!r.pixels->HasAlpha()) continue;
+        if (Premultiplied(*r.pixels)) premultiplied.push_back(r.file);
+        const int count = Faint(*r.pixels), all = r.pixels->width * r.pixels->height;
+        if (count * kFaintShare > all)
+            faint.push_back(r.file + " (" + std::to_string(count) + " of " + std::to_string(all) +
+                            " pixels)");
+    }
+    if (!premultiplied.empty())
+        Warn(issues, Names(premultiplied) +
+                         ": the colours look premultiplied by alpha (no semi-transparent " +
+                         "pixel is brighter than its alpha): the bars take straight alpha, so every soft "
+                         "edge is drawn too dark, a dark halo; export with straight (not premultiplied) "
+                         "alpha");
+    if (!faint.empty())
+        Warn(issues, Names(faint) + ": nearly invisible pixels (alpha 1 to " +
+                         std::to_string(kFaintAlpha - 1) +
+                         "): the bar takes clicks on them though nobody sees them, and where windows are "
+                         "not composited (Windows without composition, Wine) the box around them shows, "
+                         "black; set their alpha to 0");
+    return issues;
+}
+
+std::vector<Issue> Summary(const Bar& bar, const Files& files) {
     std::vector<Issue> notes;
     const auto size = [](const Pixels& p) {
         return Size(p.width, p.height) + " pixels" + (p.HasAlpha() ? " with alpha" : "");
     };
-    // A @2x picture is told with its picture, drawn from scale 2 on.
-    const auto twice = [&](const std::string& file, const std::optional<Pixels>& p, const std::string& more) {
+    // A @2x picture is told with its picture, drawn from scale 2 on, by the file read (the BMP's
+    // @2x name first, whichever file its picture was read from).
+    const auto twice = [&](const std::string& file, const std::optional<Pixels>& p, const FileFacts& facts,
+                           const std::string& more) {
         if (!p) return std::string();
-        return "; its @2x, " + BaseName(core::startup::TwicePath(file)) + ": " + size(*p) + more;
+        const std::string read = facts.file.empty() ? core::startup::TwicePath(file) : facts.file;
+        return "; its @2x, " + BaseName(read) + ": " + size(*p) + more;
     };
     if (bar.background) {
         const int rows = HandleRows(bar);
@@ -586,7 +774,7 @@ std::vector<Issue> Summary(const Bar& bar) {
              bar.backgroundFile + ": " + size(*bar.background) + "; when hidden, " +
                  (rows == 0 ? std::string("no row") : "its bottom " + Plural(rows, "row", "rows")) +
                  (rows <= 1 ? " stays" : " stay") + " on screen" +
-                 twice(bar.backgroundFile, bar.backgroundTwice, "")});
+                 twice(bar.backgroundFile, bar.backgroundTwice, files.backgroundTwice, "")});
     }
     for (int i = 0; i < kCount; ++i) {
         const Button& b = bar.buttons[i];
@@ -595,25 +783,37 @@ std::vector<Issue> Summary(const Bar& bar) {
             {Severity::Note, b.file + ": " + size(*b.strip) + ", two frames of " +
                                  Size(b.box.Width(), b.box.Height()) + "; the " +
                                  core::buttons::kButtons[i].name + " button at " + At(b.box.left, b.box.top) +
-                                 twice(b.file, b.stripTwice,
+                                 twice(b.file, b.stripTwice, files.stripsTwice[i],
                                        ", two frames of " + Size(2 * b.box.Width(), 2 * b.box.Height()))});
     }
     return notes;
 }
 
-std::vector<Issue> JudgeTwice(const Bar& bar) {
+std::vector<Issue> JudgeTwice(const Bar& bar, const Files& files) {
     std::vector<Issue> issues;
     const auto judge = [&](const std::string& file, const std::optional<Pixels>& one,
-                           const std::optional<Pixels>& twice) {
+                           const std::optional<Pixels>& twice, const FileFacts& oneFacts,
+                           const FileFacts& twiceFacts) {
         if (!one || !twice || one->HasAlpha() == twice->HasAlpha()) return;
         const std::string name = BaseName(file);
-        Warn(issues, core::startup::TwicePath(file) + ": " +
-                         (twice->HasAlpha() ? "it has an alpha channel and " + name + " has none"
-                                            : "it has no alpha channel and " + name + " has one") +
+        // An alpha channel that is 0 everywhere is in the file, but drawn as none: say so.
+        const std::string twiceFile =
+            twiceFacts.file.empty() ? core::startup::TwicePath(file) : twiceFacts.file;
+        const char* const zero = " 0 everywhere (drawn opaque)";
+        const std::string what = twice->HasAlpha()
+                                     ? "it has an alpha channel and " + name +
+                                           (oneFacts.unusedAlpha ? "'s is" + std::string(zero) : " has none")
+                                     : (twiceFacts.unusedAlpha ? "its alpha channel is" + std::string(zero)
+                                                               : std::string("it has no alpha channel")) +
+                                           " and " + name + " has one";
+        Warn(issues, twiceFile + ": " + what +
                          ", so the bar looks different at scale 1 and at 2 and above; save both alike");
     };
-    judge(bar.backgroundFile, bar.background, bar.backgroundTwice);
-    for (const Button& b : bar.buttons) judge(b.file, b.strip, b.stripTwice);
+    judge(bar.backgroundFile, bar.background, bar.backgroundTwice, files.background, files.backgroundTwice);
+    for (int i = 0; i < kCount; ++i) {
+        const Button& b = bar.buttons[i];
+        judge(b.file, b.strip, b.stripTwice, files.strips[i], files.stripsTwice[i]);
+    }
     return issues;
 }
 

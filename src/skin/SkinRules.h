@@ -53,13 +53,16 @@ struct Issue {
 
 // The picture of the preview: the shown bar, the bar with each button held in turn, and the strip
 // left at the top of the screen when it is hidden, one above the other with a gap between, and
-// see-through pixels over a checkerboard. An alpha skin has two more columns beside that one, a gap
-// apart: the same bar over a light and over a dark desktop, where half-transparent edges show.
+// see-through pixels over a checkerboard. An alpha skin has three more columns beside that one, a
+// gap apart: the same bar over a light and over a dark desktop, where half-transparent edges show,
+// and as an X11 desktop without a compositor shows it: a pixel is there, in its straight colour, when
+// its alpha is at least kSolidAlpha, and the checkerboard shows elsewhere.
 constexpr int kPreviewGap = 4;
 constexpr Rgb kPreviewGapColour{64, 64, 64};
 constexpr int kCheckerSquare = 8;
 constexpr Rgb kCheckerColours[2] = {{255, 255, 255}, {204, 204, 204}};
 constexpr Rgb kPreviewDesktops[2] = {{236, 236, 236}, {24, 28, 36}};
+constexpr int kSolidAlpha = 128;                   // as the X11 bar cuts its shape without a compositor
 [[nodiscard]] Rgb Checker(int x, int y) noexcept;  // at a pixel of the preview
 // At a factor, the bar is drawn as the bars draw it at that scale (core/Scale.h), in a window of
 // BarSize(bar, factor); the gaps and the checker's squares stay screen pixels.
@@ -87,21 +90,59 @@ constexpr double kFrameCentreSlip = 1.5;
 // outside the bar go unsaid, as the missing key is already told.
 using Defaulted = std::array<bool, core::buttons::kCount>;
 
+// What was read for a picture besides its pixels (core::picture::Loaded's), for the warnings about
+// how it was exported: the loader keeps one for each picture and each @2x that loaded.
+struct FileFacts {
+    std::string file;          // the file read: the BMP, or the PNG standing in for it
+    bool unusedAlpha = false;  // its alpha channel is 0 everywhere, so it is drawn opaque
+    std::string unreadPng;     // a PNG beside the BMP read, which the bars never read
+};
+struct Files {
+    FileFacts background, backgroundTwice;
+    FileFacts strips[core::buttons::kCount], stripsTwice[core::buttons::kCount];
+};
+
 // What loads but looks wrong in the pictures and the layout: odd strips, strips whose halves are not
 // two frames of one button, frames that are all see-through or do not change when held, nearly-key
-// pixels, pink fringes and buttons whose see-through pixels lie over solid background (colour-key
-// skins), strips whose alpha a colour-key skin ignores, buttons outside the background or over each
-// other. Judges whatever loaded. iniFile names skin.ini, where the positions come from.
+// pixels and pink fringes (where the key cuts: colour-key skins, and the strips without alpha of an
+// alpha skin), buttons whose see-through pixels lie over solid background (colour-key skins), strips
+// whose alpha a colour-key skin ignores, buttons outside the background or over each other. Judges
+// whatever loaded. iniFile names skin.ini, where the positions come from; files, when given, what
+// was read for each picture (an alpha channel of zeros is told as such).
 [[nodiscard]] std::vector<Issue> JudgePictures(const Bar& bar, const std::string& iniFile,
-                                               const Defaulted& defaulted = {});
+                                               const Defaulted& defaulted = {}, const Files& files = {});
+
+// Slips of exporting the pictures, each one line naming every file it is about, in this order: a
+// PNG beside a BMP (the BMP is drawn), an alpha channel that is 0 everywhere (drawn opaque), a
+// colour-key background with no see-through pixel and black corners (transparency flattened by an
+// export without alpha), strips without alpha in an alpha skin whose edges were blended onto the
+// key, colours premultiplied by alpha (a dark halo), and many nearly invisible pixels (clicked
+// though unseen).
+[[nodiscard]] std::vector<Issue> JudgeExports(const Bar& bar, const Files& files);
+
+// A picture's colours look premultiplied by alpha once at least kPremultipliedFew of its pixels
+// under half alpha, at kPremultipliedLevels alphas or more (a soft edge's fading part), have some
+// colour (a channel of kSomeColour or more), and none of its semi-transparent pixels is brighter
+// than its alpha in any channel. A straight soft edge has brighter pixels where its alpha fades below
+// its colour; a straight black shadow has no colour to count; a straight panel at one alpha shows
+// nothing of how colour follows alpha. (An editor that blurs colour and alpha apart, as if
+// premultiplied, darkens edges alike, and is told so too.)
+constexpr int kPremultipliedFew = 32;
+constexpr int kPremultipliedLevels = 8;
+constexpr int kSomeColour = 16;
+// Pixels with an alpha above 0 and below kFaintAlpha are nearly invisible (at most 6 % of their
+// colour over the desktop's). More than one in kFaintShare of a picture's pixels is a faded tail (a
+// blurred shadow's): an anti-aliased rim or a short soft edge has few pixels that faint.
+constexpr int kFaintAlpha = 16;
+constexpr int kFaintShare = 8;
 
 // What the tool read from each picture, a note each: once nothing stops the bar, so every part is
 // there.
-[[nodiscard]] std::vector<Issue> Summary(const Bar& bar);
+[[nodiscard]] std::vector<Issue> Summary(const Bar& bar, const Files& files = {});
 
 // The @2x pictures (each already twice its picture's size, or refused): one whose alpha is not of the
 // same kind as its picture's, which makes the bar look different at scale 1 and at 2 and above.
-[[nodiscard]] std::vector<Issue> JudgeTwice(const Bar& bar);
+[[nodiscard]] std::vector<Issue> JudgeTwice(const Bar& bar, const Files& files = {});
 // The bar at a factor: a note on what it is drawn from (the @2x pictures or blocks, taken down to
 // size at a fractional factor), and a warning for each button whose edges, and for the background
 // whose size, do not land on whole screen pixels there (they are drawn blended). iniFile names

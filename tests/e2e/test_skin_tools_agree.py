@@ -70,6 +70,23 @@ def pink_fringes(skin):
     skin.button_patches["stop"].append((0, 0, 4, 4, e2e.MAGENTA))
 
 
+def shadow_tail(skin):
+    """A blurred shadow's faded tail, alpha 6, in the bottom rows of an alpha skin's bar."""
+    alpha = skin.bg_alpha
+    skin.bg_alpha = lambda x, y: 6 if alpha(x, y) and y >= 20 else alpha(x, y)
+
+
+def flattened_onto_key(skin):
+    """Strips without alpha whose edges were blended onto magenta."""
+    rim = tuple(round(c + (k - c) / 2) for c, k in zip(e2e.NORMAL["stop"], e2e.MAGENTA))
+    skin.button_patches["stop"] += [(0, 0, 4, 4, rim), (0, 0, 3, 3, e2e.MAGENTA)]
+    skin.button_patches["play"].append((0, 0, 2, 2, (250, 4, 250)))
+
+
+def black_corners(skin):
+    skin.bg_patches += [(x, y, x + 3, y + 3, (0, 0, 0)) for x in (0, 197) for y in (0, 25)]
+
+
 def kinds(skin):
     skin.kinds = {"bg": "rle8", "prev": "pal4", "pause": "core24", "stop": "rgb32-fields-v5", "play": "pal1",
                   "next": "rgb24-top-down"}
@@ -140,6 +157,12 @@ CASES = {
         48, lambda x, y: (*e2e.NORMAL["play"], 255 - x) if x < 24 else (*e2e.PRESSED["play"], 255))}),
     "an_alpha_skin_with_an_odd_and_a_see_through_strip": Case(glass, files={
         "prev.bmp": ODD, "stop.bmp": [e2e.MAGENTA] * 48}),
+    "export_slips_of_an_alpha_skin": Case(both(glass, shadow_tail, flattened_onto_key), files={
+        "pause.bmp": strip_with_alpha(48, lambda x, y: (*(c * (16 + 12 * y) // 255 for c in (
+            e2e.NORMAL if x < 24 else e2e.PRESSED)["pause"]), 16 + 12 * y)),
+        "next.bmp": strip_with_alpha(48, lambda x, y: (*(e2e.NORMAL if x < 24 else e2e.PRESSED)["next"], 0)),
+        "prev.png": b"\x89PNG\r\n\x1a\n"}),
+    "transparency_flattened_to_black": Case(black_corners),
     "a_handle_of_0": Case(e2e.ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case(e2e.ini_keys(ops={"handle": "28"})),
     "a_folder_that_is_not_there": Case(missing=True),

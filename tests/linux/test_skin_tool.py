@@ -1,6 +1,7 @@
 """brivel-skin on Linux, what the Linux tool alone does: its errors, which are the Linux bar's own
 reports for the same skin; a folder's name written as the bytes it is; a skin named as settings.ini
-names one, found where the bar finds it; and a picture that cannot be written, not left behind.
+names one, found where the bar finds it; the export slips of PNG pictures, told as of BMPs, and the
+bench's PNG skin clean; and a picture that cannot be written, not left behind.
 (What it does on every shell, check's table, its command line and exit statuses and its previews,
 is tests/scenarios/test_skin_tool.py; the preview against screenshots of the bar is
 tests/scenarios/test_skin_preview.py.) Every run sees only places of its own (desktop.isolated),
@@ -144,6 +145,71 @@ class Check(unittest.TestCase):
                          [str(folder / name) for name in
                           ("bg.png", "prev.bmp", "pause.bmp", "stop.bmp", "play.png", "next.bmp")])
         self.assertIn(f"ok: {folder / 'next.bmp'}: 48 x 20 pixels, two frames of 24 x 20;", "\n".join(lines))
+
+    def test_export_slips_in_png_pictures_are_told_as_in_bmps(self):
+        # An alpha skin of PNGs: a shadow's faded tail in bg.png, premultiplied colours in pause.png,
+        # an alpha of zeros in next.png, an opaque palette play.png blended onto the key, and a
+        # stop.png beside stop.bmp.
+        def glass(x, y):
+            corner = (x < 3 or x >= 197) and (y < 3 or y >= 25)
+            return 0 if corner else 6 if y >= 20 else 128 if y < 14 else 255
+
+        def frames(name, alpha, colour=None):
+            def pixel(x, y):
+                c = (e2e.NORMAL if x < 24 else e2e.PRESSED)[name]
+                a = alpha(x, y)
+                return (*(colour(c, a) if colour else c), a)
+            return pixel
+
+        folder = write_skin(self.machine.dir / "skin", lambda skin: skin.button_patches["play"].append(
+            (0, 0, 2, 2, (250, 4, 250))))
+        width, height, bg = e2e.read_picture(folder / "bg.bmp")
+        (folder / "bg.bmp").unlink()
+        pngkinds.write(folder / "bg.png", width, height, lambda x, y: (*bg[y * width + x], glass(x, y)),
+                       "rgba8")
+        (folder / "pause.bmp").unlink()
+        pngkinds.write(folder / "pause.png", 48, 20, frames(
+            "pause", lambda x, y: 16 + 12 * y, lambda c, a: tuple(v * a // 255 for v in c)), "rgba8")
+        (folder / "next.bmp").unlink()
+        pngkinds.write(folder / "next.png", 48, 20, frames("next", lambda x, y: 0), "rgba8")
+        save_as_png(folder, "play", "pal4")
+        pngkinds.write(folder / "stop.png", 6, 2, lambda x, y: (0, 0, 0, 255), "rgb8")
+        status, lines = self.machine.run("check", folder)
+        self.assertEqual(status, 0, lines)
+        f = str(folder)
+        self.assertEqual([line for line in lines if not line.startswith("ok: ")], [
+            f"warning: {f}/play.png: 4 opaque pixels are nearly magenta (the first at (0, 0)): (250,4,250) "
+            "is not the key: the key is exactly 255,0,255; paint them 255,0,255 to see through, or a "
+            "colour well away from magenta",
+            f"warning: {f}/stop.png: not read: the bars draw stop.bmp beside it instead (a BMP comes "
+            "before a PNG of the same name); remove the file you do not mean",
+            f"warning: {f}/next.png: the alpha channel is 0 everywhere, so the bars ignore it and draw the "
+            "picture opaque, with whatever colour the transparent parts hold (often a black box); export "
+            "the alpha where the picture should show, or save without an alpha channel (24-bit) what is "
+            "meant to be opaque",
+            f"warning: {f}/play.png: no alpha channel in an alpha skin, so only pure magenta is "
+            "see-through and edges blended onto magenta ring the button with pink; export it with alpha "
+            "(a 32-bit BMP with alpha, or a PNG), see-through parts transparent, as bg.png is",
+            f"warning: {f}/pause.png: the colours look premultiplied by alpha (no semi-transparent pixel "
+            "is brighter than its alpha): the bars take straight alpha, so every soft edge is drawn too "
+            "dark, a dark halo; export with straight (not premultiplied) alpha",
+            f"warning: {f}/bg.png (1582 of 5600 pixels): nearly invisible pixels (alpha 1 to 15): the bar "
+            "takes clicks on them though nobody sees them, and where windows are not composited (Windows "
+            "without composition, Wine) the box around them shows, black; set their alpha to 0",
+        ])
+        self.assertEqual(lines[0], f"ok: {f}: alpha skin (per-pixel alpha from bg.png)")
+
+    def test_the_bench_png_skin_is_clean(self):
+        # The benches launch the default skin's pictures as PNG: a warning there would be a slip they time.
+        sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))
+        from bench.shared import png_skin
+        source = pathlib.Path(__file__).resolve().parents[2] / "skins" / "default"
+        folder = png_skin.write(source, self.machine.dir / "png")
+        for scale in ((), ("--scale", "2")):
+            with self.subTest(scale=scale):
+                status, lines = self.machine.run("check", folder, *scale)
+                self.assertEqual((status, [line for line in lines if not line.startswith("ok: ")]), (0, []))
+                self.assertIn(f"ok: {folder / 'bg.png'}: ", lines[1])
 
     def test_each_error_is_the_bars_own_report(self):
         e2e.write_ini(self.machine.config / "settings.ini", {"gen": {"skin": "t"}, "pos": {"x": "40"}})

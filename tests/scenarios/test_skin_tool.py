@@ -138,6 +138,25 @@ def glass_bar(x, y):
     return (0, 0, 0, 0) if corner else (*e2e.BG, 128 if y < 14 else 255)
 
 
+def shadowed_glass(x, y):
+    """glass_bar with a blurred shadow's faded tail in its bottom rows: alpha 6 there."""
+    r, g, b, a = glass_bar(x, y)
+    return (r, g, b, 6 if a and y >= 20 else a)
+
+
+def premultiplied_strip(x, y):
+    """The pause strip, each row's colour multiplied by its alpha, which fades upwards."""
+    a = 16 + 12 * y
+    return (*(c * a // 255 for c in (e2e.NORMAL["pause"] if x < 24 else e2e.PRESSED["pause"])), a)
+
+
+def flattened_onto_key(skin):
+    # Strips saved without alpha after their edges were blended onto magenta: a rim half-way to the
+    # key round stop's see-through corner, and play's corner in the key as colour reduction writes it.
+    skin.button_patches["stop"] += [(0, 0, 4, 4, blend(e2e.NORMAL["stop"], 0.5)), (0, 0, 3, 3, e2e.MAGENTA)]
+    skin.button_patches["play"].append((0, 0, 2, 2, (250, 4, 250)))
+
+
 # An odd strip: the left 12 columns normal, one in the middle, the right 12 pressed.
 ODD = [e2e.NORMAL["prev"]] * 12 + [(250, 250, 0)] + [e2e.PRESSED["prev"]] * 12
 DARK = (1, 2, 3)
@@ -273,6 +292,43 @@ CASES = {
         "error: Invalid picture: {skin}/bg@2x.bmp: it is 401 x 56 pixels; a @2x picture is twice the size of "
         "bg.bmp (200 x 28): 400 x 56.",
     ], 1, files={"bg@2x.bmp": bmp_with_alpha(401, 56, lambda x, y: (*e2e.BG, 255))}),
+    # Slips of exporting, in an alpha skin: each one line, the same slip of several files on one.
+    "export_slips_of_an_alpha_skin": Case([
+        ALPHA, *read(with_alpha={"bg", "pause"}),
+        "warning: {skin}/play.bmp: 4 opaque pixels are nearly magenta (the first at (0, 0)): (250,4,250) is "
+        "not the key: the key is exactly 255,0,255; paint them 255,0,255 to see through, or a colour well "
+        "away from magenta",
+        "warning: {skin}/stop.bmp: " + pink(7, "(3, 0)", blend(e2e.NORMAL["stop"], 0.5), 50,
+                                            e2e.NORMAL["stop"]),
+        "warning: {skin}/prev.png: not read: the bars draw prev.bmp beside it instead (a BMP comes before a "
+        "PNG of the same name); remove the file you do not mean",
+        "warning: {skin}/next.bmp: the alpha channel is 0 everywhere, so the bars ignore it and draw the "
+        "picture opaque, with whatever colour the transparent parts hold (often a black box); export the "
+        "alpha where the picture should show, or save without an alpha channel (24-bit) what is meant to be "
+        "opaque",
+        "warning: {skin}/stop.bmp, play.bmp: no alpha channel in an alpha skin, so only pure magenta is "
+        "see-through and edges blended onto magenta ring the buttons with pink; export them with alpha (a "
+        "32-bit BMP with alpha, or a PNG), see-through parts transparent, as bg.bmp is",
+        "warning: {skin}/pause.bmp: the colours look premultiplied by alpha (no semi-transparent pixel is "
+        "brighter than its alpha): the bars take straight alpha, so every soft edge is drawn too dark, a "
+        "dark halo; export with straight (not premultiplied) alpha",
+        "warning: {skin}/bg.bmp (1582 of 5600 pixels): nearly invisible pixels (alpha 1 to 15): the bar "
+        "takes clicks on them though nobody sees them, and where windows are not composited (Windows "
+        "without composition, Wine) the box around them shows, black; set their alpha to 0",
+    ], 0, flattened_onto_key, files={
+        "bg.bmp": bmp_with_alpha(200, 28, shadowed_glass),
+        "pause.bmp": bmp_with_alpha(48, 20, premultiplied_strip),
+        "next.bmp": bmp_with_alpha(48, 20, lambda x, y: (*(e2e.NORMAL if x < 24 else e2e.PRESSED)["next"],
+                                                          0)),
+        "prev.png": b"\x89PNG\r\n\x1a\n"}),
+    # A colour-key export of art whose see-through parts were transparent: they came out black.
+    "transparency_flattened_to_black": Case([
+        KEYED, *read(),
+        "warning: {skin}/bg.bmp: no pixel of it is see-through (no pure magenta, no alpha) and its corners "
+        "are black, as an export without alpha leaves transparent art: the bar shows as a full rectangle; "
+        "export with alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255",
+    ], 0, lambda skin: skin.bg_patches.extend((x, y, x + 3, y + 3, (0, 0, 0))
+                                              for x in (0, 197) for y in (0, 25))),
     "a_handle_of_0": Case([
         KEYED, *read(handle_rows=0),
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
@@ -429,14 +485,14 @@ class CommandLine(unittest.TestCase):
                     head = f.read(30)
                 self.assertEqual((head[:2], int.from_bytes(head[28:30], "little")), (b"BM", 24))
 
-    def test_an_alpha_skins_preview_shows_it_over_the_checker_a_light_and_a_dark_desktop(self):
+    def test_an_alpha_skins_preview_shows_it_over_the_checker_a_light_and_a_dark_desktop_and_bare(self):
         folder = e2e.TestSkin().write(self.dir / "alpha")
         (folder / "bg.bmp").write_bytes(bmp_with_alpha(200, 28, glass_bar))
         out = self.dir / "alpha.png"
         self.assertEqual(self.d.skin_tool("preview", folder, out),
                          (0, self.spelt([ALPHA, *read(with_alpha={"bg"})], folder)))
         width, height, pixels = e2e.read_picture(out)
-        self.assertEqual((width, height), (3 * 200 + 2 * GAP, PREVIEW_HEIGHT))
+        self.assertEqual((width, height), (4 * 200 + 3 * GAP, PREVIEW_HEIGHT))
         at = lambda x, y: pixels[y * width + x]  # noqa: E731
         columns = [(0, None), (200 + GAP, LIGHT_DESKTOP), (2 * (200 + GAP), DARK_DESKTOP)]
         for left, desktop in columns:
@@ -447,6 +503,10 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(at(left + 150, 4), tuple(round(c * 128 / 255) + round(u * 127 / 255)
                                                           for c, u in zip(e2e.BG, under)))
                 self.assertEqual(at(left + 150, 20), e2e.BG)  # opaque glass
+        # Without a compositor: the half glass is there in its own colour, the corner shows the checker.
+        bare = 3 * (200 + GAP)
+        self.assertEqual((at(bare, 0), at(bare + 150, 4), at(bare + 150, 20)),
+                         (checker(bare, 0), e2e.BG, e2e.BG))
         self.assertEqual({at(200 + x, y) for x in range(GAP) for y in range(height)}, {GAP_COLOUR})
 
     def test_the_shipped_skins_are_clean_and_their_pictures_in_the_docs_are_current(self):
@@ -462,6 +522,18 @@ class CommandLine(unittest.TestCase):
                 picture = SOURCE / "docs" / f"skin-{folder.name}.png"
                 self.assertEqual(e2e.read_picture(out), e2e.read_picture(picture),
                                  f"docs/{picture.name} is out of date: make it again with brivel-skin preview")
+
+    def test_the_bench_alpha_skin_is_clean(self):
+        # The benches launch it: a warning there would be a slip the benches time.
+        import sys
+        sys.path.insert(0, str(SOURCE))
+        from bench.shared import alpha_skin
+        folder = alpha_skin.write(self.dir / "bench", twice=True)
+        for scale in ((), ("--scale", "2")):
+            with self.subTest(scale=scale):
+                status, lines = self.d.skin_tool("check", folder, *scale)
+                self.assertEqual((status, [line for line in lines if not line.startswith("ok: ")]), (0, []))
+                self.assertEqual(lines[0], self.spelt([ALPHA], folder)[0])
 
     def test_the_shipped_skins_at_scale_2_are_drawn_from_their_twice_sets_and_their_pictures_current(self):
         for folder in sorted(p for p in (SOURCE / "skins").iterdir() if p.is_dir()):

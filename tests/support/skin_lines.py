@@ -6,7 +6,7 @@ the folder as "{skin}/name"; spelt() gives them as a shell's tool prints them.""
 import e2e
 
 # The preview's layout: rows of the bar with a gap between, see-through pixels over a checkerboard,
-# and for an alpha skin two more columns over a light and a dark desktop.
+# and for an alpha skin three more columns: over a light and a dark desktop, and without a compositor.
 GAP = 4
 GAP_COLOUR = (64, 64, 64)
 CHECKER = ((255, 255, 255), (204, 204, 204))

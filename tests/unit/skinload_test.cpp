@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -113,6 +114,15 @@ std::vector<std::uint8_t> Bmp(const Pixels& p) {
     return bmpfiles::Build(header, rows);
 }
 
+// A 32-bit picture whose alpha channel is 0 everywhere: a fourth byte nobody wrote.
+std::vector<std::uint8_t> BmpWithZeroAlpha(const Pixels& p) {
+    const std::size_t count = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    bmpfiles::Bytes rows;
+    for (const Rgb c : p.rgb) rows.insert(rows.end(), {c.b, c.g, c.r, 0});
+    return bmpfiles::Build(bmpfiles::WithAlpha(p.width, -p.height, std::vector<std::uint8_t>(count, 0)),
+                           rows);
+}
+
 // ---- the skin ------------------------------------------------------------------------------------
 
 constexpr Rgb kKey = skin::rules::kSeeThrough;
@@ -167,6 +177,8 @@ struct Skin {
     Pixels strips[core::buttons::kCount];
     std::optional<std::string> ini = kCleanIni;  // nothing: no skin.ini
     std::vector<std::string> without;            // bitmaps left out
+    std::vector<std::string> zeroAlpha;          // strips written 32-bit with alpha 0, by file name
+    std::map<std::string, std::vector<std::uint8_t>> more;  // other files, by name
 
     Skin() : bg(kWidth, kHeight, kFill) {
         for (int y = 0; y < kHeight; ++y)
@@ -184,8 +196,12 @@ struct Skin {
     void Write() const {
         Files().clear();
         Files()[kFolder + "\\bg.bmp"] = Bmp(bg);
-        for (int i = 0; i < core::buttons::kCount; ++i)
-            Files()[kFolder + "\\" + core::buttons::kButtons[i].bitmap] = Bmp(strips[i]);
+        for (int i = 0; i < core::buttons::kCount; ++i) {
+            const std::string name = core::buttons::kButtons[i].bitmap;
+            const bool zero = std::find(zeroAlpha.begin(), zeroAlpha.end(), name) != zeroAlpha.end();
+            Files()[kFolder + "\\" + name] = zero ? BmpWithZeroAlpha(strips[i]) : Bmp(strips[i]);
+        }
+        for (const auto& [name, bytes] : more) Files()[kFolder + "\\" + name] = bytes;
         for (const std::string& name : without) Files().erase(kFolder + "\\" + name);
         if (ini) Files()[kIni] = {ini->begin(), ini->end()};
     }
@@ -329,6 +345,34 @@ TEST(SkinCheck, EachSlipIsOneLineThatTheFixSilences) {
               {ini + ", section [opts]: the bar never reads this section (did you mean [ops]?): [ops] is "
                      "missing, so each of its keys reads 1"}),
          [](Skin& s) { s.Replace("[opts]", "[ops]"); }},
+        {"a PNG beside its BMP",
+         [](Skin& s) {
+             s.more["stop.png"] = {0x89, 'P', 'N', 'G'};
+         },
+         Plus(Read(), {"warning: " + kFolder +
+                       "\\stop.png: not read: the bars draw stop.bmp beside it instead (a BMP comes before a "
+                       "PNG of the same name); remove the file you do not mean"}),
+         [](Skin& s) { s.more.clear(); }},
+        {"strips whose alpha channel is 0 everywhere",
+         [](Skin& s) {
+             s.zeroAlpha = {"stop.bmp", "next.bmp"};
+         },
+         Plus(Read(),
+              {"warning: " + kFolder +
+               "\\stop.bmp, next.bmp: the alpha channel is 0 everywhere, so the bars ignore it and draw "
+               "the pictures opaque, with whatever colour the transparent parts hold (often a black "
+               "box); export the alpha where the picture should show, or save without an alpha "
+               "channel (24-bit) what is meant to be opaque"}),
+         [](Skin& s) { s.zeroAlpha.clear(); }},
+        {"cut corners flattened to black by an export without alpha",
+         [](Skin& s) {
+             s.Paint(kCorners, {0, 0, 0});
+         },
+         Plus(Read(), {bg + "no pixel of it is see-through (no pure magenta, no alpha) and its corners are "
+                            "black, as an export without alpha leaves transparent art: the bar shows as a "
+                            "full rectangle; export with alpha (a 32-bit BMP with alpha, or a PNG), or paint "
+                            "the see-through parts 255,0,255"}),
+         [](Skin& s) { s.Paint(kCorners, kKey); }},
         {"a missing bitmap",
          [](Skin& s) { s.without = {"play.bmp"}; },
          {kKind, "error: File not found: " + kFolder + "\\play.bmp"},

@@ -582,15 +582,18 @@ TEST(AlphaSkin, WhatSeeThroughMeansFollowsTheKindOfSkin) {
               }));
 }
 
-TEST(Preview, AnAlphaSkinOverTheCheckerAndALightAndADarkDesktop) {
+// The last column is the bar on X11 without a compositor: there in its own colour from alpha 128 on,
+// the checker elsewhere.
+TEST(Preview, AnAlphaSkinOverTheCheckerALightAndADarkDesktopAndWithoutACompositor) {
     Bar bar = MakeBar();
     bar.background->alpha.assign(bar.background->rgb.size(), 255);
     bar.background->alpha[0] = 0;    // (0, 0) see-through
     bar.background->alpha[1] = 128;  // (1, 0) half
+    bar.background->alpha[2] = 127;  // (2, 0) just under half
     bar.hiddenTop = -4;
     const Pixels sheet = skin::rules::Preview(bar);
     const int pitch = 20 + skin::rules::kPreviewGap, rowPitch = 6 + skin::rules::kPreviewGap;
-    ASSERT_EQ(sheet.width, 3 * 20 + 2 * skin::rules::kPreviewGap);
+    ASSERT_EQ(sheet.width, 4 * 20 + 3 * skin::rules::kPreviewGap);
     ASSERT_EQ(sheet.height, 6 * rowPitch + 2);
     const Rgb light = skin::rules::kPreviewDesktops[0], dark = skin::rules::kPreviewDesktops[1];
     // Grey 90 at half: 45 of its own and 127 / 255 of the desktop's.
@@ -605,7 +608,12 @@ TEST(Preview, AnAlphaSkinOverTheCheckerAndALightAndADarkDesktop) {
     EXPECT_EQ(sheet.at(pitch + 1, 0), half(light));
     EXPECT_EQ(sheet.at(2 * pitch + 1, 0), half(dark));
     EXPECT_EQ(sheet.at(20, 0), skin::rules::kPreviewGapColour);  // between the columns
-    for (const int left : {0, pitch, 2 * pitch}) {
+    const int bare = 3 * pitch;
+    EXPECT_EQ(sheet.at(bare, 0), skin::rules::Checker(bare, 0));
+    EXPECT_EQ(sheet.at(bare + 1, 0), kGrey);  // half: there, not darkened
+    EXPECT_EQ(sheet.at(bare + 2, 0), skin::rules::Checker(bare + 2, 0));
+    EXPECT_EQ(sheet.at(bare + 3, 0), kGrey);
+    for (const int left : {0, pitch, 2 * pitch, bare}) {
         EXPECT_EQ(sheet.at(left + 2, 2), bar.buttons[0].strip->at(0, 0)) << left;             // opaque
         EXPECT_EQ(sheet.at(left + 2, rowPitch + 2), bar.buttons[0].strip->at(2, 0)) << left;  // held
         EXPECT_EQ(sheet.at(left + 2, 6 * rowPitch), kGrey) << left;                           // handle
@@ -613,3 +621,236 @@ TEST(Preview, AnAlphaSkinOverTheCheckerAndALightAndADarkDesktop) {
 }
 
 }  // namespace
+
+// ---- slips of exporting -------------------------------------------------------------------------
+
+namespace exports {
+
+using skin::rules::Files;
+
+// A soft edge across the picture, alpha rising from 16 to 250 along each row, of the straight
+// colour `colour`, or of that colour premultiplied by alpha.
+void SoftEdge(Pixels& p, Rgb colour, bool premultiplied) {
+    p.alpha.assign(p.rgb.size(), 255);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const int a = 16 + 234 * x / (p.width - 1);
+            const auto times = [&](int c) {
+                return static_cast<std::uint8_t>(premultiplied ? c * a / 255 : c);
+            };
+            p.at(x, y) = {times(colour.r), times(colour.g), times(colour.b)};
+            p.alpha[static_cast<std::size_t>(y) * p.width + x] = static_cast<std::uint8_t>(a);
+        }
+}
+
+// A strip without alpha whose normal frame's top-left corner is the key and the pixel beside it
+// half-way to the key: an edge blended onto magenta.
+void FlattenOntoKey(skin::rules::Button& b) {
+    const Rgb own = b.strip->at(1, 0);
+    b.strip->at(0, 0) = kMagenta;
+    b.strip->at(1, 0) = Blend(own, 0.5);
+}
+
+void BlackCorners(Bar& bar) {
+    for (const int x : {0, 19})
+        for (const int y : {0, 5}) bar.background->at(x, y) = {0, 0, 0};
+}
+
+const std::string kUnread =
+    "warning: prev.png, stop.png: not read: the bars draw prev.bmp, stop.bmp beside them instead (a BMP "
+    "comes before a PNG of the same name); remove the files you do not mean";
+std::string ZeroAlpha(const std::string& files, const char* pictures) {
+    return "warning: " + files + ": the alpha channel is 0 everywhere, so the bars ignore it and draw " +
+           pictures +
+           " opaque, with whatever colour the transparent parts hold (often a black box); export the alpha "
+           "where the picture should show, or save without an alpha channel (24-bit) what is meant to be "
+           "opaque";
+}
+const std::string kFlattened =
+    "warning: bg.bmp: no pixel of it is see-through (no pure magenta, no alpha) and its corners are black, "
+    "as an export without alpha leaves transparent art: the bar shows as a full rectangle; export with "
+    "alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255";
+const std::string kKeyedInAlpha =
+    "warning: stop.bmp, play.bmp: no alpha channel in an alpha skin, so only pure magenta is see-through "
+    "and edges blended onto magenta ring the buttons with pink; export them with alpha (a 32-bit BMP with "
+    "alpha, or a PNG), see-through parts transparent, as bg.bmp is";
+const std::string kPremultiplied =
+    ": the colours look premultiplied by alpha (no semi-transparent pixel is brighter than its alpha): "
+    "the bars take straight alpha, so every soft edge is drawn too dark, a dark halo; export with "
+    "straight (not premultiplied) alpha";
+const std::string kFaint =
+    ": nearly invisible pixels (alpha 1 to 15): the bar takes clicks on them though nobody sees them, "
+    "and where windows are not composited (Windows without composition, Wine) the box around them "
+    "shows, black; set their alpha to 0";
+
+// Each slip against the one line JudgeExports prints for it, several files of a slip on one line;
+// and the near misses that are no slip.
+TEST(Exports, EachSlipIsOneLineNamingEveryFileItIsAbout) {
+    struct Case {
+        const char* what;
+        void (*change)(Bar&, Files&);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a clean colour-key bar: a rectangle of its own colours", [](Bar&, Files&) {}, {}},
+        {"PNGs beside the BMPs read",
+         [](Bar&, Files& f) {
+             f.strips[0] = {"prev.bmp", false, "prev.png"};
+             f.strips[2] = {"stop.bmp", false, "stop.png"};
+         },
+         {kUnread}},
+        {"alpha channels of zeros, a @2x among them",
+         [](Bar& b, Files& f) {
+             b.buttons[2].stripTwice = Pixels(8, 4, kGrey);
+             f.strips[2].unusedAlpha = f.stripsTwice[2].unusedAlpha = f.strips[4].unusedAlpha = true;
+         },
+         {ZeroAlpha("stop.bmp, stop@2x.bmp, next.bmp", "the pictures")}},
+        {"transparency flattened to black corners", [](Bar& b, Files&) { BlackCorners(b); }, {kFlattened}},
+        {"black corners and one pixel of the key: it has see-through parts",
+         [](Bar& b, Files&) {
+             BlackCorners(b);
+             b.background->at(10, 0) = kMagenta;
+         },
+         {}},
+        {"three black corners: a drawn bar",
+         [](Bar& b, Files&) {
+             BlackCorners(b);
+             b.background->at(19, 5) = {1, 0, 0};
+         },
+         {}},
+        {"black corners of a background whose alpha is all 0: told as such",
+         [](Bar& b, Files& f) {
+             BlackCorners(b);
+             f.background.unusedAlpha = true;
+         },
+         {ZeroAlpha("bg.bmp", "the picture")}},
+        {"black corners in an alpha skin",
+         [](Bar& b, Files&) {
+             BlackCorners(b);
+             WithAlpha(b);
+         },
+         {}},
+        {"strips without alpha blended onto the key in an alpha skin",
+         [](Bar& b, Files&) {
+             WithAlpha(b, 255);
+             FlattenOntoKey(b.buttons[2]);
+             b.buttons[3].strip->at(2, 1) = {250, 4, 250};  // nearly the key, in the pressed frame
+         },
+         {kKeyedInAlpha}},
+        {"a strip without alpha cut cleanly by the key in an alpha skin",
+         [](Bar& b, Files&) {
+             WithAlpha(b, 255);
+             b.buttons[2].strip->at(0, 0) = kMagenta;
+         },
+         {}},
+        {"a strip without alpha blended onto the key in a colour-key skin: a fringe, JudgePictures's",
+         [](Bar& b, Files&) { FlattenOntoKey(b.buttons[2]); },
+         {}},
+        {"premultiplied soft edges in the background and a strip",
+         [](Bar& b, Files&) {
+             SoftEdge(*b.background, {200, 220, 240}, true);
+             b.buttons[1].strip = Pixels(20, 4, kGrey);
+             SoftEdge(*b.buttons[1].strip, {255, 255, 255}, true);
+         },
+         {"warning: bg.bmp, pause.bmp" + kPremultiplied}},
+        {"straight soft edges",
+         [](Bar& b, Files&) {
+             SoftEdge(*b.background, {200, 220, 240}, false);
+         },
+         {}},
+        {"a straight black shadow",
+         [](Bar& b, Files&) {
+             SoftEdge(*b.background, {0, 0, 0}, false);
+         },
+         {}},
+        {"a straight panel at half alpha, dimmer than it", [](Bar& b, Files&) { WithAlpha(b, 128); }, {}},
+        {"a straight panel a little under half alpha, dimmer than it",
+         [](Bar& b, Files&) { WithAlpha(b, 100); },
+         {}},
+        {"premultiplied, but too few pixels to tell",
+         [](Bar& b, Files&) {
+             b.background = Pixels(20, 3, kGrey);  // 30 pixels under half alpha
+             SoftEdge(*b.background, {200, 220, 240}, true);
+         },
+         {}},
+        {"a faded shadow over the whole background",
+         [](Bar& b, Files&) { WithAlpha(b, 15); },
+         {"warning: bg.bmp (120 of 120 pixels)" + kFaint}},
+        {"faint pixels in one of eight, and a strip's in more",
+         [](Bar& b, Files&) {
+             WithAlpha(b, 255);
+             std::fill_n(b.background->alpha.begin(), 15, std::uint8_t{1});
+             b.buttons[0].strip->alpha = {255, 255, 255, 255, 255, 255, 3, 8};
+         },
+         {"warning: prev.bmp (2 of 8 pixels)" + kFaint}},
+        {"alpha 16 is not faint", [](Bar& b, Files&) { WithAlpha(b, 16); }, {}},
+    };
+    for (const Case& c : cases) {
+        Bar bar = MakeBar();
+        Files files;
+        c.change(bar, files);
+        EXPECT_EQ(Lines(skin::rules::JudgeExports(bar, files)), c.expected) << c.what;
+    }
+}
+
+// The bar draws a strip without alpha in an alpha skin by the key, so its blended edges are pink
+// fringes as in a colour-key skin; the same edge by alpha is none.
+TEST(Exports, FringesOfStripsWithoutAlphaInAnAlphaSkin) {
+    Bar bar = MakeBar();
+    WithAlpha(bar, 255);
+    FlattenOntoKey(bar.buttons[2]);
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")),
+              (std::vector<std::string>{Fringe("stop.bmp", 1, "(1, 0)", "(168,60,143)", 50, "(80,120,30)")}));
+    bar.buttons[2].strip->alpha.assign(8, 255);
+    bar.buttons[2].strip->alpha[0] = 0;
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini")), std::vector<std::string>{});
+}
+
+// Where a background's alpha channel is 0 everywhere, it has one in the file: the lines that
+// compare alpha say it is 0, not that there is none.
+TEST(Exports, AnAlphaChannelOfZerosIsToldAsSuch) {
+    Bar bar = MakeBar();
+    bar.buttons[3].strip->alpha.assign(8, 128);
+    Files files;
+    files.background.unusedAlpha = true;
+    EXPECT_EQ(Lines(skin::rules::JudgePictures(bar, "skin.ini", {}, files)),
+              (std::vector<std::string>{
+                  "warning: play.bmp: its alpha is not used: bg.bmp's alpha channel is 0 everywhere, so it "
+                  "is drawn opaque and this is a colour-key skin, where only pure magenta is see-through"}));
+    bar.backgroundTwice = Pixels(40, 12, kGrey);
+    bar.backgroundTwice->alpha.assign(40 * 12, 200);
+    EXPECT_EQ(Lines(skin::rules::JudgeTwice(bar, files)),
+              (std::vector<std::string>{
+                  "warning: bg@2x.bmp: it has an alpha channel and bg.bmp's is 0 everywhere (drawn opaque), "
+                  "so the bar looks different at scale 1 and at 2 and above; save both alike"}));
+    bar.background->alpha.assign(20 * 6, 200);
+    bar.backgroundTwice->alpha.clear();
+    files = {};
+    files.backgroundTwice.unusedAlpha = true;
+    EXPECT_EQ(Lines(skin::rules::JudgeTwice(bar, files)),
+              (std::vector<std::string>{
+                  "warning: bg@2x.bmp: its alpha channel is 0 everywhere (drawn opaque) and bg.bmp has one, "
+                  "so the bar looks different at scale 1 and at 2 and above; save both alike"}));
+}
+
+}  // namespace exports
+
+namespace exports {
+
+// A @2x picture is read from the BMP's @2x name first: beside a bg.png the @2x read may be a BMP,
+// and the summary names the file read.
+TEST(Exports, TheSummaryNamesTheTwicePictureRead) {
+    Bar bar = MakeBar();
+    bar.backgroundFile = "bg.png";
+    bar.backgroundTwice = Pixels(40, 12, kGrey);
+    Files files;
+    files.background.file = "bg.png";
+    files.backgroundTwice.file = "bg@2x.bmp";
+    const std::vector<std::string> lines = Lines(skin::rules::Summary(bar, files));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              "ok: bg.png: 20 x 6 pixels; when hidden, its bottom 6 rows stay on screen; its @2x, "
+              "bg@2x.bmp: 40 x 12 pixels");
+}
+
+}  // namespace exports
