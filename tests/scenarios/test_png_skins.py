@@ -1,7 +1,7 @@
 """Skins whose pictures are PNG files, on every shell: each platform decodes them with its own
 decoder, and the screen shows the same pixels a BMP of them gives, colour key and alpha included;
 a BMP beside a PNG is the one drawn; a damaged PNG ends start-up with a report naming the file and
-why; a PNG saved while the bar runs loads. The files are made by tests/support/pngkinds.py."""
+why; a PNG saved while the bar runs loads; the skin tool names the files it took. The files are made by tests/support/pngkinds.py."""
 import unittest
 
 import pngkinds
@@ -78,6 +78,14 @@ class PngSkin(unittest.TestCase):
         box = self.skin.button_rect("play", LEFT)
         shell.wait_for(lambda: self.d.stable_shot(box).colours(box) == {e2e.NORMAL["play"]}, 10,
                        "play.bmp's colour on its button, not play.png's")
+
+    def test_the_skin_tool_names_the_file_it_took(self):
+        status, lines = self.d.skin_tool("check", self.folder)
+        self.assertEqual(status, 0, lines)
+        for name in ("bg",) + e2e.BUTTONS:
+            taken = self.folder / f"{name}.{'bmp' if name == 'play' else 'png'}"
+            ok = f"ok: {self.d.shown_path(taken)}: "
+            self.assertTrue(any(line.startswith(ok) for line in lines), f"no {ok!r} line in {lines}")
 
     def test_each_held_button_shows_its_pressed_frame(self):
         for name in e2e.BUTTONS:
