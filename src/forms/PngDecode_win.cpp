@@ -16,7 +16,7 @@ namespace {
 // than it did. The first factory's, which Windows 7 has.
 constexpr GUID kImagingFactory = {
     0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
-constexpr GUID kPngContainer = {0x1b7cfaf4, 0x713f, 0x473c, {0xbb, 0xcd, 0x61, 0x37, 0x42, 0x5f, 0xae, 0xaf}};
+constexpr GUID kPngDecoder = {0x389ea17b, 0x5078, 0x4cde, {0xb6, 0xef, 0x25, 0xc1, 0x51, 0x75, 0xc7, 0x51}};
 // Pixel formats: one family, told apart by the last byte.
 constexpr GUID PixelFormat(unsigned char last) {
     return {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, last}};
@@ -35,12 +35,24 @@ Fn Find(HMODULE module, const char* name) noexcept {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-// COM on this thread, ended with the owner when it was started here.
+// What `make` puts in its out-parameter, owned; empty when it fails.
+template <typename Interface, typename Make>
+OwnedCom<Interface> Made(Make&& make) {
+    Interface* made = nullptr;
+    const HRESULT result = make(&made);
+    OwnedCom<Interface> owned(made);
+    if (FAILED(result)) owned.reset();
+    return owned;
+}
+
+// COM on this thread, ended with the owner when it was started here. The multithreaded apartment:
+// the bar shows no COM window and needs no messages of COM's, and Wine starts a single-threaded
+// apartment twenty milliseconds slower: an eighth of the bar's start.
 class Apartment {
 public:
     Apartment() = default;
     Apartment(CoInitializeExFn initialize, CoUninitializeFn uninitialize) noexcept {
-        const HRESULT started = initialize(nullptr, COINIT_APARTMENTTHREADED);
+        const HRESULT started = initialize(nullptr, COINIT_MULTITHREADED);
         // Started before by someone else in the other model: usable all the same, not ours to end.
         usable_ = SUCCEEDED(started) || started == RPC_E_CHANGED_MODE;
         if (SUCCEEDED(started)) uninitialize_ = uninitialize;
@@ -62,14 +74,18 @@ private:
     CoUninitializeFn uninitialize_ = nullptr;
 };
 
-// ole32.dll, looked up rather than imported, COM, and the imaging factory, made once for the
-// program's life (the Windows programs decode on one thread) and ended in the reverse order.
+// ole32.dll, looked up rather than imported, COM, the imaging factory and what it knows of its PNG
+// decoder, made once for the program's life (the Windows programs decode on one thread) and ended in
+// the reverse order. The decoder is made from that knowledge, not found by the file's format:
+// finding it reads every decoder's entry in the registry, ten milliseconds under Wine.
 class Imaging {
 public:
-    static IWICImagingFactory* Factory() noexcept {
-        static Imaging imaging;
-        return imaging.factory_.get();
+    static const Imaging& Get() noexcept {
+        static const Imaging imaging;
+        return imaging;
     }
+    [[nodiscard]] IWICImagingFactory* Factory() const noexcept { return png_ ? factory_.get() : nullptr; }
+    [[nodiscard]] IWICBitmapDecoderInfo* Png() const noexcept { return png_.get(); }
 
 private:
     Imaging() noexcept : ole32_(LoadLibraryW(L"ole32.dll")) {
@@ -81,25 +97,22 @@ private:
         apartment_ = Apartment(initialize, uninitialize);
         if (!apartment_.Usable()) return;
         void* factory = nullptr;
-        if (SUCCEEDED(create(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
-                             &factory)))
-            factory_.reset(static_cast<IWICImagingFactory*>(factory));
+        if (FAILED(create(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                          &factory)))
+            return;
+        factory_.reset(static_cast<IWICImagingFactory*>(factory));
+        const auto info = Made<IWICComponentInfo>(
+            [&](IWICComponentInfo** i) { return factory_->CreateComponentInfo(kPngDecoder, i); });
+        void* png = nullptr;
+        if (info && SUCCEEDED(info->QueryInterface(__uuidof(IWICBitmapDecoderInfo), &png)))
+            png_.reset(static_cast<IWICBitmapDecoderInfo*>(png));
     }
 
     OwnedModule ole32_;
     Apartment apartment_;
     OwnedCom<IWICImagingFactory> factory_;
+    OwnedCom<IWICBitmapDecoderInfo> png_;
 };
-
-// What `make` puts in its out-parameter, owned; empty when it fails.
-template <typename Interface, typename Make>
-OwnedCom<Interface> Made(Make&& make) {
-    Interface* made = nullptr;
-    const HRESULT result = make(&made);
-    OwnedCom<Interface> owned(made);
-    if (FAILED(result)) owned.reset();
-    return owned;
-}
 
 // Each channel's high byte, for the 16-bit formats: the component keeps their channels as
 // little-endian 16-bit numbers, so the high byte is the second.
@@ -128,15 +141,16 @@ bool TakeHighBytes(IWICBitmapSource& frame, const GUID& format, UINT width, UINT
 
 bool DecodePng(const std::vector<std::uint8_t>& stream, std::uint32_t width, std::uint32_t height,
                std::vector<std::uint8_t>& rgba) {
-    IWICImagingFactory* const factory = Imaging::Factory();
+    const Imaging& imaging = Imaging::Get();
+    IWICImagingFactory* const factory = imaging.Factory();
     if (!factory || stream.size() > MAXDWORD) return false;
     const auto memory = Made<IWICStream>([&](IWICStream** s) { return factory->CreateStream(s); });
     // The component only reads the stream; its call takes no const.
     if (!memory || FAILED(memory->InitializeFromMemory(const_cast<BYTE*>(stream.data()),
                                                        static_cast<DWORD>(stream.size()))))
         return false;
-    const auto decoder = Made<IWICBitmapDecoder>(
-        [&](IWICBitmapDecoder** d) { return factory->CreateDecoder(kPngContainer, nullptr, d); });
+    const auto decoder =
+        Made<IWICBitmapDecoder>([&](IWICBitmapDecoder** d) { return imaging.Png()->CreateInstance(d); });
     if (!decoder || FAILED(decoder->Initialize(memory.get(), WICDecodeMetadataCacheOnDemand))) return false;
     const auto frame =
         Made<IWICBitmapFrameDecode>([&](IWICBitmapFrameDecode** f) { return decoder->GetFrame(0, f); });
