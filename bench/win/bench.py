@@ -22,7 +22,7 @@ import pathlib
 import shutil
 import time
 
-from bench.shared import alpha_skin
+from bench.shared import alpha_skin, png_skin
 from bench.shared.repo import ROOT
 from bench.shared.skin import BAR_H, BAR_W, BAR_X
 from bench.win import clicks, cpu, launch, ticks
@@ -159,21 +159,16 @@ def alpha_program(build):
 
 
 def png_program(build):
-    """brivel with the default skin's pictures (the @2x set too) saved as PNG files, the BMPs gone:
-    a program folder of its own (build/bench/png-skin), a copy of the exe and of settings.ini."""
-    from PIL import Image
+    """brivel with the default skin's pictures (the @2x set too) saved as PNG files by
+    bench.shared.png_skin, the BMPs left out: a program folder of its own (build/bench/png-skin), a
+    copy of the exe and of settings.ini."""
     folder = build / "bench" / "png-skin"
     if folder.exists():
         shutil.rmtree(folder)
     folder.mkdir(parents=True)
     shutil.copy2(build / "brivel.exe", folder / "brivel.exe")
     shutil.copy2(build / "settings.ini", folder / "settings.ini")
-    skin = folder / "skins" / "default"
-    shutil.copytree(build / "skins" / "default", skin)
-    for bmp in skin.glob("*.bmp"):
-        with Image.open(bmp) as picture:
-            picture.save(bmp.with_suffix(".png"))
-        bmp.unlink()
+    png_skin.write(build / "skins" / "default", folder / "skins" / "default")
     return Program("brivel, PNG skin", folder / "brivel.exe", [], "brivelForm")
 
 

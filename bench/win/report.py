@@ -463,6 +463,11 @@ METHOD = """## How each figure is measured
   the default skin at `scale=2` in settings.ini (`build/win64/bench/scale-2/`), its 400×56 window
   at the same place as the poll floor given the scale 2, which doubles the background once into
   blocks of 2 × 2 pixels and paints that; the same traces and goals as the poll rows.
+- **PNG skin.** The rows marked "PNG skin" (`--scenario png` runs them alone) start brivel with
+  the default skin's pictures saved as PNG files (`bench/shared/png_skin.py`, in
+  `build/win64/bench/png-skin/`), which the bar decodes with the system's imaging component: against
+  floor (a) with the launch rows' goals, and against brivel with the same skin as BMP files started
+  at the same moments in twin sessions, which it may start at most 10 % slower than.
 - **Exe.** The file's size, and the DLLs `x86_64-w64-mingw32-objdump -p` lists; a DLL counts as a
   system DLL when Wine's system32 has it.
 """
