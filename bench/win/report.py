@@ -204,9 +204,9 @@ def write_report(R, args, brivel, floors, alpha=None, scaled=None):
         launch_rows(R["png_launch"], ", PNG skin")
     if "png_vs_bmp" in R:
         pairs = [[(p["start"], b["start"]) for p, b in rnd] for rnd in R["png_vs_bmp"]]
-        row("launch → visible, PNG skin against the same skin as BMP (ms)", [p for rnd in pairs for p, _ in rnd],
-            [b for rnd in pairs for _, b in rnd], "BMP skin", "≤ 1.1", lambda r, b, f: r is not None and r <= 1.1,
-            paired=[[p / b for p, b in rnd] for rnd in pairs])
+        row("launch → visible, PNG skin against the same skin as BMP (ms)",
+            [p for rnd in pairs for p, _ in rnd], [b for rnd in pairs for _, b in rnd], "BMP skin", "≤ 1.1",
+            lambda r, b, f: r is not None and r <= 1.1, paired=[[p / b for p, b in rnd] for rnd in pairs])
     # The default skin at scale 2 against the poll floor drawing the same doubled picture.
     if "scale2_traces" in R:
         poll_row(R["scale2_traces"], scaled[0].name, scaled[1].name, ", scale 2")
@@ -274,12 +274,13 @@ def alpha_rounds(args):
     parts = []
     if args.scenario in ("all", "alpha"):
         parts.append(f"alpha skin: launch rounds {args.alpha_launch_rounds}, click rounds "
-                     f"{args.alpha_click_rounds} × {args.alpha_clicks} clicks, CPU rounds {args.alpha_cpu_rounds}")
+                     f"{args.alpha_click_rounds} × {args.alpha_clicks} clicks, CPU rounds "
+                     f"{args.alpha_cpu_rounds}")
     else:
         parts.append("no alpha skin rows")
     if args.scenario in ("all", "png"):
-        parts.append(f"PNG skin: launch rounds {args.png_launch_rounds} against the floor and as many against "
-                     "the BMP skin")
+        parts.append(f"PNG skin: launch rounds {args.png_launch_rounds} against the floor and as many "
+                     "against the BMP skin")
     if args.scenario != "all":
         parts.append(f"only the rows of --scenario {args.scenario}")
     return "; ".join(parts)

@@ -166,7 +166,7 @@ bool DecodePng(const std::vector<std::uint8_t>& stream, std::uint32_t width, std
     if (format == kRgba64 || format == kRgb48 || format == kGrey16)
         return TakeHighBytes(*frame.get(), format, w, h, rgba.data());
     const auto converter =
-        Made<IWICFormatConverter>([&](IWICFormatConverter** c) { return factory->CreateFormatConverter(c); });
+        Made<IWICFormatConverter>([&](auto** c) { return factory->CreateFormatConverter(c); });
     if (!converter ||
         FAILED(converter->Initialize(frame.get(), kBgra32, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)) ||

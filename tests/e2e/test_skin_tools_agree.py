@@ -74,6 +74,11 @@ class AsPng(NamedTuple):
     alpha: Optional[Callable] = None
 
 
+def damaged_png(width, damage):
+    """The bytes of a PNG `width` x 20 (28 for the background's 200) with a damage of pngkinds."""
+    return pngkinds.damaged(width, 28 if width == 200 else 20, lambda x, y: (*e2e.BG, 255), damage)[0]
+
+
 def pngs(**kinds):
     return {f"{name}.png": AsPng(kind) for name, kind in kinds.items()}
 
@@ -161,12 +166,13 @@ CASES = {
     "a_folder_that_is_not_there": Case(missing=True),
     "pngs_of_many_kinds": Case(pink_fringes, files=pngs(
         bg="rgb16", prev="pal2", pause="rgba16", stop="pal4-interlaced", play="pal8", next="rgba8-gamma")),
-    "an_alpha_skin_of_pngs": Case(files={"bg.png": AsPng("rgba8", glass_alpha), **pngs(play="rgb8", stop="pal4")}),
+    "an_alpha_skin_of_pngs": Case(files={"bg.png": AsPng("rgba8", glass_alpha),
+                                         **pngs(play="rgb8", stop="pal4")}),
     "a_png_beside_each_bmp": Case(files={"bg.png": b"not read", "play.png": b"not read either"}),
     "damaged_pngs": Case(files={
-        "bg.bmp": None, "bg.png": pngkinds.damaged(200, 28, lambda x, y: (*e2e.BG, 255), "bad-data")[0],
-        "next.bmp": None, "next.png": pngkinds.damaged(48, 20, lambda x, y: (9, 9, 9, 255), "not-enough-data")[0],
-        "stop.bmp": None, "stop.png": pngkinds.damaged(48, 20, lambda x, y: (9, 9, 9, 255), "cut-short")[0]}),
+        "bg.bmp": None, "bg.png": damaged_png(200, "bad-data"),
+        "next.bmp": None, "next.png": damaged_png(48, "not-enough-data"),
+        "stop.bmp": None, "stop.png": damaged_png(48, "cut-short")}),
 }
 
 
@@ -184,7 +190,8 @@ def write_case(case, folder):
             width, height, pixels = e2e.read_picture(bmp)
             bmp.unlink()
             alpha = content.alpha or (lambda x, y: 255)
-            pngkinds.write(path, width, height, lambda x, y: (*pixels[y * width + x], alpha(x, y)), content.kind)
+            pngkinds.write(path, width, height, lambda x, y: (*pixels[y * width + x], alpha(x, y)),
+                           content.kind)
         elif isinstance(content, list):
             e2e.write_bmp(path, len(content), 20, lambda x, y: content[x])
         elif callable(content):

@@ -101,8 +101,9 @@ def write_png_skin(folder):
     for bmp in folder.glob("*.bmp"):
         width, height, pixels = e2e.read_picture(bmp)
         alpha = skin.bg_alpha if bmp.stem == "bg" else (lambda x, y: 255)
+        kind = "rgba8" if bmp.stem == "bg" else "rgb8"
         pngkinds.write(str(bmp.with_suffix(".png")), width, height,
-                       lambda x, y: (*pixels[y * width + x], alpha(x, y)), "rgba8" if bmp.stem == "bg" else "rgb8")
+                       lambda x, y: (*pixels[y * width + x], alpha(x, y)), kind)
         bmp.unlink()
 
 

@@ -1,7 +1,8 @@
 """Skins whose pictures are PNG files, on every shell: each platform decodes them with its own
 decoder, and the screen shows the same pixels a BMP of them gives, colour key and alpha included;
 a BMP beside a PNG is the one drawn; a damaged PNG ends start-up with a report naming the file and
-why; a PNG saved while the bar runs loads; the skin tool names the files it took. The files are made by tests/support/pngkinds.py."""
+why; a PNG saved while the bar runs loads; the skin tool names the files it took. The files are
+made by tests/support/pngkinds.py."""
 import unittest
 
 import pngkinds
@@ -20,7 +21,8 @@ KINDS = {"bg": "rgb16", "prev": "pal2", "pause": "rgba16", "stop": "pal4-interla
 DECOY = (1, 2, 3)
 # The alpha skin of test_alpha, its alpha pictures as 8- and 16-bit PNGs with alpha, its others
 # without (their magenta is see-through as in a 24-bit BMP).
-ALPHA_KINDS = {"bg": "rgba8", "play": "rgba16", "prev": "pal4", "pause": "rgb16", "stop": "pal2", "next": "rgb8"}
+ALPHA_KINDS = {"bg": "rgba8", "play": "rgba16", "prev": "pal4", "pause": "rgb16", "stop": "pal2",
+               "next": "rgb8"}
 
 
 def as_png(folder, name, kind):
@@ -28,7 +30,8 @@ def as_png(folder, name, kind):
     bmp = folder / f"{name}.bmp"
     width, height, pixels = e2e.read_picture(bmp)
     bmp.unlink()
-    pngkinds.write(str(folder / f"{name}.png"), width, height, lambda x, y: pixels[y * width + x] + (255,), kind)
+    pngkinds.write(str(folder / f"{name}.png"), width, height, lambda x, y: pixels[y * width + x] + (255,),
+                   kind)
 
 
 def png_skin(folder):
@@ -68,7 +71,8 @@ class PngSkin(unittest.TestCase):
             self.assertFalse((self.folder / f"{name}.bmp").exists(), name)
             data = (self.folder / f"{name}.png").read_bytes()
             self.assertEqual(data[:8], pngkinds.SIGNATURE, name)
-            self.assertEqual((data[24], data[25]), pngkinds.KINDS[kind][1::-1], name)  # bit depth, colour type
+            # Bit depth and colour type, in IHDR.
+            self.assertEqual((data[24], data[25]), pngkinds.KINDS[kind][1::-1], name)
 
     def test_screen_shows_every_kind_exactly(self):
         shell.assert_looks(self, self.d, [0, 0, LEFT + 240, 40], lambda x, y: self.skin.looks(x, y, LEFT))
@@ -106,8 +110,8 @@ def alpha_png_skin(folder):
         (folder / f"{name}.bmp").unlink()
 
     def write(name, width, height, pixel):
-        pngkinds.write(str(folder / f"{name}.png"), width, height, lambda x, y: (*pixel(x, y)[0], pixel(x, y)[1]),
-                       ALPHA_KINDS[name])
+        pngkinds.write(str(folder / f"{name}.png"), width, height,
+                       lambda x, y: (*pixel(x, y)[0], pixel(x, y)[1]), ALPHA_KINDS[name])
     write("bg", *alpha.SIZE, alpha.bg_pixel)
     write("play", 2 * w, h, lambda x, y: alpha.play_pixel(x % w, y, x >= w))
     for name in ("prev", "pause", "stop", "next"):

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> bytes;
         for (const core::composer::Rgb& c : p.rgb) bytes.insert(bytes.end(), {c.r, c.g, c.b});
         bytes.insert(bytes.end(), p.alpha.begin(), p.alpha.end());
-        std::printf("%s: %dx%d %s %s\n", name.c_str(), p.width, p.height, p.alpha.empty() ? "opaque" : "alpha",
-                    Sha256(bytes).c_str());
+        std::printf("%s: %dx%d %s %s\n", name.c_str(), p.width, p.height,
+                    p.alpha.empty() ? "opaque" : "alpha", Sha256(bytes).c_str());
     }
     return 0;
 }
