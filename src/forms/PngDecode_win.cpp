@@ -3,8 +3,11 @@
 #include <wincodec.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "forms/Owned_win.h"
 
