@@ -22,7 +22,7 @@ import pathlib
 import shutil
 import time
 
-from bench.shared import alpha_skin
+from bench.shared import alpha_skin, png_skin
 from bench.shared.repo import ROOT
 from bench.shared.skin import BAR_H, BAR_W, BAR_X
 from bench.win import clicks, cpu, launch, ticks
@@ -51,9 +51,9 @@ def main():
     parser.add_argument("--clicks", type=int, default=20, help="clicks per click round")
     parser.add_argument("--slides", type=int, default=3, help="slide runs")
     parser.add_argument("--steady-ticks", type=int, default=200)
-    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale"), default="all",
+    parser.add_argument("--scenario", choices=("all", "default", "alpha", "scale", "png"), default="all",
                         help="the default skin's figures, the alpha skin's extra rows, the rows at scale 2, "
-                             "or all")
+                             "the default skin's pictures as PNG files, or all")
     parser.add_argument("--alpha-launch-rounds", type=int, default=9,
                         help="launch rounds with the alpha skin, after 2 warm-up rounds")
     parser.add_argument("--alpha-cpu-rounds", type=int, default=9,
@@ -61,6 +61,9 @@ def main():
     parser.add_argument("--alpha-click-rounds", type=int, default=9)
     parser.add_argument("--alpha-clicks", type=int, default=10,
                         help="clicks per click round with the alpha skin")
+    parser.add_argument("--png-launch-rounds", type=int, default=9,
+                        help="launch rounds with the PNG skin, against the floor and against the BMP skin, "
+                             "each after 2 warm-up rounds")
     parser.add_argument("--out", default=str(ROOT / "bench" / "results.md"))
     args = parser.parse_args()
 
@@ -77,6 +80,7 @@ def main():
     # The default skin at scale 2 (fixed in settings.ini), against the poll floor drawing the same
     # doubled picture at the same place.
     scaled = scale_program(build) if args.scenario in ("all", "scale") else None
+    png = png_program(build) if args.scenario in ("all", "png") else None
     floor_b2 = Program("floor (b) poll, doubled", floor_b.exe, [bg, str(2 * SCALED_X), str(BAR_Y), "2"],
                        "brivelFloor")
 
@@ -87,7 +91,7 @@ def main():
     base = winenv.prepare_base(build / "wine" / "base")
     R = {}
     with contextlib.ExitStack() as stack:
-        others = default_run or alpha
+        others = default_run or alpha or png
         twin_count, shared_count = (2 * args.twin_pairs + 1, args.shared) if others else (0, 0)
         log(f"{twin_count} twin sessions and {shared_count} shared")
         twins = [stack.enter_context(Session(base, build, log)) for _ in range(twin_count)]
@@ -117,6 +121,14 @@ def main():
             log("alpha skin: CPU")
             R["alpha_cpu"] = cpu.measure(twins, shared, alpha, floor_b, args.alpha_cpu_rounds,
                                          args.cpu_window, args.cpu_settle, log)
+        if png:
+            # The default skin with its pictures saved as PNG: against the same floor, and against the
+            # same skin as BMP files (brivel itself as the other of each pair), which it may be at most
+            # 10 % slower than.
+            log("PNG skin: launch and memory")
+            R["png_launch"] = launch.measure(twins, png, floor_a, args.png_launch_rounds, 2, log)
+            log("PNG skin: launch against the same skin as BMP")
+            R["png_vs_bmp"] = launch.measure(twins, png, brivel, args.png_launch_rounds, 2, log)
     if scaled:
         # Last, in a session of its own: no other session idles beside the figures above.
         log("scale 2: relay traces, ticks and calls")
@@ -144,6 +156,20 @@ def alpha_program(build):
     look = (alpha_skin.ALPHA_SAMPLE_POINTS,
             alpha_skin.background_colours(skin / "bg.bmp", build / "skins" / "default" / "bg.bmp"))
     return Program("brivel, alpha skin", folder / "brivel.exe", [], "brivelForm", look)
+
+
+def png_program(build):
+    """brivel with the default skin's pictures (the @2x set too) saved as PNG files by
+    bench.shared.png_skin, the BMPs left out: a program folder of its own (build/bench/png-skin), a
+    copy of the exe and of settings.ini."""
+    folder = build / "bench" / "png-skin"
+    if folder.exists():
+        shutil.rmtree(folder)
+    folder.mkdir(parents=True)
+    shutil.copy2(build / "brivel.exe", folder / "brivel.exe")
+    shutil.copy2(build / "settings.ini", folder / "settings.ini")
+    png_skin.write(build / "skins" / "default", folder / "skins" / "default")
+    return Program("brivel, PNG skin", folder / "brivel.exe", [], "brivelForm")
 
 
 # settings.ini's x at scale 2: the doubled bar (400 × 56) covers the pointer's places on the bar

@@ -198,6 +198,15 @@ def write_report(R, args, brivel, floors, alpha=None, scaled=None):
         cpu_rows(R["alpha_cpu"], ", alpha skin")
     if "alpha_clicks" in R:
         click_row(R["alpha_clicks"], ", alpha skin")
+    # The default skin as PNG files: against the same floor with the same goals, and against itself
+    # as BMP files, started at the same moments in twin sessions.
+    if "png_launch" in R:
+        launch_rows(R["png_launch"], ", PNG skin")
+    if "png_vs_bmp" in R:
+        pairs = [[(p["start"], b["start"]) for p, b in rnd] for rnd in R["png_vs_bmp"]]
+        row("launch → visible, PNG skin against the same skin as BMP (ms)",
+            [p for rnd in pairs for p, _ in rnd], [b for rnd in pairs for _, b in rnd], "BMP skin", "≤ 1.1",
+            lambda r, b, f: r is not None and r <= 1.1, paired=[[p / b for p, b in rnd] for rnd in pairs])
     # The default skin at scale 2 against the poll floor drawing the same doubled picture.
     if "scale2_traces" in R:
         poll_row(R["scale2_traces"], scaled[0].name, scaled[1].name, ", scale 2")
@@ -262,11 +271,19 @@ def write_report(R, args, brivel, floors, alpha=None, scaled=None):
 
 
 def alpha_rounds(args):
-    if args.scenario == "default":
-        return "no alpha skin rows"
-    text = (f"alpha skin: launch rounds {args.alpha_launch_rounds}, click rounds "
-            f"{args.alpha_click_rounds} × {args.alpha_clicks} clicks, CPU rounds {args.alpha_cpu_rounds}")
-    return text + ("; the default skin's rows not measured" if args.scenario == "alpha" else "")
+    parts = []
+    if args.scenario in ("all", "alpha"):
+        parts.append(f"alpha skin: launch rounds {args.alpha_launch_rounds}, click rounds "
+                     f"{args.alpha_click_rounds} × {args.alpha_clicks} clicks, CPU rounds "
+                     f"{args.alpha_cpu_rounds}")
+    else:
+        parts.append("no alpha skin rows")
+    if args.scenario in ("all", "png"):
+        parts.append(f"PNG skin: launch rounds {args.png_launch_rounds} against the floor and as many "
+                     "against the BMP skin")
+    if args.scenario != "all":
+        parts.append(f"only the rows of --scenario {args.scenario}")
+    return "; ".join(parts)
 
 
 def spread_section(spread):
@@ -447,6 +464,11 @@ METHOD = """## How each figure is measured
   the default skin at `scale=2` in settings.ini (`build/win64/bench/scale-2/`), its 400×56 window
   at the same place as the poll floor given the scale 2, which doubles the background once into
   blocks of 2 × 2 pixels and paints that; the same traces and goals as the poll rows.
+- **PNG skin.** The rows marked "PNG skin" (`--scenario png` runs them alone) start brivel with
+  the default skin's pictures saved as PNG files (`bench/shared/png_skin.py`, in
+  `build/win64/bench/png-skin/`), which the bar decodes with the system's imaging component: against
+  floor (a) with the launch rows' goals, and against brivel with the same skin as BMP files started
+  at the same moments in twin sessions, which it may start at most 10 % slower than.
 - **Exe.** The file's size, and the DLLs `x86_64-w64-mingw32-objdump -p` lists; a DLL counts as a
   system DLL when Wine's system32 has it.
 """

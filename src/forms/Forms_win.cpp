@@ -10,6 +10,7 @@
 #include "core/Compose.h"
 #include "core/PictureFile.h"
 #include "core/Twips.h"
+#include "forms/PngDecode_win.h"
 #include "forms/ReadOpened_win.h"
 #include "forms/RuntimeError.h"
 
@@ -199,7 +200,7 @@ core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostByt
 }
 
 core::composer::Pixels LoadPixels(const std::string& path) {
-    core::picture::Loaded loaded = core::picture::Load(path, &forms::ReadFile);
+    core::picture::Loaded loaded = core::picture::Load(path, &forms::ReadFile, &forms::DecodePng);
     if (!loaded.pixels) throw RuntimeError(loaded.report);
     return std::move(*loaded.pixels);
 }

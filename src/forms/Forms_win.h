@@ -76,7 +76,8 @@ private:
 // program of ours, so the bar and the skin tool read a picture's file alike.
 [[nodiscard]] core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostBytes);
 
-// The core's pixels of a bitmap file (core::picture::Load); RuntimeError with the core's report
+// The core's pixels of a bitmap file, or of the PNG beside it when there is none (core::picture::Load,
+// with DecodePng); RuntimeError with the core's report
 // ("File not found: <path>", "Invalid picture: <path>: …").
 [[nodiscard]] core::composer::Pixels LoadPixels(const std::string& path);
 

@@ -16,6 +16,9 @@ struct DeleteMemoryDc {
 struct CloseKernelHandle {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
+struct FreeModule {
+    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
 struct ComRelease {
     template <typename Interface>
     void operator()(Interface* object) const noexcept {
@@ -27,6 +30,7 @@ using OwnedBitmap = core::owned::Owned<HBITMAP, DeleteGdiObject>;
 using OwnedBrush = core::owned::Owned<HBRUSH, DeleteGdiObject>;
 using OwnedMemoryDc = core::owned::Owned<HDC, DeleteMemoryDc>;  // from CreateCompatibleDC only
 using OwnedHandle = core::owned::Owned<HANDLE, CloseKernelHandle>;
+using OwnedModule = core::owned::Owned<HMODULE, FreeModule>;  // from LoadLibrary
 template <typename Interface>
 using OwnedCom = core::owned::Owned<Interface*, ComRelease>;  // one reference to a COM object
 

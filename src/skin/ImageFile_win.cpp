@@ -13,7 +13,8 @@ namespace skin::image {
 
 namespace {
 
-// COM for as long as the picture is being written.
+// COM for as long as the picture is being written. A thread whose COM the PNG decoder started
+// (forms/PngDecode_win.cpp) is in the other apartment model: COM serves the writing all the same.
 class ComScope {
 public:
     ComScope() noexcept : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
@@ -22,7 +23,7 @@ public:
     }
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;
-    [[nodiscard]] HRESULT Result() const noexcept { return result_; }
+    [[nodiscard]] HRESULT Result() const noexcept { return result_ == RPC_E_CHANGED_MODE ? S_OK : result_; }
 
 private:
     HRESULT result_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/Forms_win.h"
+#include "forms/PngDecode_win.h"
 #include "forms/ReadOpened_win.h"
 #include "skin/SkinLoad.h"
 #include "skin/Text_win.h"
@@ -125,7 +126,7 @@ core::picture::FileBytes ReadFile(const std::string& path, std::uint64_t mostByt
 
 class Windows final : public Platform {
 public:
-    Windows() noexcept : Platform(&skin::load::ToNumber, &skin::load::ReadFile) {}
+    Windows() noexcept : Platform(&skin::load::ToNumber, &skin::load::ReadFile, &forms::DecodePng) {}
 
     Kind KindOf(const std::string& path) override {
         // "C:" alone would name the current folder of drive C, not its root.

@@ -5,6 +5,7 @@
 #include "core/Layout.h"
 #include "core/PictureFile.h"
 #include "core/Startup.h"
+#include "forms/PngDecode_win.h"
 #include "forms/RuntimeError.h"
 #include "win/ReadWrite.h"
 #include "win/Trans.h"
@@ -55,7 +56,7 @@ public:
     }
     // A @2x picture stays with the bar, whichever kind of skin it is: the bar draws it at its scale.
     std::optional<core::startup::Size> LoadTwice(int part, const std::string& path) override {
-        core::picture::Loaded loaded = core::picture::Load(path, &forms::ReadFile);
+        core::picture::Loaded loaded = core::picture::Load(path, &forms::ReadFile, &forms::DecodePng);
         if (loaded.missing) return std::nullopt;
         if (!loaded.pixels) throw forms::RuntimeError(loaded.report);
         const core::startup::Size size{loaded.pixels->width, loaded.pixels->height};

@@ -17,6 +17,7 @@ from typing import Callable, NamedTuple, Optional
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import bmpkinds  # noqa: E402
 import e2e  # noqa: E402
+import pngkinds  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 CALL_S = 30  # seconds a tool or reg call may take
@@ -57,9 +58,29 @@ def both(*changes):
     return change
 
 
+def glass_alpha(x, y):
+    return 0 if (x < 3 or x >= 197) and (y < 3 or y >= 25) else 128 if y < 14 else 255
+
+
 def glass(skin):
     """A half-transparent bar with see-through corners: an alpha skin."""
-    skin.bg_alpha = lambda x, y: 0 if (x < 3 or x >= 197) and (y < 3 or y >= 25) else 128 if y < 14 else 255
+    skin.bg_alpha = glass_alpha
+
+
+class AsPng(NamedTuple):
+    """The BMP of the same name written as a PNG of `kind` (pngkinds.KINDS) in its place, with
+    alpha(x, y) when given."""
+    kind: str
+    alpha: Optional[Callable] = None
+
+
+def damaged_png(width, damage):
+    """The bytes of a PNG `width` x 20 (28 for the background's 200) with a damage of pngkinds."""
+    return pngkinds.damaged(width, 28 if width == 200 else 20, lambda x, y: (*e2e.BG, 255), damage)[0]
+
+
+def pngs(**kinds):
+    return {f"{name}.png": AsPng(kind) for name, kind in kinds.items()}
 
 
 def pink_fringes(skin):
@@ -166,6 +187,15 @@ CASES = {
     "a_handle_of_0": Case(e2e.ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case(e2e.ini_keys(ops={"handle": "28"})),
     "a_folder_that_is_not_there": Case(missing=True),
+    "pngs_of_many_kinds": Case(pink_fringes, files=pngs(
+        bg="rgb16", prev="pal2", pause="rgba16", stop="pal4-interlaced", play="pal8", next="rgba8-gamma")),
+    "an_alpha_skin_of_pngs": Case(files={"bg.png": AsPng("rgba8", glass_alpha),
+                                         **pngs(play="rgb8", stop="pal4")}),
+    "a_png_beside_each_bmp": Case(files={"bg.png": b"not read", "play.png": b"not read either"}),
+    "damaged_pngs": Case(files={
+        "bg.bmp": None, "bg.png": damaged_png(200, "bad-data"),
+        "next.bmp": None, "next.png": damaged_png(48, "not-enough-data"),
+        "stop.bmp": None, "stop.png": damaged_png(48, "cut-short")}),
 }
 
 
@@ -178,6 +208,13 @@ def write_case(case, folder):
         path = folder / name
         if content is None:
             path.unlink()
+        elif isinstance(content, AsPng):
+            bmp = path.with_suffix(".bmp")
+            width, height, pixels = e2e.read_picture(bmp)
+            bmp.unlink()
+            alpha = content.alpha or (lambda x, y: 255)
+            pngkinds.write(path, width, height, lambda x, y: (*pixels[y * width + x], alpha(x, y)),
+                           content.kind)
         elif isinstance(content, list):
             e2e.write_bmp(path, len(content), 20, lambda x, y: content[x])
         elif callable(content):

@@ -21,6 +21,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
+import pngkinds  # noqa: E402
 from driver import IDS, Bar, Player, wine_processes  # noqa: E402
 
 WARMUP = 50
@@ -30,6 +31,7 @@ AWAY = (700, 500)
 LOADS_WARMUP = 9
 LOADS = 90
 LOADS_CYCLE = ("a", "missing", "t")  # Bar's skin is "t"
+PNG_LOADS_CYCLE = ("p", "missing", "t")  # "p": the alpha skin's pictures as PNG files
 # A slide takes about 50 ms; the deadline is for a machine busy with other tests.
 STATE_DEADLINE = 10
 
@@ -91,6 +93,20 @@ def alpha_skin():
     return skin
 
 
+def write_png_skin(folder):
+    """alpha_skin() with its pictures as PNG files: the background 8-bit RGBA, the strips 8-bit RGB.
+    Every load decodes them with the system's imaging component."""
+    skin = alpha_skin()
+    skin.write(folder)
+    for bmp in folder.glob("*.bmp"):
+        width, height, pixels = e2e.read_picture(bmp)
+        alpha = skin.bg_alpha if bmp.stem == "bg" else (lambda x, y: 255)
+        kind = "rgba8" if bmp.stem == "bg" else "rgb8"
+        pngkinds.write(str(bmp.with_suffix(".png")), width, height,
+                       lambda x, y: (*pixels[y * width + x], alpha(x, y)), kind)
+        bmp.unlink()
+
+
 class Soak(unittest.TestCase):
     def test_hundreds_of_slides_and_presses_leave_the_process_as_it_was(self):
         self.soak(e2e.TestSkin())
@@ -123,15 +139,22 @@ class Soak(unittest.TestCase):
         # ends once the bar is back to its own threads: a report box has a thread of its own, which
         # under Wine without a window manager ends two seconds after the box is taken away, and
         # boxes going at once would raise the heap's high-water mark (once, not with every load).
+        self.soak_loads(LOADS_CYCLE, lambda folder: alpha_skin().write(folder))
+
+    def test_so_do_loads_of_a_skin_of_pngs(self):
+        self.soak_loads(PNG_LOADS_CYCLE, write_png_skin)
+
+    def soak_loads(self, cycle, write_skin):
+        """Loads of the skins of `cycle`, its first written by write_skin(folder)."""
         with e2e.Desktop() as desk:
             bar = Bar(desk)
-            alpha_skin().write(desk.app / "skins" / "a")
+            write_skin(desk.app / "skins" / cycle[0])
             pid = bar_process(desk)
             threads = thread_count(pid)
-            self.loads(desk, bar, LOADS_WARMUP, pid, threads)
+            self.loads(desk, bar, LOADS_WARMUP, pid, threads, cycle)
             before = usage(desk, pid)
             started = time.monotonic()
-            self.loads(desk, bar, LOADS, pid, threads)
+            self.loads(desk, bar, LOADS, pid, threads, cycle)
             elapsed = time.monotonic() - started
             after = usage(desk, pid)
             self.assertTrue(desk.running())
@@ -154,9 +177,9 @@ class Soak(unittest.TestCase):
         self.assertTrue(used & set(MEMORY), "no figure of the bar's memory could be read")
         self.assertTrue(used & set(OBJECTS), "no count of the bar's handles could be read")
 
-    def loads(self, desk, bar, rounds, pid, threads):
+    def loads(self, desk, bar, rounds, pid, threads, cycle):
         for i in range(rounds):
-            skin = LOADS_CYCLE[i % len(LOADS_CYCLE)]
+            skin = cycle[i % len(cycle)]
             e2e.write_ini(desk.app / "settings.ini",
                           {"gen": {"skin": skin, "padding": "8"}, "pos": {"x": str(Bar.BAR_LEFT)}})
             own = threads + (skin == "missing")  # and the box's
@@ -176,7 +199,8 @@ class Soak(unittest.TestCase):
 
 
 def loaded(desk, skin):
-    """Whether the bar shows what loading `skin` of LOADS_CYCLE leads to."""
+    """Whether the bar shows what loading `skin` of a cycle of loads leads to (the skins other than
+    "t" and "missing" are alpha skins)."""
     reported = bool(desk.dialogs())
     if skin == "missing":
         return reported

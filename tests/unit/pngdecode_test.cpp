@@ -1,7 +1,7 @@
-// The Linux PNG decoder on files made by code: every kind a skin's picture comes in decoded to the
-// RGBA the core's contract asks for, and damaged pixel data refused, as the core prepares them.
-#include "posix/PngDecode.h"
-
+// Each platform's PNG decoder on files made by code: every kind a skin's picture comes in decoded to
+// the RGBA the core's contract asks for, and damaged pixel data refused, as the core prepares them.
+// One table for both, so that they agree: libpng on Linux, the imaging component under Wine (built
+// by tests/wine too).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,13 @@
 #include "PngFiles.h"
 #include "core/PictureFile.h"
 #include "core/PngCheck.h"
+#ifdef _WIN32
+#include "forms/PngDecode_win.h"
+namespace decoder = forms;
+#else
+#include "posix/PngDecode.h"
+namespace decoder = posix;
+#endif
 
 namespace {
 
@@ -125,7 +132,7 @@ TEST(PngDecode, EveryKindToTheCoresRgba) {
         SCOPED_TRACE(k.name);
         const core::png::Prepared prepared = Prepared(FileOf(k));
         std::vector<std::uint8_t> rgba;
-        ASSERT_TRUE(posix::DecodePng(prepared.stream, 9, 9, rgba));
+        ASSERT_TRUE(decoder::DecodePng(prepared.stream, 9, 9, rgba));
         const std::vector<std::uint8_t> expected = Expected(k);
         ASSERT_EQ(rgba.size(), expected.size());
         for (std::size_t i = 0; i < rgba.size(); ++i)
@@ -231,7 +238,7 @@ TEST(PngDecode, PixelDataDamagedBeforeTheRowsAreWholeIsRefused) {
         const core::png::Prepared prepared = Prepared(pngfiles::File(image, {}, d.zlib(raw)));
         std::vector<std::uint8_t> rgba;
         testing::internal::CaptureStderr();
-        const bool decoded = posix::DecodePng(prepared.stream, 9, 9, rgba);
+        const bool decoded = decoder::DecodePng(prepared.stream, 9, 9, rgba);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "libpng's own words are for nobody";
         ASSERT_EQ(decoded, d.decoded);
         if (decoded) {
@@ -259,7 +266,7 @@ TEST(PngDecode, AStreamOtherThanAskedForIsRefused) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> rgba;
-        EXPECT_FALSE(posix::DecodePng(c.stream, c.width, c.height, rgba)) << c.what;
+        EXPECT_FALSE(decoder::DecodePng(c.stream, c.width, c.height, rgba)) << c.what;
     }
 }
 
@@ -269,7 +276,7 @@ TEST(PngDecode, TheBarsReportADamagedFileInTheCoresWords) {
     Bytes z = pngfiles::Deflate(pngfiles::Raw(image));
     z[2] = 0x07;
     const core::picture::Loaded loaded =
-        core::picture::FromBytes("skin/bg.png", pngfiles::File(image, {}, z), &posix::DecodePng);
+        core::picture::FromBytes("skin/bg.png", pngfiles::File(image, {}, z), &decoder::DecodePng);
     EXPECT_FALSE(loaded.pixels);
     EXPECT_EQ(loaded.report, std::string("Invalid picture: skin/bg.png: ") + core::png::kDamagedData);
 }
