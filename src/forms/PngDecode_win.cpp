@@ -20,18 +20,14 @@ namespace {
 constexpr GUID kImagingFactory = {
     0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
 constexpr GUID kPngDecoder = {0x389ea17b, 0x5078, 0x4cde, {0xb6, 0xef, 0x25, 0xc1, 0x51, 0x75, 0xc7, 0x51}};
-// Pixel formats are one family of names, told apart by their last byte: 32bppBGRA (straight alpha)
-// and the last bytes of the 16-bit ones, which are kept as bytes, not names (the bar's read-only
-// data is at a page's edge).
-constexpr GUID kBgra32 = {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0f}};
-enum Sixteen : unsigned char { kGrey16 = 0x0b, kRgb48 = 0x15, kRgba64 = 0x16 };
-// Which of the 16-bit formats `format` is, or 0 for another.
-unsigned char SixteenBit(const GUID& format) noexcept {
-    const unsigned char last = format.Data4[7];
-    GUID family = kBgra32;
-    family.Data4[7] = last;
-    return format == family && (last == kGrey16 || last == kRgb48 || last == kRgba64) ? last : 0;
+// Pixel formats: one family, told apart by the last byte.
+constexpr GUID PixelFormat(unsigned char last) {
+    return {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, last}};
 }
+constexpr GUID kGrey16 = PixelFormat(0x0b);
+constexpr GUID kBgra32 = PixelFormat(0x0f);  // straight alpha
+constexpr GUID kRgb48 = PixelFormat(0x15);
+constexpr GUID kRgba64 = PixelFormat(0x16);
 
 using CoInitializeExFn = HRESULT(WINAPI*)(void*, DWORD);
 using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
@@ -123,8 +119,7 @@ private:
 
 // Each channel's high byte, for the 16-bit formats: the component keeps their channels as
 // little-endian 16-bit numbers, so the high byte is the second.
-bool TakeHighBytes(IWICBitmapSource& frame, unsigned char format, UINT width, UINT height,
-                   std::uint8_t* out) {
+bool TakeHighBytes(IWICBitmapSource& frame, const GUID& format, UINT width, UINT height, std::uint8_t* out) {
     const UINT channels = format == kRgba64 ? 4 : format == kRgb48 ? 3 : 1;
     const UINT stride = width * channels * 2;
     std::vector<std::uint8_t> row(stride);  // one row at a time: a copy of the whole would be twice ours
@@ -169,10 +164,10 @@ bool DecodePng(const std::vector<std::uint8_t>& stream, std::uint32_t width, std
         return false;
     const std::uint64_t bytes = std::uint64_t{w} * h * 4;
     if (bytes > UINT_MAX) return false;
-    rgba.resize(static_cast<std::size_t>(bytes));
+    rgba.assign(static_cast<std::size_t>(bytes), 0);
     // 16-bit channels by hand: what a converter does with their low bytes (round or cut) is its own.
-    if (const unsigned char sixteen = SixteenBit(format))
-        return TakeHighBytes(*frame.get(), sixteen, w, h, rgba.data());
+    if (format == kRgba64 || format == kRgb48 || format == kGrey16)
+        return TakeHighBytes(*frame.get(), format, w, h, rgba.data());
     const auto converter =
         Made<IWICFormatConverter>([&](auto** c) { return factory->CreateFormatConverter(c); });
     if (!converter ||
