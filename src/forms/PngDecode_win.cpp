@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,20 +78,14 @@ private:
     CoUninitializeFn uninitialize_ = nullptr;
 };
 
+}  // namespace
+
 // ole32.dll, looked up rather than imported, COM, the imaging factory and what it knows of its PNG
-// decoder, made once for the program's life (the Windows programs decode on one thread) and ended in
-// the reverse order. The decoder is made from that knowledge, not found by the file's format:
-// finding it reads every decoder's entry in the registry, ten milliseconds under Wine.
+// decoder, made for a session and ended in the reverse order (the Windows programs decode on one
+// thread). The decoder is made from that knowledge, not found by the file's format: finding it
+// reads every decoder's entry in the registry, ten milliseconds under Wine.
 class Imaging {
 public:
-    static const Imaging& Get() noexcept {
-        static const Imaging imaging;
-        return imaging;
-    }
-    [[nodiscard]] IWICImagingFactory* Factory() const noexcept { return png_ ? factory_.get() : nullptr; }
-    [[nodiscard]] IWICBitmapDecoderInfo* Png() const noexcept { return png_.get(); }
-
-private:
     Imaging() noexcept : ole32_(LoadLibraryW(L"ole32.dll")) {
         if (!ole32_) return;
         const auto initialize = Find<CoInitializeExFn>(ole32_.get(), "CoInitializeEx");
@@ -110,12 +105,22 @@ private:
         if (info && SUCCEEDED(info->QueryInterface(__uuidof(IWICBitmapDecoderInfo), &png)))
             png_.reset(static_cast<IWICBitmapDecoderInfo*>(png));
     }
+    Imaging(const Imaging&) = delete;
+    Imaging& operator=(const Imaging&) = delete;
 
+    [[nodiscard]] IWICImagingFactory* Factory() const noexcept { return png_ ? factory_.get() : nullptr; }
+    [[nodiscard]] IWICBitmapDecoderInfo* Png() const noexcept { return png_.get(); }
+
+private:
     OwnedModule ole32_;
     Apartment apartment_;
     OwnedCom<IWICImagingFactory> factory_;
     OwnedCom<IWICBitmapDecoderInfo> png_;
 };
+
+namespace {
+
+PngSession* g_session = nullptr;
 
 // Each channel's high byte, for the 16-bit formats: the component keeps their channels as
 // little-endian 16-bit numbers, so the high byte is the second.
@@ -142,9 +147,20 @@ bool TakeHighBytes(IWICBitmapSource& frame, const GUID& format, UINT width, UINT
 
 }  // namespace
 
+PngSession::PngSession() noexcept : outer_(g_session) { g_session = this; }
+
+PngSession::~PngSession() { g_session = outer_; }
+
+const Imaging& PngSession::Current() {
+    if (!g_session->imaging_) g_session->imaging_ = std::make_unique<Imaging>();
+    return *g_session->imaging_;
+}
+
 bool DecodePng(const std::vector<std::uint8_t>& stream, std::uint32_t width, std::uint32_t height,
                std::vector<std::uint8_t>& rgba) {
-    const Imaging& imaging = Imaging::Get();
+    std::optional<PngSession> alone;
+    if (!g_session) alone.emplace();
+    const Imaging& imaging = PngSession::Current();
     IWICImagingFactory* const factory = imaging.Factory();
     if (!factory || stream.size() > MAXDWORD) return false;
     const auto memory = Made<IWICStream>([&](IWICStream** s) { return factory->CreateStream(s); });

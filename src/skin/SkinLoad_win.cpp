@@ -154,6 +154,7 @@ public:
 }  // namespace
 
 Result LoadHere(const std::string& folder) {
+    forms::PngSession pngSession;  // one start of the imaging component for the skin's PNGs
     Windows windows;
     return Load(windows, folder);
 }

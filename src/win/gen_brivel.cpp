@@ -91,6 +91,8 @@ std::unique_ptr<frmMain> Load(const Program& program, bool again, std::string& s
 
     // settings.ini names the skin; its bitmaps go into the window and the images as they load; then
     // the bar's left edge, and from skin.ini the buttons' places.
+    // COM and the imaging component, when a picture is a PNG, for this load alone.
+    forms::PngSession pngSession;
     Host host(form, program.AppDir, program.Watch.get());
     const core::startup::Screen screen{TwipsPerPixelX(), TwipsPerPixelY()};
     core::startup::Skin skin = core::startup::LoadSkin(host, screen, program.Settings);
