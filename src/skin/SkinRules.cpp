@@ -712,13 +712,22 @@ std::vector<Issue> JudgeExports(const Bar& bar, const Files& files) {
                          "export the alpha where the picture should show, or save without an alpha "
                          "channel (24-bit) what is meant to be opaque");
 
-    if (bar.background && !bar.AlphaSkin() && !files.background.unusedAlpha && !HasKey(*bar.background) &&
-        BlackCorners(*bar.background))
-        Warn(issues, bar.backgroundFile +
-                         ": no pixel of it is see-through (no pure magenta, no alpha) and its corners are "
-                         "black, as an export without alpha leaves transparent art: the bar shows as a "
-                         "full rectangle; export with alpha (a 32-bit BMP with alpha, or a PNG), or paint "
-                         "the see-through parts 255,0,255");
+    // An export may flatten transparency onto black, white or any palette colour, and a rectangle
+    // may be meant: black corners, the common slip, are told as such, any other as a question. Pixels
+    // nearly the key already have their line (JudgePictures), saying to paint them the key.
+    if (bar.background && !bar.AlphaSkin() && !files.background.unusedAlpha && !HasKey(*bar.background)) {
+        const std::string none =
+            bar.backgroundFile + ": no pixel of it is see-through (no pure magenta, no alpha)";
+        const char* remedy =
+            "export with alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255";
+        if (BlackCorners(*bar.background))
+            Warn(issues, none +
+                             " and its corners are black, as an export without alpha leaves transparent "
+                             "art: the bar shows as a full rectangle; " +
+                             remedy);
+        else if (std::none_of(bar.background->rgb.begin(), bar.background->rgb.end(), NearlyKey))
+            Warn(issues, none + ": the bar shows as a full rectangle; if it should have a shape, " + remedy);
+    }
 
     const std::vector<std::string> keyed = FlattenedOntoKey(bar);
     if (!keyed.empty())

@@ -114,10 +114,10 @@ struct Files {
 
 // Slips of exporting the pictures, each one line naming every file it is about, in this order: a
 // PNG beside a BMP (the BMP is drawn), an alpha channel that is 0 everywhere (drawn opaque), a
-// colour-key background with no see-through pixel and black corners (transparency flattened by an
-// export without alpha), strips without alpha in an alpha skin whose edges were blended onto the
-// key, colours premultiplied by alpha (a dark halo), and many nearly invisible pixels (clicked
-// though unseen).
+// colour-key background with no see-through pixel (a full rectangle, maybe meant; with black
+// corners, transparency flattened by an export without alpha), strips without alpha in an alpha skin
+// whose edges were blended onto the key, colours premultiplied by alpha (a dark halo), and many
+// nearly invisible pixels (clicked though unseen).
 [[nodiscard]] std::vector<Issue> JudgeExports(const Bar& bar, const Files& files);
 
 // A picture's colours look premultiplied by alpha once at least kPremultipliedFew of its pixels

@@ -670,6 +670,11 @@ const std::string kFlattened =
     "warning: bg.bmp: no pixel of it is see-through (no pure magenta, no alpha) and its corners are black, "
     "as an export without alpha leaves transparent art: the bar shows as a full rectangle; export with "
     "alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through parts 255,0,255";
+// The same, whatever else the background is: a full rectangle, perhaps meant.
+const std::string kRectangle =
+    "warning: bg.bmp: no pixel of it is see-through (no pure magenta, no alpha): the bar shows as a full "
+    "rectangle; if it should have a shape, export with alpha (a 32-bit BMP with alpha, or a PNG), or paint "
+    "the see-through parts 255,0,255";
 const std::string kKeyedInAlpha =
     "warning: stop.bmp, play.bmp: no alpha channel in an alpha skin, so only pure magenta is see-through "
     "and edges blended onto magenta ring the buttons with pink; export them with alpha (a 32-bit BMP with "
@@ -692,19 +697,35 @@ TEST(Exports, EachSlipIsOneLineNamingEveryFileItIsAbout) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a clean colour-key bar: a rectangle of its own colours", [](Bar&, Files&) {}, {}},
+        {"a colour-key bar of its own colours, no key: a rectangle", [](Bar&, Files&) {}, {kRectangle}},
+        {"a clean colour-key bar, one pixel of the key",
+         [](Bar& b, Files&) { b.background->at(19, 0) = kMagenta; },
+         {}},
+        {"transparency flattened onto white corners, or a palette's colour",
+         [](Bar& b, Files&) {
+             for (const int x : {0, 19})
+                 for (const int y : {0, 5}) b.background->at(x, y) = {255, 255, 255};
+             b.background->at(0, 5) = {12, 80, 160};
+         },
+         {kRectangle}},
+        {"nearly the key where the key should be: JudgePictures's line says to paint it the key",
+         [](Bar& b, Files&) {
+             for (const int x : {0, 19})
+                 for (const int y : {0, 5}) b.background->at(x, y) = {254, 0, 254};
+         },
+         {}},
         {"PNGs beside the BMPs read",
          [](Bar&, Files& f) {
              f.strips[0] = {"prev.bmp", false, "prev.png"};
              f.strips[2] = {"stop.bmp", false, "stop.png"};
          },
-         {kUnread}},
+         {kUnread, kRectangle}},
         {"alpha channels of zeros, a @2x among them",
          [](Bar& b, Files& f) {
              b.buttons[2].stripTwice = Pixels(8, 4, kGrey);
              f.strips[2].unusedAlpha = f.stripsTwice[2].unusedAlpha = f.strips[4].unusedAlpha = true;
          },
-         {ZeroAlpha("stop.bmp, stop@2x.bmp, next.bmp", "the pictures")}},
+         {ZeroAlpha("stop.bmp, stop@2x.bmp, next.bmp", "the pictures"), kRectangle}},
         {"transparency flattened to black corners", [](Bar& b, Files&) { BlackCorners(b); }, {kFlattened}},
         {"black corners and one pixel of the key: it has see-through parts",
          [](Bar& b, Files&) {
@@ -712,12 +733,12 @@ TEST(Exports, EachSlipIsOneLineNamingEveryFileItIsAbout) {
              b.background->at(10, 0) = kMagenta;
          },
          {}},
-        {"three black corners: a drawn bar",
+        {"three black corners: a drawn bar, still a rectangle",
          [](Bar& b, Files&) {
              BlackCorners(b);
              b.background->at(19, 5) = {1, 0, 0};
          },
-         {}},
+         {kRectangle}},
         {"black corners of a background whose alpha is all 0: told as such",
          [](Bar& b, Files& f) {
              BlackCorners(b);
@@ -745,7 +766,7 @@ TEST(Exports, EachSlipIsOneLineNamingEveryFileItIsAbout) {
          {}},
         {"a strip without alpha blended onto the key in a colour-key skin: a fringe, JudgePictures's",
          [](Bar& b, Files&) { FlattenOntoKey(b.buttons[2]); },
-         {}},
+         {kRectangle}},
         {"premultiplied soft edges in the background and a strip",
          [](Bar& b, Files&) {
              SoftEdge(*b.background, {200, 220, 240}, true);
