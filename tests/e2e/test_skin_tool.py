@@ -11,7 +11,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
 import winenv  # noqa: E402
-from skin_lines import KEYED, PREVIEW_HEIGHT, read, spelt  # noqa: E402
+from skin_lines import KEYED, PREVIEW_HEIGHT, RECTANGLE, read, spelt  # noqa: E402
 
 
 def tool():
@@ -39,7 +39,7 @@ class Names(unittest.TestCase):
                 out = folder.parent / "preview.png"
                 result = subprocess.run(winenv.command([tool(), "preview", given, e2e.windows_path(out)]),
                                         env=env, capture_output=True, timeout=120)
-                wanted = spelt([KEYED, *read()], given, "\\")
+                wanted = spelt([KEYED, *read(), RECTANGLE], given, "\\")
                 self.assertEqual(result.stdout.splitlines(), [line.encode("utf-8") for line in wanted])
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(e2e.read_picture(out)[:2], (200, PREVIEW_HEIGHT))

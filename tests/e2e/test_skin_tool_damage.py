@@ -76,12 +76,13 @@ class DamagedBitmaps(unittest.TestCase):
 
     def skin(self, name, write):
         """The test skin with its background and strips written by write(path, width, height,
-        pixel, damage) for each damaged file."""
+        pixel, damage) for each damaged file; the background with a see-through corner, so that the
+        bar has a shape and every warning is the damage's."""
         skin = e2e.TestSkin()
         folder = skin.write(self.session.dir / name)
         for file, (damage, _) in DAMAGED.items():
             if file == "bg.bmp":
-                write(folder / file, *skin.size, lambda x, y: e2e.BG, damage)
+                write(folder / file, *skin.size, lambda x, y: e2e.MAGENTA if x + y < 3 else e2e.BG, damage)
             else:
                 write(folder / file, 2 * W, H, strip(file[:-4]), damage)
         return folder

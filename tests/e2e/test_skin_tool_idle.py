@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import e2e  # noqa: E402
+import skin_lines  # noqa: E402
 import winenv  # noqa: E402
 
 STILL = 1.0  # five quiet times
@@ -24,7 +25,7 @@ DEADLINE = 60  # the trace slows every call down: a deadline, not a time
 class Idle(unittest.TestCase):
     def test_between_saves_it_makes_no_call(self):
         session = self.enterContext(e2e.Desktop()).session
-        folder = e2e.TestSkin().write(session.dir / "t")
+        folder = skin_lines.shaped(e2e.TestSkin()).write(session.dir / "t")
         trace = session.dir / "trace.txt"
         env = dict(session.env, WINEDEBUG="+relay")
         with open(trace, "wb") as out:

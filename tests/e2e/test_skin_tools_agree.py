@@ -104,8 +104,13 @@ def flattened_onto_key(skin):
     skin.button_patches["play"].append((0, 0, 2, 2, (250, 4, 250)))
 
 
-def black_corners(skin):
-    skin.bg_patches += [(x, y, x + 3, y + 3, (0, 0, 0)) for x in (0, 197) for y in (0, 25)]
+def corners(colour):
+    """The background's corners painted `colour`, as an export leaves see-through parts it flattens."""
+    return lambda skin: skin.bg_patches.extend((x, y, x + 3, y + 3, colour)
+                                               for x in (0, 197) for y in (0, 25))
+
+
+black_corners = corners((0, 0, 0))
 
 
 def kinds(skin):
@@ -184,6 +189,8 @@ CASES = {
         "next.bmp": strip_with_alpha(48, lambda x, y: (*(e2e.NORMAL if x < 24 else e2e.PRESSED)["next"], 0)),
         "prev.png": b"\x89PNG\r\n\x1a\n"}),
     "transparency_flattened_to_black": Case(black_corners),
+    "transparency_flattened_onto_white_in_a_palette_png": Case(corners((255, 255, 255)),
+                                                               files=pngs(bg="pal8")),
     "a_handle_of_0": Case(e2e.ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case(e2e.ini_keys(ops={"handle": "28"})),
     "a_folder_that_is_not_there": Case(missing=True),

@@ -16,6 +16,7 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import desktop  # noqa: E402
 from desktop import e2e  # noqa: E402
+import skin_lines  # noqa: E402  tests/support, as e2e is
 
 BAR_LEFT = 80
 STILL = 1.0  # a hundred slide ticks' worth
@@ -79,7 +80,7 @@ class Idle(unittest.TestCase):
 class ToolIdle(unittest.TestCase):
     def test_the_skin_tool_watching_a_skin_sleeps_until_a_file_it_reads_is_saved(self):
         with tempfile.TemporaryDirectory() as scratch:
-            folder = e2e.TestSkin().write(pathlib.Path(scratch) / "t")
+            folder = skin_lines.shaped(e2e.TestSkin()).write(pathlib.Path(scratch) / "t")
             tool = os.environ["BRIVEL_LINUX_SKIN"]
             watch = subprocess.Popen([tool, "watch", folder, folder.with_suffix(".png")], stdout=subprocess.PIPE,
                                      stdin=subprocess.DEVNULL, text=True)

@@ -199,6 +199,31 @@ class Check(unittest.TestCase):
         ])
         self.assertEqual(lines[0], f"ok: {f}: alpha skin (per-pixel alpha from bg.png)")
 
+    def test_a_png_background_with_no_see_through_pixel_is_told_by_its_name(self):
+        # An indexed export flattens transparency onto whatever colour it picks; the bar is then a
+        # full rectangle, which may be meant: told either way, black corners as the usual slip.
+        def painted(colour):
+            return lambda skin: skin.bg_patches.extend((x, y, x + 3, y + 3, colour)
+                                                       for x in (0, 197) for y in (0, 25))
+        rows = [  # the corners' colour, the PNG's kind, what check says after "warning: <bg.png>: "
+            ((255, 255, 255), "pal8", ": the bar shows as a full rectangle; if it should have a shape, "),
+            ((12, 80, 160), "rgb8", ": the bar shows as a full rectangle; if it should have a shape, "),
+            ((0, 0, 0), "pal4", " and its corners are black, as an export without alpha leaves transparent "
+                                "art: the bar shows as a full rectangle; "),
+            (e2e.MAGENTA, "pal8", None),
+        ]
+        for colour, kind, said in rows:
+            with self.subTest(colour=colour, kind=kind):
+                folder = write_skin(self.machine.dir / kind / "-".join(map(str, colour)), painted(colour))
+                save_as_png(folder, "bg", kind)
+                status, lines = self.machine.run("check", folder)
+                self.assertEqual(status, 0, lines)
+                wanted = [] if said is None else [
+                    f"warning: {folder}/bg.png: no pixel of it is see-through (no pure magenta, no alpha)" +
+                    said + "export with alpha (a 32-bit BMP with alpha, or a PNG), or paint the see-through "
+                    "parts 255,0,255"]
+                self.assertEqual([line for line in lines if not line.startswith("ok: ")], wanted)
+
     def test_the_bench_png_skin_is_clean(self):
         # The benches launch the default skin's pictures as PNG: a warning there would be a slip they time.
         sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2]))

@@ -13,7 +13,8 @@ from typing import Callable, NamedTuple, Optional
 import shell
 from shell import e2e
 import skin_lines  # tests/support, as e2e is
-from skin_lines import ALPHA, DARK_DESKTOP, GAP, GAP_COLOUR, KEYED, LIGHT_DESKTOP, PREVIEW_HEIGHT, checker, read
+from skin_lines import (ALPHA, DARK_DESKTOP, GAP, GAP_COLOUR, KEYED, LIGHT_DESKTOP, PREVIEW_HEIGHT, RECTANGLE,
+                        checker, read)
 
 Driver = shell.driver()
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
@@ -164,7 +165,7 @@ DARK = (1, 2, 3)
 AT_1_1 = {name: (1, 1) for name in e2e.BUTTONS}
 
 CASES = {
-    "a_good_skin_says_what_it_read": Case([KEYED, *read()], 0),
+    "a_good_skin_says_what_it_read": Case([KEYED, *read(), RECTANGLE], 0),
     "broken_bitmaps_are_each_reported_as_the_bar_reports_them": Case([
         "error: File not found: {skin}/bg.bmp",
         'error: Invalid picture: {skin}/pause.bmp: it is not a BMP file (no "BM" at its start)',
@@ -177,12 +178,14 @@ CASES = {
         type_mismatch("pos", "stopY", ""),
         'error: Overflow in {ini}, section [ops], key handle = "99999": 1499985 twips is outside '
         "-32768..32767.",
+        RECTANGLE,
     ], 1, e2e.ini_keys(pos={"prevX": "abc", "nextX": "1e400", "stopY": ""}, ops={"handle": "99999"})),
     # -2184 px is -32760 twips; less the bar's 420 it does not fit.
     "a_hidden_position_that_overflows": Case([
         KEYED,
         "error: {ini}: Overflow: the hidden position (handle -32760 twips minus bar height 420 twips) is "
         "outside -32768..32767.",
+        RECTANGLE,
     ], 1, e2e.ini_keys(ops={"handle": "-2184"})),
     # The bar's words: it stops at the first file it reads from the folder.
     "a_folder_that_is_not_there": Case(["error: File not found: {skin}/bg.bmp"], 1, folder="nosuch"),
@@ -190,14 +193,16 @@ CASES = {
         KEYED,
         type_mismatch("pos", "prevX", "8 ; e2e.moved") + ' Comments go on a line of their own: the bar reads '
         '"; e2e.moved" as part of the value.',
+        RECTANGLE,
     ], 1, e2e.ini_keys(pos={"prevX": "8 ; e2e.moved"})),
-    "comments_on_their_own_lines_are_fine": Case([KEYED, *read()], 0, files={"skin.ini": e2e.ini_text(
+    "comments_on_their_own_lines_are_fine": Case([KEYED, *read(), RECTANGLE], 0, files={"skin.ini": e2e.ini_text(
         "; e2e.moved from prevX=23\n[pos]\nprevX=8\nprevY=4\npauseX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\n"
         "playY=4\nnextX=152\nnextY=4\n# rows left on screen\n[ops]\nhandle=4\n")}),
     "no_skin_ini_is_one_line": Case([
         KEYED, *read(AT_1_1, handle_rows=1),
         "warning: {ini}: no such file, so every key reads 1: each button sits at (1, 1) and the handle is "
         "1 pixel",
+        RECTANGLE,
     ], 0, e2e.without_ini),
     # One line a slip: the misspelt pauseX says what pauseX reads as, and the overlap its default
     # position makes goes unsaid.
@@ -209,6 +214,7 @@ CASES = {
         "warning: {ini}, section [pos], key x: the bar never reads this key (it reads x from settings.ini, "
         "not from the skin)",
         "warning: {ini}, section [opts]: the bar never reads this section (did you mean [ops]?)",
+        RECTANGLE,
     ], 0, files={"skin.ini": e2e.ini_text(
         "[pos]\nprevX=8\nprevY=4\npasueX=44\npauseY=4\nstopX=80\nstopY=4\nplayX=116\nplayY=4\n"
         "nextX=152\nnextY=4\nx=5\nprevX=9\n[opts]\nhandle=2\n[ops]\nhandle=4\n")}),
@@ -221,21 +227,23 @@ CASES = {
         "wholly outside the 200 x 28 background: it cannot be seen",
         "warning: {ini}, section [pos], keys nextX, nextY: the next button at (190, 4), 24 x 20 pixels, is "
         "partly outside the 200 x 28 background: it is cut off",
-    ] + overlaps(("pause", "(44, 4)", "stop", "(60, 4)")), 0,
+    ] + overlaps(("pause", "(44, 4)", "stop", "(60, 4)")) + [RECTANGLE], 0,
         e2e.moved(stop=(60, 4), play=(-40, 4), next=(190, 4)), files={"prev.bmp": ODD}),
     "a_strip_that_holds_one_frame": Case([
         KEYED, *read(strips={"prev": (24, 12)}),
         "warning: {skin}/prev.bmp: it looks like one frame cut in two: its picture runs on across the middle "
         "(columns 11 and 12), where the normal frame should end and the pressed one begin; put the two frames "
         "side by side, each 12 pixels wide",
+        RECTANGLE,
     ], 0, files={"prev.bmp": strip_of(frame(24, e2e.NORMAL["prev"]))}),
     "frames_of_different_widths": Case([
         KEYED, *read(),
         "warning: {skin}/prev.bmp: its frames seem to meet at column 20, not in the middle at column 24: the "
         "normal frame looks 20 pixels wide and the pressed one 28, but the bar shows halves of 24; make both "
         "frames 24 pixels wide",
+        RECTANGLE,
     ], 0, files={"prev.bmp": strip_of(frame(20, e2e.NORMAL["prev"]), frame(28, e2e.PRESSED["prev"]))}),
-    "two_drawn_frames_of_one_width_are_fine": Case([KEYED, *read()], 0, files={
+    "two_drawn_frames_of_one_width_are_fine": Case([KEYED, *read(), RECTANGLE], 0, files={
         "prev.bmp": strip_of(frame(24, e2e.NORMAL["prev"]), frame(24, e2e.PRESSED["prev"]))}),
     "frames_that_cannot_be_seen_or_do_not_change": Case([
         KEYED, *read(),
@@ -277,6 +285,7 @@ CASES = {
         KEYED, *read(with_alpha={"play"}),
         "warning: {skin}/play.bmp: its alpha is not used: bg.bmp has none, so this is a colour-key skin, "
         "where only pure magenta is see-through",
+        RECTANGLE,
     ], 0, files={"play.bmp": bmp_with_alpha(48, 20, lambda x, y: (*e2e.NORMAL["play"], 255 - x)
                                             if x < 24 else (*e2e.PRESSED["play"], 255))}),
     # A @2x picture is told with its picture; one with alpha beside a picture without is a slip; one
@@ -285,12 +294,14 @@ CASES = {
         KEYED, *with_twice(read(), {"prev": "96 x 40 pixels", "pause": "96 x 40 pixels with alpha"}),
         "warning: {skin}/pause@2x.bmp: it has an alpha channel and pause.bmp has none, so the bar looks "
         "different at scale 1 and at 2 and above; save both alike",
+        RECTANGLE,
     ], 0, files={"prev@2x.bmp": bmp_with_alpha(96, 40, lambda x, y: (*e2e.NORMAL["prev"], 255)),
                  "pause@2x.bmp": bmp_with_alpha(96, 40, lambda x, y: (*e2e.NORMAL["pause"], 128 + x))}),
     "a_twice_picture_not_twice_the_size": Case([
         KEYED,
         "error: Invalid picture: {skin}/bg@2x.bmp: it is 401 x 56 pixels; a @2x picture is twice the size of "
         "bg.bmp (200 x 28): 400 x 56.",
+        RECTANGLE,
     ], 1, files={"bg@2x.bmp": bmp_with_alpha(401, 56, lambda x, y: (*e2e.BG, 255))}),
     # Slips of exporting, in an alpha skin: each one line, the same slip of several files on one.
     "export_slips_of_an_alpha_skin": Case([
@@ -331,11 +342,13 @@ CASES = {
                                               for x in (0, 197) for y in (0, 25))),
     "a_handle_of_0": Case([
         KEYED, *read(handle_rows=0),
+        RECTANGLE,
         'warning: {ini}, section [ops], key handle = "0": no row of the bar stays on screen when it is '
         "hidden",
     ], 0, e2e.ini_keys(ops={"handle": "0"})),
     "a_handle_as_tall_as_the_bar": Case([
         KEYED, *read(handle_rows=28),
+        RECTANGLE,
         'warning: {ini}, section [ops], key handle = "28": the bar is 28 pixels tall, so it never slides '
         "out of view",
     ], 0, e2e.ini_keys(ops={"handle": "28"})),
@@ -389,7 +402,7 @@ class CommandLine(unittest.TestCase):
     def setUpClass(cls):
         cls.d = cls.enterClassContext(Driver())
         cls.dir = cls.d.folder / "tool"
-        cls.skin = e2e.TestSkin().write(cls.dir / "good")
+        cls.skin = skin_lines.shaped(e2e.TestSkin()).write(cls.dir / "good")
 
     def spelt(self, lines, folder):
         return skin_lines.spelt(lines, self.d.shown_path(folder), Driver.SEP)
@@ -397,7 +410,7 @@ class CommandLine(unittest.TestCase):
     def test_exit_statuses_and_what_each_prints(self):
         odd = e2e.TestSkin().write(self.dir / "odd")
         e2e.write_bmp(odd / "prev.bmp", 25, 20, lambda x, y: e2e.NORMAL["prev"])
-        broken = e2e.TestSkin().write(self.dir / "broken")
+        broken = skin_lines.shaped(e2e.TestSkin()).write(self.dir / "broken")
         (broken / "stop.bmp").unlink()
         out = self.dir / "out.png"
         rows = [
@@ -442,8 +455,8 @@ class CommandLine(unittest.TestCase):
         # TestSkin's buttons sit at even places, 24 x 20: at 1.5 every edge lands on a whole pixel.
         folder = e2e.TestSkin().write(self.dir / "scaled")
         status, lines = self.d.skin_tool("check", folder, "--scale", "1.5")
-        self.assertEqual((status, lines[:7]), (0, self.spelt([KEYED, *read()], folder)))
-        self.assertEqual(lines[7:], self.spelt([
+        self.assertEqual((status, lines[:8]), (0, self.spelt([KEYED, *read(), RECTANGLE], folder)))
+        self.assertEqual(lines[8:], self.spelt([
             "ok: {skin}/bg.bmp: at scale 1.5 the bar is 300 x 42 screen pixels, drawn at 2 as blocks of 2 x 2 of "
             "its pixels, then taken down to that size"], folder))
         out1, out2 = self.dir / "scaled1.png", self.dir / "scaled2.png"
@@ -465,7 +478,8 @@ class CommandLine(unittest.TestCase):
         (folder / "stop.bmp").unlink()
         out = self.dir / "broken2.png"
         status, lines = self.d.skin_tool("preview", folder, out)
-        self.assertEqual(lines, self.spelt([KEYED, "error: File not found: {skin}/stop.bmp"], folder))
+        self.assertEqual(lines, self.spelt([KEYED, "error: File not found: {skin}/stop.bmp", RECTANGLE],
+                                           folder))
         self.assertEqual(status, 1)
         self.assertFalse(out.exists())
 
@@ -477,7 +491,7 @@ class CommandLine(unittest.TestCase):
                 pictures = [self.dir / f"same{width}.png", self.dir / f"same{width}.BMP"]
                 for picture in pictures:
                     self.assertEqual(self.d.skin_tool("preview", folder, picture),
-                                     (0, self.spelt([KEYED, *read(width=width)], folder)))
+                                     (0, self.spelt([KEYED, *read(width=width), RECTANGLE], folder)))
                 png, bmp = (e2e.read_picture(p) for p in pictures)
                 self.assertEqual(png[:2], (width, PREVIEW_HEIGHT))
                 self.assertEqual(png, bmp)

@@ -13,7 +13,7 @@ import unittest
 import shell
 from shell import e2e
 import skin_lines  # tests/support, as e2e is
-from skin_lines import KEYED, read
+from skin_lines import KEYED, RECTANGLE, read
 
 Driver = shell.driver()
 DEADLINE = 30  # seconds for a check's lines to come: a save is checked a fifth of a second after it
@@ -75,7 +75,7 @@ class Watch(unittest.TestCase):
             process = d.skin_tool_start("watch", folder, out)
             lines = Lines(process)
             try:
-                first = spelt([KEYED, *read()])
+                first = spelt([KEYED, *read(), RECTANGLE])
                 self.assertEqual(lines.take(len(first), "the first check"), first)
                 self.assertTrue(out.is_file(), "the preview written before the first lines")
                 shown = out.read_bytes()
@@ -126,7 +126,7 @@ class Watch(unittest.TestCase):
 
     def test_at_a_scale_it_says_what_check_says_and_draws_what_preview_draws(self):
         with Driver() as d:
-            skin = e2e.TestSkin()
+            skin = skin_lines.shaped(e2e.TestSkin())  # the warnings are the scale's alone
             skin.ini["pos"]["nextX"] = "151"  # an edge that falls between screen pixels at 1.5
             folder = skin.write(d.folder / "t")
             status, said = d.skin_tool("check", folder, "--scale", "1.5")

@@ -21,6 +21,19 @@ def checker(x, y):
 
 KEYED = "ok: {skin}: colour-key skin (pure magenta is see-through)"
 ALPHA = "ok: {skin}: alpha skin (per-pixel alpha from bg.bmp)"
+# A colour-key background with no pure magenta, as e2e.TestSkin's: the bar is a full rectangle, maybe meant.
+RECTANGLE = ("warning: {skin}/bg.bmp: no pixel of it is see-through (no pure magenta, no alpha): the bar "
+             "shows as a full rectangle; if it should have a shape, export with alpha (a 32-bit BMP with "
+             "alpha, or a PNG), or paint the see-through parts 255,0,255")
+
+
+def shaped(skin):
+    """e2e.TestSkin `skin` with a see-through corner in its background, so that check finds nothing
+    to say of it: where a test needs a skin without a single warning."""
+    skin.bg_patches.append((0, 0, 3, 3, e2e.MAGENTA))
+    return skin
+
+
 PLACES = {name: (8 + 36 * i, 4) for i, name in enumerate(e2e.BUTTONS)}  # e2e.TestSkin's
 
 
