@@ -167,6 +167,20 @@ def assert_looks(test, d, rect, looks, timeout=10):
         test.fail("the screen differs from the skin:\n" + e2e.describe(e2e.mismatches(last[0], looks)))
 
 
+def assert_each_button_presses(d, skin, left, rest, what=lambda name: ""):
+    """Each button of `skin` (an e2e.TestSkin, the bar at `left`), held in turn, shows its pressed
+    frame; the pointer goes back to `rest` after each. what(name) adds to the wait's description."""
+    for name in e2e.BUTTONS:
+        box = skin.button_rect(name, left)
+        d.press(box[2] - 3, box[3] - 3)
+        try:
+            wait_for(lambda: d.screenshot(box).colours(box) == {e2e.PRESSED[name]}, 10,
+                     f"{name}'s pressed frame{what(name)}")
+        finally:
+            d.release()
+            d.move(*rest)
+
+
 def centre(rect):
     left, top, right, bottom = rect
     return (left + right) // 2, (top + bottom) // 2

@@ -54,15 +54,8 @@ class BitmapKinds:
         shell.assert_looks(self, self.d, [0, 0, LEFT + 240, 40], lambda x, y: self.skin.looks(x, y, LEFT))
 
     def test_each_held_button_shows_its_pressed_frame(self):
-        for name in e2e.BUTTONS:
-            box = self.skin.button_rect(name, LEFT)
-            self.d.press(box[2] - 3, box[3] - 3)
-            try:
-                shell.wait_for(lambda: self.d.screenshot(box).colours(box) == {e2e.PRESSED[name]}, 10,
-                               f"{name}'s pressed frame ({self.kinds[name]})")
-            finally:
-                self.d.release()
-                self.d.move(*ON_BAR)
+        shell.assert_each_button_presses(self.d, self.skin, LEFT, ON_BAR,
+                                         lambda name: f" ({self.kinds[name]})")
 
 
 for _suffix, _kinds in BARS.items():

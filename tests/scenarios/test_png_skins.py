@@ -92,15 +92,7 @@ class PngSkin(unittest.TestCase):
             self.assertTrue(any(line.startswith(ok) for line in lines), f"no {ok!r} line in {lines}")
 
     def test_each_held_button_shows_its_pressed_frame(self):
-        for name in e2e.BUTTONS:
-            box = self.skin.button_rect(name, LEFT)
-            self.d.press(box[2] - 3, box[3] - 3)
-            try:
-                shell.wait_for(lambda: self.d.screenshot(box).colours(box) == {e2e.PRESSED[name]}, 10,
-                               f"{name}'s pressed frame")
-            finally:
-                self.d.release()
-                self.d.move(*ON_BAR)
+        shell.assert_each_button_presses(self.d, self.skin, LEFT, ON_BAR)
 
 
 def alpha_png_skin(folder):
